@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# One entry point for the README's two commands:
+#   scripts/dev.sh run [ARGS...]   install what is missing, build, run the program
+#   scripts/dev.sh test            install what is missing, build, run every test
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+install_missing() {
+  local wanted missing=()
+  mapfile -t wanted < <(grep -v '^\s*#' scripts/packages.txt | sed '/^\s*$/d')
+  for pkg in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}" >&2
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+build_tree() {  # build_tree DIR [CMAKE ARGS...]
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+run_tests() {  # run_tests DIR
+  local runner=()
+  command -v xvfb-run >/dev/null && runner=(xvfb-run -a -s "-screen 0 1280x800x24")
+  "${runner[@]}" ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300
+}
+
+case "${1:-}" in
+  run)
+    shift
+    install_missing
+    build_tree build
+    if [ -x build/tavrin ]; then
+      exec build/tavrin "$@"
+    elif [ -x build/tavrin-cli ]; then
+      exec build/tavrin-cli "$@"
+    else
+      echo "Built; there is no program to run yet." >&2
+    fi
+    ;;
+  test)
+    install_missing
+    build_tree build
+    run_tests build
+    echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
+    build_tree build-asan -DTAVRIN_SANITIZE=address,undefined
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    echo "== threaded layers under ThreadSanitizer" >&2
+    build_tree build-tsan -DTAVRIN_SANITIZE=thread -DTAVRIN_GUI=OFF
+    TSAN_OPTIONS=halt_on_error=1 run_tests build-tsan
+    ;;
+  *)
+    echo "usage: scripts/dev.sh run [ARGS...] | scripts/dev.sh test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,32 @@
+#pragma once
+// The user's preferences, kept in settings.json.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "model/error.h"
+
+namespace tavrin {
+
+enum DeleteBehavior : int { Keep = 0, MoveToTrash = 1, DeleteImmediately = 2 };
+
+struct AppSettings {
+  DeleteBehavior DeleteBehavior = Keep;
+  int Concurrency = 1;
+  int Effort = 7;
+  bool AutoCheckUpdates = true;
+  std::optional<std::chrono::system_clock::time_point> LastUpdateCheckTime;
+  std::string Language = "en-US";
+
+  bool operator==(const AppSettings&) const = default;
+};
+
+std::string SettingsDir();
+std::string SettingsFilePath();
+AppSettings DefaultSettings(int cores);
+// Never fails: a missing or malformed file gives the defaults.
+AppSettings LoadSettings(int cores);
+Status SaveSettings(const AppSettings& settings);
+
+}  // namespace tavrin

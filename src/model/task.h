@@ -1,0 +1,55 @@
+#pragma once
+// One file in one of the two task lists, and the byte-size formatter of the interface.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+class Translator;
+
+enum WorkflowMode : int { ModeCompress = 0, ModeRestore = 1 };
+
+enum TaskStatus : int {
+  StatusPending = 0,
+  StatusProcessing = 1,
+  StatusCompleted = 2,
+  StatusFailed = 3,
+  StatusSkipped = 4,
+};
+
+struct TaskItem {
+  std::string ID;
+  std::string FilePath;
+  std::string OutputPath;
+  std::string FileName;
+  std::string DirectoryPath;
+  std::string Extension;
+  std::int64_t OriginalSize = 0;
+  std::int64_t CompressedSize = 0;
+  TaskStatus Status = StatusPending;
+  std::string StatusText;
+  std::string ErrorMessage;
+  WorkflowMode Mode = ModeCompress;
+
+  // The file that opening or revealing the task acts on.
+  std::string ResolvedPath() const;
+  std::string FormattedOriginalSize() const;
+  std::string FormattedCompressedSize() const;
+  // Fraction of the original saved; only meaningful when 0 < CompressedSize < OriginalSize.
+  double SavingsRatio() const;
+  std::string SavingsText(const Translator& tr) const;
+};
+
+using TaskRef = std::shared_ptr<TaskItem>;
+
+TaskRef NewTaskItem(std::string_view path, std::int64_t size, WorkflowMode mode);
+
+// Lexical clean-up: collapses separators, drops ".", resolves "..", drops a trailing "/".
+std::string CleanPath(std::string_view path);
+
+std::string FormatBytes(std::int64_t n);
+
+}  // namespace tavrin

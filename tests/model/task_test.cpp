@@ -1,0 +1,80 @@
+#include "model/task.h"
+
+#include <gtest/gtest.h>
+
+#include "model/i18n.h"
+
+namespace tavrin {
+namespace {
+
+TEST(TaskItem, NewTaskItemCleansPathAndSplitsName) {
+  auto t = NewTaskItem("/a/b/../c//photo.JPG", 10, ModeCompress);
+  EXPECT_EQ(t->FilePath, "/a/c/photo.JPG");
+  EXPECT_EQ(t->ID, t->FilePath);
+  EXPECT_EQ(t->FileName, "photo.JPG");
+  EXPECT_EQ(t->DirectoryPath, "/a/c");
+  EXPECT_EQ(t->Extension, "JPG");
+  EXPECT_EQ(t->Status, StatusPending);
+  EXPECT_EQ(t->OriginalSize, 10);
+}
+
+TEST(TaskItem, CleanPathCases) {
+  struct {
+    const char* in;
+    const char* want;
+  } cases[] = {{"", "."},          {"/", "/"},        {"a/./b/", "a/b"},   {"/../x", "/x"},
+               {"../a/../..", "../.."}, {"a//b///c", "a/b/c"}, {"./", "."}, {"/a/b/..", "/a"}};
+  for (auto& c : cases) EXPECT_EQ(CleanPath(c.in), c.want) << c.in;
+}
+
+TEST(TaskItem, ExtensionAndFolderEdgeCases) {
+  EXPECT_EQ(NewTaskItem("x.tar.jpeg", 0, ModeCompress)->Extension, "JPEG");
+  EXPECT_EQ(NewTaskItem("x.tar.jpeg", 0, ModeCompress)->DirectoryPath, ".");
+  EXPECT_EQ(NewTaskItem("/dir.d/noext", 0, ModeCompress)->Extension, "");
+  EXPECT_EQ(NewTaskItem("/photo.png", 0, ModeCompress)->DirectoryPath, "/");
+}
+
+TEST(FormatBytes, Thresholds) {
+  struct {
+    std::int64_t n;
+    const char* want;
+  } cases[] = {{-5, "0 B"},
+               {0, "0 B"},
+               {999, "999 B"},
+               {1023, "1023 B"},
+               {1024, "1.0 KB"},
+               {1536, "1.5 KB"},
+               {1048575, "1024.0 KB"},
+               {1048576, "1.0 MB"},
+               {5 * 1048576 / 2, "2.5 MB"},
+               {1073741823, "1024.0 MB"},
+               {1073741824, "1.00 GB"},
+               {3 * 1073741824LL / 2, "1.50 GB"},
+               {2 * 1099511627776LL, "2048.00 GB"}};
+  for (auto& c : cases) EXPECT_EQ(FormatBytes(c.n), c.want) << c.n;
+}
+
+TEST(TaskItem, SavingsTextByModeAndStatus) {
+  Translator tr;
+  auto t = NewTaskItem("/p.jpg", 1000, ModeCompress);
+  EXPECT_EQ(t->SavingsText(tr), "");
+  EXPECT_EQ(t->FormattedCompressedSize(), "\u2014");
+  t->Status = StatusCompleted;
+  t->CompressedSize = 750;
+  EXPECT_EQ(t->SavingsText(tr), "\u221225.0%");
+  for (std::int64_t size : {0, 1000}) {
+    t->CompressedSize = size;
+    EXPECT_EQ(t->SavingsText(tr), tr.T("Table_AlreadyOptimal"));
+  }
+  t->Status = StatusSkipped;
+  EXPECT_EQ(t->SavingsText(tr), tr.T("Table_AlreadyOptimal"));
+
+  auto r = NewTaskItem("/p.jxl", 1000, ModeRestore);
+  r->Status = StatusSkipped;
+  EXPECT_EQ(r->SavingsText(tr), "");
+  r->Status = StatusCompleted;
+  EXPECT_EQ(r->SavingsText(tr), tr.T("Table_LosslessBadge"));
+}
+
+}  // namespace
+}  // namespace tavrin
