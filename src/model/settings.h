@@ -12,7 +12,7 @@ namespace tavrin {
 enum DeleteBehavior : int { Keep = 0, MoveToTrash = 1, DeleteImmediately = 2 };
 
 struct AppSettings {
-  DeleteBehavior DeleteBehavior = Keep;
+  tavrin::DeleteBehavior DeleteBehavior = Keep;
   int Concurrency = 1;
   int Effort = 7;
   bool AutoCheckUpdates = true;
