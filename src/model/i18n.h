@@ -45,6 +45,9 @@ class Translator {
       return static_cast<std::int64_t>(a);
     } else if constexpr (std::is_floating_point_v<A>) {
       return static_cast<double>(a);
+    } else if constexpr (std::is_convertible_v<const A&, const char*>) {
+      const char* text = a;
+      return std::string(text ? text : "");
     } else {
       return std::string(std::string_view(a));
     }
