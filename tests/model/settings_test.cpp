@@ -21,18 +21,7 @@ namespace {
 
 using namespace std::chrono;
 
-// A configuration folder of the test's own, and a fixed zone so times print predictably.
-class SettingsStore : public ::testing::Test {
- protected:
-  SettingsStore() { tzset(); }
-  ~SettingsStore() override { tzset(); }
-
-  std::string Load(const std::string& json) { return dir.Write("Tavrin/settings.json", json); }
-
-  testing::TempDir dir;
-  testing::ScopedEnv config{"XDG_CONFIG_HOME", dir.path().c_str()};
-  testing::ScopedEnv zone{"TZ", "UTC0"};
-};
+using SettingsStore = testing::IsolatedConfig;
 
 AppSettings With(int cores, void (*change)(AppSettings&)) {
   AppSettings s = DefaultSettings(cores);
@@ -157,7 +146,7 @@ TEST_F(SettingsStore, LoadReadsClampsAndFallsBack) {
        With(8, [](AppSettings& s) { s.Effort = 4; })},
   };
   for (const auto& c : cases) {
-    Load(c.json);
+    WriteConfig("settings.json", c.json);
     EXPECT_EQ(LoadSettings(c.cores), c.want) << c.json;
   }
 }
@@ -167,15 +156,16 @@ TEST_F(SettingsStore, SaveWritesExactBytesAndModes) {
   AppSettings s = DefaultSettings(8);
   s.DeleteBehavior = MoveToTrash;
   s.Language = "zh-CN";
+  const auto fileWith = [](const std::string& timeLine) {
+    return "{\n"
+           "  \"deleteBehavior\": 1,\n"
+           "  \"concurrency\": 4,\n"
+           "  \"effort\": 7,\n"
+           "  \"autoCheckUpdates\": true,\n" +
+           timeLine + "  \"language\": \"zh-CN\"\n}";
+  };
   ASSERT_TRUE(SaveSettings(s));
-  EXPECT_EQ(testing::ReadFile(SettingsFilePath()),
-            "{\n"
-            "  \"deleteBehavior\": 1,\n"
-            "  \"concurrency\": 4,\n"
-            "  \"effort\": 7,\n"
-            "  \"autoCheckUpdates\": true,\n"
-            "  \"language\": \"zh-CN\"\n"
-            "}");
+  EXPECT_EQ(testing::ReadFile(SettingsFilePath()), fileWith(""));
   EXPECT_EQ(std::filesystem::status(SettingsDir()).permissions(), std::filesystem::perms(0755));
   EXPECT_EQ(std::filesystem::status(SettingsFilePath()).permissions(),
             std::filesystem::perms(0644));
@@ -183,14 +173,7 @@ TEST_F(SettingsStore, SaveWritesExactBytesAndModes) {
   s.LastUpdateCheckTime = sys_days(2025y / 3 / 4) + 5h + 6min + 7s + 120ms;
   ASSERT_TRUE(SaveSettings(s));
   EXPECT_EQ(testing::ReadFile(SettingsFilePath()),
-            "{\n"
-            "  \"deleteBehavior\": 1,\n"
-            "  \"concurrency\": 4,\n"
-            "  \"effort\": 7,\n"
-            "  \"autoCheckUpdates\": true,\n"
-            "  \"lastUpdateCheckTime\": \"2025-03-04T05:06:07.12Z\",\n"
-            "  \"language\": \"zh-CN\"\n"
-            "}");
+            fileWith("  \"lastUpdateCheckTime\": \"2025-03-04T05:06:07.12Z\",\n"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(SettingsDir()), {}), 1)
       << "no temporary file stays behind";
 }

@@ -19,17 +19,7 @@ namespace {
 
 using namespace std::chrono;
 
-class StatsStore : public ::testing::Test {
- protected:
-  StatsStore() { tzset(); }
-  ~StatsStore() override { tzset(); }
-
-  void WriteStats(const std::string& json) { dir.Write("Tavrin/stats.json", json); }
-
-  testing::TempDir dir;
-  testing::ScopedEnv config{"XDG_CONFIG_HOME", dir.path().c_str()};
-  testing::ScopedEnv zone{"TZ", "UTC0"};
-};
+using StatsStore = testing::IsolatedConfig;
 
 StatsData Totals(std::int64_t saved, std::int64_t original, std::int64_t count) {
   StatsData s;
@@ -68,7 +58,7 @@ TEST_F(StatsStore, LoadReadsCurrentAndLegacyKeys) {
       {"{", {}},
   };
   for (const auto& c : cases) {
-    WriteStats(c.json);
+    WriteConfig("stats.json", c.json);
     EXPECT_EQ(LoadStats(), c.want) << c.json;
   }
 }

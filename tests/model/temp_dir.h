@@ -1,7 +1,10 @@
 #pragma once
-// Test helpers: a temporary folder removed afterwards, and environment overrides undone.
+// Test helpers: a temporary folder removed afterwards, environment overrides undone.
 
 #include <stdlib.h>
+#include <time.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +61,28 @@ class ScopedEnv {
  private:
   std::string name_;
   std::optional<std::string> old_;
+};
+
+// A configuration folder of the test's own ($XDG_CONFIG_HOME) and UTC as the local zone,
+// so the stores write into the test's folder and times print predictably.
+class IsolatedConfig : public ::testing::Test {
+ protected:
+  IsolatedConfig() { tzset(); }
+  ~IsolatedConfig() override {
+    zone_.reset();
+    tzset();
+  }
+
+  // Writes a file of the Tavrin configuration folder.
+  void WriteConfig(const std::string& name, const std::string& contents) {
+    dir.Write("Tavrin/" + name, contents);
+  }
+
+  TempDir dir;
+
+ private:
+  ScopedEnv config_{"XDG_CONFIG_HOME", dir.path().c_str()};
+  std::optional<ScopedEnv> zone_{std::in_place, "TZ", "UTC0"};
 };
 
 }  // namespace tavrin::testing
