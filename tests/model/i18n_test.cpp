@@ -6,6 +6,7 @@
 #include <set>
 
 #include "model/catalogue.h"
+#include "model/task.h"
 
 namespace tavrin {
 namespace {
@@ -106,6 +107,7 @@ TEST(Translator, TfFormatsEveryDirective) {
   EXPECT_EQ(en.Tf("Island_ProcessingFmt", 3, 10LL), "Processing 3 / 10\u2026");
   EXPECT_EQ(en.Tf("Settings_CpuDetectedFmt", "Ryzen", 8u), "CPU: Ryzen (8 cores)");
   EXPECT_EQ(en.Tf("Stats_PhotosFmt", 42), "42");
+  EXPECT_EQ(en.Tf("Settings_ThreadsFmt", ModeRestore), "1 threads");
   EXPECT_EQ(zh.Tf("Stats_PhotosFmt", 42), "42 张");
   EXPECT_EQ(en.Tf("Missing_%d_Key", 7), "Missing_7_Key");
   EXPECT_EQ(en.Tf("Table_LosslessBadge"), "100% Lossless");  // a lone % stays as written
