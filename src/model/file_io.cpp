@@ -88,14 +88,14 @@ Status WriteFileAtomically(const std::string& path, std::string_view contents, m
   std::string temp;
   const int fd = createTemporary(target, mode, temp);
   if (fd < 0) return systemError("create", temp, errno);
-  bool open = true;
+  bool fdOpen = true;
   ScopeGuard cleanup([&] {
-    if (open) ::close(fd);
+    if (fdOpen) ::close(fd);
     ::unlink(temp.c_str());
   });
   if (Status s = writeAll(fd, contents, temp); !s) return s;
   if (::fsync(fd) != 0) return systemError("sync", temp, errno);
-  open = false;
+  fdOpen = false;
   if (::close(fd) != 0) return systemError("close", temp, errno);
   if (::rename(temp.c_str(), target.c_str()) != 0) return systemError("rename", target, errno);
   cleanup.Dismiss();

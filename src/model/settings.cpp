@@ -1,6 +1,5 @@
 #include "model/settings.h"
 
-#include <climits>
 #include <cstdlib>
 
 #include "model/json_file.h"
@@ -35,10 +34,10 @@ std::string configFolder() {
 // Keys that older versions wrote; "language" is only here to tell whether it was given.
 struct LegacySettings {
   std::optional<tavrin::DeleteBehavior> DeleteStrategy;
-  std::optional<std::int64_t> CompressionEffort;
+  std::optional<int> CompressionEffort;
   std::optional<bool> AutoCheckForUpdates;
   std::optional<std::string> Language;
-  std::optional<std::int64_t> Concurrency;
+  std::optional<int> Concurrency;
   std::optional<std::string> language;
 };
 
@@ -53,13 +52,11 @@ void applyLegacyKeys(const JsonValue& doc, AppSettings& s) {
   }
   if (l.DeleteStrategy) s.DeleteBehavior = *l.DeleteStrategy;
   if (l.CompressionEffort && *l.CompressionEffort >= 1 && *l.CompressionEffort <= 9) {
-    s.Effort = static_cast<int>(*l.CompressionEffort);
+    s.Effort = *l.CompressionEffort;
   }
   if (l.AutoCheckForUpdates) s.AutoCheckUpdates = *l.AutoCheckForUpdates;
   if (l.Language && !l.Language->empty() && !l.language) s.Language = *l.Language;
-  if (l.Concurrency && *l.Concurrency > 0) {
-    s.Concurrency = *l.Concurrency > INT_MAX ? INT_MAX : static_cast<int>(*l.Concurrency);
-  }
+  if (l.Concurrency && *l.Concurrency > 0) s.Concurrency = *l.Concurrency;
 }
 
 void clamp(AppSettings& s, int cores) {
