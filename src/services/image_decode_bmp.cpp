@@ -88,6 +88,8 @@ Result<BmpLayout> readLayout(ThumbnailBytes data) {
       if (data.size() < after + 12) return truncated();
       for (int i = 0; i < 3; ++i) bmp.masks[i] = le32(p + after + 4 * i);
       after += 12;
+    } else if (headerSize < 52) {
+      return Fail("invalid BMP: header too short for its masks");
     } else {
       for (int i = 0; i < 3; ++i) bmp.masks[i] = le32(h + 40 + 4 * i);
       if (headerSize >= 56) bmp.masks[3] = le32(h + 52);

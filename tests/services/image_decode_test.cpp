@@ -123,6 +123,9 @@ TEST(ThumbnailDecode, BadInputFailsQuietly) {
     (void)decodeThumbnailBytes(damaged, 56);
   }
   EXPECT_FALSE(decodeThumbnailBytes(Bytes{'h', 'e', 'l', 'l', 'o'}, 56).ok());
+  Bytes oddHeader = EncodeBmp(source, 32);  // bit masks announced, header too short to hold them
+  oddHeader[14] = 49;
+  EXPECT_FALSE(decodeThumbnailBytes(oddHeader, 56).ok());
 
   TempDir dir;
   WriteFile(dir.file("empty.jpg"), {});
