@@ -206,19 +206,27 @@ TEST_F(ThumbnailCacheTest, DecodeFinishingAfterClearIsCachedAgain) {
 TEST(ThumbnailCacheLifetime, DestructionWaitsForRunningDecodesAndDropsQueuedOnes) {
   TempDir dir;
   InterfaceQueue ui;
-  std::atomic<int> decodes = 0;
-  {
-    ThumbnailCache cache([&](const std::string&, int) -> Result<RgbaImage> {
-      std::this_thread::sleep_for(30ms);
-      ++decodes;
-      return Fail("no picture");
-    });
-    for (int i = 0; i < 12; ++i) {
-      EXPECT_EQ(cache.GetOrLoad(dir.file(std::to_string(i) + ".png"), ui.Dispatch()), nullptr);
-    }
-    std::this_thread::sleep_for(10ms);
+  WatchedDecoder decoder;
+  auto cache = std::make_unique<ThumbnailCache>(decoder.Decoder());
+  decoder.SetOpen(false);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(cache->GetOrLoad(dir.file(std::to_string(i) + ".png"), ui.Dispatch()), nullptr);
   }
-  EXPECT_LT(decodes.load(), 12);
+  ASSERT_TRUE(decoder.WaitRunning(4));
+
+  std::atomic<bool> destroying = false, destroyed = false;
+  std::thread destroyer([&] {
+    destroying = true;
+    cache.reset();
+    destroyed = true;
+  });
+  while (!destroying) std::this_thread::yield();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(destroyed) << "four decodes are still running";
+  decoder.SetOpen(true);
+  destroyer.join();
+  EXPECT_TRUE(decoder.WaitCalls(4));
+  EXPECT_EQ(decoder.Calls(), 4) << "the eight queued requests are dropped";
 }
 
 }  // namespace
