@@ -7,6 +7,8 @@
 #include <iterator>
 #include <random>
 
+#include <unistd.h>
+
 #include <jpeglib.h>
 
 #include "services/thumbnail.h"
@@ -74,8 +76,13 @@ double bestSeconds(F f) {
 }  // namespace
 
 int main() {
-  TempDir dir;
-  const std::string path = dir.file("photo.jpg");
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("tavrin-bench-" + std::to_string(getpid()) + ".jpg"))
+                               .string();
+  struct RemoveAtEnd {
+    const std::string& path;
+    ~RemoveAtEnd() { std::filesystem::remove(path); }
+  } removeAtEnd{path};
   const Bytes jpeg = EncodeJpeg(photoLike(), 90);
   WriteFile(path, jpeg);
   std::printf("24 MP JPEG (%dx%d, %.1f MB), best of %d\n", kWidth, kHeight, jpeg.size() / 1e6,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../model/temp_dir.h"
 #include "services/image_decode.h"
 #include "services/thumbnail.h"
 #include "test_images.h"
@@ -100,10 +101,10 @@ TEST(ThumbnailDecode, JpegKeepsTheCentreSquareAtEveryScale) {
 
 TEST(ThumbnailDecode, FormatIsRecognisedByContentNotName) {
   TempDir dir;
-  WriteFile(dir.file("photo.png"), EncodeJpeg(BlockPattern(100, 100, 10), 90));
-  WriteFile(dir.file("no-extension"), EncodePng(CoordinatePattern(70, 70)));
-  EXPECT_TRUE(decodeSquareThumbnail(dir.file("photo.png"), 56).ok());
-  EXPECT_TRUE(decodeSquareThumbnail(dir.file("no-extension"), 56).ok());
+  WriteFile(dir / "photo.png", EncodeJpeg(BlockPattern(100, 100, 10), 90));
+  WriteFile(dir / "no-extension", EncodePng(CoordinatePattern(70, 70)));
+  EXPECT_TRUE(decodeSquareThumbnail(dir / "photo.png", 56).ok());
+  EXPECT_TRUE(decodeSquareThumbnail(dir / "no-extension", 56).ok());
 }
 
 TEST(ThumbnailDecode, BadInputFailsQuietly) {
@@ -128,10 +129,10 @@ TEST(ThumbnailDecode, BadInputFailsQuietly) {
   EXPECT_FALSE(decodeThumbnailBytes(oddHeader, 56).ok());
 
   TempDir dir;
-  WriteFile(dir.file("empty.jpg"), {});
-  EXPECT_FALSE(decodeSquareThumbnail(dir.file("empty.jpg"), 56).ok());
-  EXPECT_FALSE(decodeSquareThumbnail(dir.file("missing.jpg"), 56).ok());
-  EXPECT_FALSE(decodeSquareThumbnail(dir.path().string(), 56).ok());
+  WriteFile(dir / "empty.jpg", {});
+  EXPECT_FALSE(decodeSquareThumbnail(dir / "empty.jpg", 56).ok());
+  EXPECT_FALSE(decodeSquareThumbnail(dir / "missing.jpg", 56).ok());
+  EXPECT_FALSE(decodeSquareThumbnail(dir.path(), 56).ok());
 }
 
 TEST(ThumbnailDecode, HugeClaimedDimensionsAreRefused) {

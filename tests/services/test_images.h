@@ -34,16 +34,4 @@ Bytes WebpBomb();
 
 void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 
-// A folder removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace tavrin::testing

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../model/temp_dir.h"
 #include "services/thumbnail.h"
 #include "test_images.h"
 
@@ -103,7 +104,7 @@ class WatchedDecoder {
 class ThumbnailCacheTest : public ::testing::Test {
  protected:
   std::string Picture(const std::string& name) {
-    const std::string path = dir.file(name);
+    const std::string path = dir / name;
     WriteFile(path, EncodePng(BlockPattern(80, 60, 10)));
     return path;
   }
@@ -128,7 +129,7 @@ TEST_F(ThumbnailCacheTest, DecodesInTheBackgroundAndServesTheBitmapAfterwards) {
 }
 
 TEST_F(ThumbnailCacheTest, OnlyPictureExtensionsAreDecoded) {
-  std::filesystem::create_directory(dir.path() / "folder.png");
+  std::filesystem::create_directory(dir / "folder.png");
   struct Case {
     std::string path;
     bool decoded;
@@ -149,7 +150,7 @@ TEST_F(ThumbnailCacheTest, OnlyPictureExtensionsAreDecoded) {
 
 TEST_F(ThumbnailCacheTest, SpellingsOfOnePathShareOneEntry) {
   const std::string path = Picture("b.png");
-  const std::string folder = dir.path().string();
+  const std::string folder = dir.path();
   EXPECT_EQ(cache.GetOrLoad(folder + "//b.png", ui.Dispatch()), nullptr);
   EXPECT_EQ(cache.GetOrLoad(folder + "/./b.png", ui.Dispatch()), nullptr);
   ASSERT_EQ(ui.RunUntil(1), 1);
@@ -177,7 +178,7 @@ TEST_F(ThumbnailCacheTest, AtMostFourDecodesRunAtOnce) {
 }
 
 TEST_F(ThumbnailCacheTest, FailedPictureIsNotRetriedUntilClear) {
-  const std::string path = dir.file("broken.jpg");
+  const std::string path = dir / "broken.jpg";
   WriteFile(path, {0xFF, 0xD8, 0xFF, 0xE0, 0x00});
   EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
   ASSERT_TRUE(decoder.WaitCalls(1));
@@ -210,7 +211,7 @@ TEST(ThumbnailCacheLifetime, DestructionWaitsForRunningDecodesAndDropsQueuedOnes
   auto cache = std::make_unique<ThumbnailCache>(decoder.Decoder());
   decoder.SetOpen(false);
   for (int i = 0; i < 12; ++i) {
-    EXPECT_EQ(cache->GetOrLoad(dir.file(std::to_string(i) + ".png"), ui.Dispatch()), nullptr);
+    EXPECT_EQ(cache->GetOrLoad(dir / (std::to_string(i) + ".png"), ui.Dispatch()), nullptr);
   }
   ASSERT_TRUE(decoder.WaitRunning(4));
 
