@@ -2,7 +2,6 @@
 // Supported: 1, 4 and 8 bits with a palette, 16, 24 and 32 bits, uncompressed or with bit masks.
 
 #include <bit>
-#include <cstring>
 #include <string>
 
 #include "services/image_decode.h"

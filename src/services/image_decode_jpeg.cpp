@@ -123,7 +123,7 @@ void readSampledRows(j_decompress_ptr cinfo, JpegJob& job) {
   }
 }
 
-// Returns false with job.failure set, or with the library's message in `err`.
+// Returns false with job.failure set; a library error arrives here through the longjmp.
 bool runDecode(j_decompress_ptr cinfo, JpegErrorManager& err, JpegJob& job) {
   if (setjmp(err.escape)) {
     job.failure = Fail(err.message);

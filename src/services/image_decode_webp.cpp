@@ -1,6 +1,5 @@
 // WebP thumbnails through libwebp, decoding only the centre square.
 
-#include <cstring>
 #include <string>
 
 #include <webp/decode.h>
