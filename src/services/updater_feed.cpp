@@ -108,7 +108,7 @@ std::string firstNonEmptyString(const nlohmann::json& object,
   for (std::string_view key : keys) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string()) continue;
-    const std::string_view text = trimSpace(it->get_ref<const std::string&>());
+    const std::string_view text = TrimSpace(it->get_ref<const std::string&>());
     if (!text.empty()) return std::string(text);
   }
   return {};

@@ -8,7 +8,7 @@
 namespace tavrin {
 
 VersionNumbers parseVersion(std::string_view text) {
-  std::string_view rest = stripVersionPrefix(trimSpace(text));
+  std::string_view rest = stripVersionPrefix(TrimSpace(text));
   rest = rest.substr(0, rest.find_first_of("-+"));  // pre-release and build suffixes do not count
   VersionNumbers numbers{};
   for (std::size_t i = 0; i < numbers.size(); ++i) {
