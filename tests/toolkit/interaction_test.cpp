@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "toolkit/test_host.h"
+#include "toolkit/ui.h"
+
+namespace tavrin::ui {
+namespace {
+
+constexpr Color kRest = Hex("#FFFFFF"), kHover = Hex("#EEEEEE"), kDown = Hex("#CCCCCC");
+
+// A window with one 100 x 40 button at (10, 10), styled by its own state.
+struct ButtonWindow {
+  bool disabled = false, overlay = false, overlayPasses = false;
+  int clicks = 0;
+  Interaction seen;
+  TestHost host{200, 100, [this](Ui& ui) { build(ui); }};
+
+  void build(Ui& ui) {
+    Box(ui, {.width = Fill, .height = Fill, .padding = 10}, [&] {
+      El b = Pressable(ui, {.key = "btn", .width = 100, .height = 40, .disabled = disabled});
+      seen = b.interaction();
+      b.style().fill = b.pressed() ? kDown : b.hovered() ? kHover : kRest;
+      if (b.clicked()) ++clicks;
+      if (overlay)
+        Box(ui, {.width = Fill,
+                 .height = Fill,
+                 .fill = Hex("#00000010"),
+                 .absolute = true,
+                 .passThrough = overlayPasses});
+    });
+  }
+};
+
+TEST(Interaction, HoverPressAndClickFollowThePointer) {
+  ButtonWindow w;
+  w.host.Frame();
+  EXPECT_EQ(w.host.FillOf("btn"), kRest);
+
+  w.host.Move(50, 30);
+  w.host.Frame();
+  EXPECT_TRUE(w.seen.hovered);
+  EXPECT_EQ(w.host.FillOf("btn"), kHover);
+
+  w.host.Press();
+  w.host.Frame();
+  EXPECT_TRUE(w.seen.pressed);
+  EXPECT_EQ(w.host.FillOf("btn"), kDown);
+  EXPECT_EQ(w.clicks, 0);
+
+  w.host.Release();
+  w.host.Frame();
+  EXPECT_EQ(w.clicks, 1);  // in the frame of the release
+  EXPECT_FALSE(w.seen.pressed);
+
+  w.host.Frame();
+  EXPECT_EQ(w.clicks, 1);  // clicked is true for one frame only
+
+  w.host.Move(190, 90);
+  w.host.Frame();
+  EXPECT_FALSE(w.seen.hovered);
+}
+
+TEST(Interaction, PressAndReleaseWithinOneFrameClick) {
+  ButtonWindow w;
+  w.host.Frame();
+  w.host.Move(20, 20);
+  w.host.Press();
+  w.host.Release();
+  w.host.Frame();
+  EXPECT_EQ(w.clicks, 1);
+}
+
+TEST(Interaction, ReleasingAwayFromTheButtonIsNoClick) {
+  ButtonWindow w;
+  w.host.Frame();
+  w.host.Move(20, 20);
+  w.host.Press();
+  w.host.Frame();
+  w.host.Move(180, 80);
+  w.host.Frame();
+  EXPECT_FALSE(w.seen.pressed);  // held but no longer over it
+  w.host.Release();
+  w.host.Frame();
+  EXPECT_EQ(w.clicks, 0);
+}
+
+TEST(Interaction, DisabledButtonNeitherHoversNorClicks) {
+  ButtonWindow w;
+  w.disabled = true;
+  w.host.Frame();
+  w.host.Move(20, 20);
+  w.host.Press();
+  w.host.Release();
+  w.host.Frame();
+  EXPECT_FALSE(w.seen.hovered);
+  EXPECT_EQ(w.clicks, 0);
+  EXPECT_TRUE(w.host.DisabledOf("btn"));
+}
+
+TEST(Interaction, OverlayBlocksUnlessItLetsThePointerThrough) {
+  for (bool passes : {false, true}) {
+    ButtonWindow w;
+    w.overlay = true;
+    w.overlayPasses = passes;
+    w.host.Frame();
+    w.host.Move(20, 20);
+    w.host.Press();
+    w.host.Release();
+    w.host.Frame();
+    EXPECT_EQ(w.clicks, passes ? 1 : 0) << "overlay passes: " << passes;
+  }
+}
+
+TEST(Interaction, InnerPressableTakesTheClickAndOuterStillHovers) {
+  int outerClicks = 0, innerClicks = 0;
+  bool outerHovered = false;
+  TestHost host(200, 100, [&](Ui& ui) {
+    El row = Pressable(ui, {.key = "row", .width = Fill, .height = 44, .padding = {0, 10}});
+    outerHovered = row.hovered();
+    if (row.clicked()) ++outerClicks;
+    row.Add([&] {
+      El b = Pressable(ui, {.key = "reveal", .width = 28, .height = 28});
+      if (b.clicked()) ++innerClicks;
+    });
+  });
+  host.Frame();
+  host.MoveTo("reveal");
+  host.Press();
+  host.Release();
+  host.Frame();
+  EXPECT_EQ(innerClicks, 1);
+  EXPECT_EQ(outerClicks, 0);
+  EXPECT_TRUE(outerHovered);
+}
+
+TEST(Interaction, SecondaryClickIsReportedApart) {
+  Interaction seen;
+  TestHost host(100, 100, [&](Ui& ui) {
+    seen = Pressable(ui, {.key = "row", .width = Fill, .height = Fill}).interaction();
+  });
+  host.Frame();
+  host.Move(10, 10);
+  host.Press(Button::Secondary);
+  host.Release(Button::Secondary);
+  host.Frame();
+  EXPECT_TRUE(seen.secondaryClicked);
+  EXPECT_FALSE(seen.clicked);
+}
+
+TEST(Interaction, ModalTakesThePointerAndSuspendsShortcuts) {
+  bool modal = true, shortcut = false, escape = false;
+  int clicks = 0;
+  TestHost host(200, 100, [&](Ui& ui) {
+    shortcut = ui.Shortcut(Ctrl, Key::O);
+    escape = ui.KeyPressed(Key::Escape);
+    if (Pressable(ui, {.key = "under", .width = Fill, .height = Fill}).clicked()) ++clicks;
+    if (modal)
+      Box(ui, {.key = "scrim", .width = Fill, .height = Fill, .absolute = true, .modal = true},
+          [&] { Box(ui, {.key = "card", .width = 50, .height = 50, .fill = kRest}); });
+  });
+  host.Frame();
+  host.Move(150, 80);
+  host.Press();
+  host.Release();
+  host.KeyDown(Key::O, Ctrl);
+  host.KeyDown(Key::Escape);
+  host.Frame();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(shortcut);
+  EXPECT_TRUE(escape);  // the modal layer itself still hears its keys
+
+  modal = false;
+  host.Frame();  // the frame that drops the modal
+  host.Press();
+  host.Release();
+  host.KeyDown(Key::O, Ctrl);
+  host.Frame();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(shortcut);
+}
+
+TEST(Interaction, ShortcutsMatchExactModifiersOncePerPress) {
+  struct Case {
+    Key key;
+    unsigned mods;
+    Key testKey;
+    unsigned testMods;
+    bool want;
+  } cases[] = {
+      {Key::O, Ctrl, Key::O, Ctrl, true},
+      {Key::O, Ctrl | Shift, Key::O, Ctrl, false},
+      {Key::O, Ctrl, Key::O, Ctrl | Shift, false},
+      {Key::O, Ctrl | Shift, Key::O, Ctrl | Shift, true},
+      {Key::Left, Alt, Key::Left, Alt, true},
+      {Key::Left, Alt | Ctrl, Key::Left, Alt, false},
+      {Key::Delete, NoMods, Key::Delete, NoMods, true},
+      {Key::Delete, Shift, Key::Delete, NoMods, false},
+      {Key::Comma, Ctrl, Key::Period, Ctrl, false},
+  };
+  for (const Case& c : cases) {
+    bool first = false, second = true;
+    TestHost host(10, 10, [&](Ui& ui) {
+      first = ui.Shortcut(c.testMods, c.testKey);
+      second = ui.Shortcut(c.testMods, c.testKey);
+    });
+    host.KeyDown(c.key, c.mods);
+    host.Frame();
+    EXPECT_EQ(first, c.want) << static_cast<int>(c.key) << " mods " << c.mods;
+    EXPECT_FALSE(second) << "a press answers once";
+    host.Frame();
+    EXPECT_FALSE(first) << "no press in the next frame";
+  }
+}
+
+TEST(Interaction, DroppedFilesArriveInTheirFrameOnly) {
+  std::vector<std::string> seen;
+  bool dragOver = false;
+  TestHost host(10, 10, [&](Ui& ui) {
+    seen = ui.DroppedFiles();
+    dragOver = ui.FileDragOver();
+  });
+  host.Env().dragOver = true;
+  host.Frame();
+  EXPECT_TRUE(dragOver);
+  host.Env().dragOver = false;
+  host.Drop({"/photos/a.jpg", "/photos/b b.png"});
+  host.Frame();
+  EXPECT_EQ(seen, (std::vector<std::string>{"/photos/a.jpg", "/photos/b b.png"}));
+  EXPECT_FALSE(dragOver);
+  host.Frame();
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST(Interaction, RequestFrameIsSafeFromAnotherThreadAndWakesTheHost) {
+  int wakes = 0;
+  TestHost host(10, 10, [](Ui&) {});
+  host.runtime().SetWake([&] { ++wakes; });
+  std::thread([&] { host.runtime().RequestFrame(); }).join();
+  EXPECT_EQ(wakes, 1);
+  EXPECT_TRUE(host.runtime().TakeRequest());
+  EXPECT_FALSE(host.runtime().TakeRequest());
+}
+
+}  // namespace
+}  // namespace tavrin::ui
