@@ -4,10 +4,10 @@
 //    .align = Center, .fill = p.ButtonBg, .border = {1, p.ButtonBorder}, .radius = 5}
 // Field groups, in order:
 //   identity   key (kebab-case; gives the element state that survives between frames)
-//   sizing     width, height (Fit by default, a number for fixed, or Fill), minWidth, maxWidth,
-//              minHeight, maxHeight (kAuto minimum = content minimum; 0 lets it shrink away),
-//              grow (share of the free main-axis space; basis 0), shrink (may shrink below its
-//              content when space is short; true by default)
+//   sizing     width, height (Fit by default, a number for fixed, or Fill), grow (share of the
+//              free main-axis space; basis 0), shrink (may give up space when it is short; true
+//              by default), minWidth, maxWidth, minHeight, maxHeight (the kAuto minimum is the
+//              content's own; 0 lets an element shrink away, e.g. text with an ellipsis)
 //   spacing    padding, margin (1, 2 or 4 values: all; vertical, horizontal; top, right, bottom,
 //              left), gap between children
 //   placement  justify (main axis: Start, Center, End, Spread), align (cross axis: Start,
@@ -89,9 +89,9 @@ struct Style {
   std::string key{};
 
   Size width{}, height{};
-  float minWidth = kAuto, maxWidth = kNone, minHeight = kAuto, maxHeight = kNone;
   float grow = 0;
   bool shrink = true;
+  float minWidth = kAuto, maxWidth = kNone, minHeight = kAuto, maxHeight = kNone;
 
   Edges padding{}, margin{};
   float gap = 0;

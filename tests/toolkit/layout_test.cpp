@@ -99,7 +99,7 @@ TEST(Layout, PlacesElementsByTheLayoutRules) {
       {"maximum width caps a grower; the other takes the rest",
        [](Ui& ui) {
          Row(ui, {.width = 300, .height = 10}, [&] {
-           Leaf(ui, "a", Fit, 10, {.maxWidth = 50, .grow = 1});
+           Leaf(ui, "a", Fit, 10, {.grow = 1, .maxWidth = 50});
            Leaf(ui, "b", Fit, 10, {.grow = 1});
          });
        },
@@ -107,7 +107,7 @@ TEST(Layout, PlacesElementsByTheLayoutRules) {
       {"minimum width holds a grower",
        [](Ui& ui) {
          Row(ui, {.width = 100, .height = 10}, [&] {
-           Leaf(ui, "a", Fit, 10, {.minWidth = 70, .grow = 1});
+           Leaf(ui, "a", Fit, 10, {.grow = 1, .minWidth = 70});
            Leaf(ui, "b", Fit, 10, {.grow = 1});
          });
        },
@@ -123,7 +123,7 @@ TEST(Layout, PlacesElementsByTheLayoutRules) {
       {"a child that does not shrink keeps its size",
        [](Ui& ui) {
          Row(ui, {.width = 100, .height = 10}, [&] {
-           Row(ui, {.key = "a", .minWidth = 0, .shrink = false}, [&] { Leaf(ui, "a1", 80, 10); });
+           Row(ui, {.key = "a", .shrink = false, .minWidth = 0}, [&] { Leaf(ui, "a1", 80, 10); });
            Row(ui, {.key = "b", .minWidth = 0}, [&] { Leaf(ui, "b1", 80, 10); });
          });
        },
