@@ -41,11 +41,13 @@ DesktopTheme::Scheme DesktopTheme::fromPortal(unsigned value) {
 DesktopTheme::DesktopTheme(std::function<void()> changed) : changed_(std::move(changed)) {
   gtk_ = gtk_settings_get_default();
   if (gtk_) {
-    g_signal_connect(gtk_, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(onGtkChanged), this);
+    g_signal_connect(gtk_, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(onGtkChanged),
+                     this);
     g_signal_connect(gtk_, "notify::gtk-theme-name", G_CALLBACK(onGtkChanged), this);
   }
   if (GSettingsSchemaSource* source = g_settings_schema_source_get_default()) {
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
+    GSettingsSchema* schema =
+        g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
     if (schema && g_settings_schema_has_key(schema, "color-scheme")) {
       settings_ = g_settings_new("org.gnome.desktop.interface");
       g_signal_connect(settings_, "changed::color-scheme", G_CALLBACK(onGSettingsChanged), this);
@@ -81,12 +83,14 @@ bool DesktopTheme::Dark() const {
   if (!gtk_) return false;
   gboolean preferDark = FALSE;
   gchar* theme = nullptr;
-  g_object_get(gtk_, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &theme, nullptr);
+  g_object_get(gtk_, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &theme,
+               nullptr);
   std::string name = theme ? theme : "";
   g_free(theme);
   for (char& c : name) c = static_cast<char>(g_ascii_tolower(c));
   auto endsWith = [&](const std::string& tail) {
-    return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    return name.size() >= tail.size() &&
+           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
   };
   return preferDark || endsWith("-dark") || endsWith(":dark");
 }
@@ -95,7 +99,9 @@ void DesktopTheme::readGSettings() {
   gchar* value = g_settings_get_string(settings_, "color-scheme");
   std::string v = value ? value : "";
   g_free(value);
-  gsettings_ = v == "prefer-dark" ? Scheme::Dark : v == "prefer-light" ? Scheme::Light : Scheme::NoPreference;
+  gsettings_ = v == "prefer-dark"    ? Scheme::Dark
+               : v == "prefer-light" ? Scheme::Light
+                                     : Scheme::NoPreference;
 }
 
 void DesktopTheme::onBus(GObject*, GAsyncResult* result, gpointer data) {

@@ -28,7 +28,9 @@ class DesktopTheme {
   enum class Scheme { NoPreference, Dark, Light };
   static Scheme fromPortal(unsigned value);
   void readGSettings();
-  void notify() { if (changed_) changed_(); }
+  void notify() {
+    if (changed_) changed_();
+  }
   static void onBus(GObject*, GAsyncResult*, gpointer);
   static void onPortalRead(GObject*, GAsyncResult*, gpointer);
   static void onPortalChanged(GDBusConnection*, const char*, const char*, const char*, const char*,

@@ -16,33 +16,56 @@ Key KeyFromKeyval(unsigned keyval) {
   if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
     return static_cast<Key>(static_cast<unsigned>(Key::F1) + (keyval - GDK_KEY_F1));
   switch (keyval) {
-    case GDK_KEY_comma: return Key::Comma;
-    case GDK_KEY_period: return Key::Period;
-    case GDK_KEY_minus: return Key::Minus;
-    case GDK_KEY_equal: return Key::Equal;
-    case GDK_KEY_slash: return Key::Slash;
+    case GDK_KEY_comma:
+      return Key::Comma;
+    case GDK_KEY_period:
+      return Key::Period;
+    case GDK_KEY_minus:
+      return Key::Minus;
+    case GDK_KEY_equal:
+      return Key::Equal;
+    case GDK_KEY_slash:
+      return Key::Slash;
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter: return Key::Enter;
-    case GDK_KEY_Escape: return Key::Escape;
+    case GDK_KEY_ISO_Enter:
+      return Key::Enter;
+    case GDK_KEY_Escape:
+      return Key::Escape;
     case GDK_KEY_Tab:
-    case GDK_KEY_ISO_Left_Tab: return Key::Tab;
-    case GDK_KEY_space: return Key::Space;
-    case GDK_KEY_BackSpace: return Key::Backspace;
+    case GDK_KEY_ISO_Left_Tab:
+      return Key::Tab;
+    case GDK_KEY_space:
+      return Key::Space;
+    case GDK_KEY_BackSpace:
+      return Key::Backspace;
     case GDK_KEY_Delete:
-    case GDK_KEY_KP_Delete: return Key::Delete;
-    case GDK_KEY_Insert: return Key::Insert;
-    case GDK_KEY_Home: return Key::Home;
-    case GDK_KEY_End: return Key::End;
-    case GDK_KEY_Page_Up: return Key::PageUp;
-    case GDK_KEY_Page_Down: return Key::PageDown;
-    case GDK_KEY_Left: return Key::Left;
-    case GDK_KEY_Right: return Key::Right;
-    case GDK_KEY_Up: return Key::Up;
-    case GDK_KEY_Down: return Key::Down;
-    case GDK_KEY_Back: return Key::Back;
-    case GDK_KEY_Forward: return Key::Forward;
-    default: return Key::None;
+    case GDK_KEY_KP_Delete:
+      return Key::Delete;
+    case GDK_KEY_Insert:
+      return Key::Insert;
+    case GDK_KEY_Home:
+      return Key::Home;
+    case GDK_KEY_End:
+      return Key::End;
+    case GDK_KEY_Page_Up:
+      return Key::PageUp;
+    case GDK_KEY_Page_Down:
+      return Key::PageDown;
+    case GDK_KEY_Left:
+      return Key::Left;
+    case GDK_KEY_Right:
+      return Key::Right;
+    case GDK_KEY_Up:
+      return Key::Up;
+    case GDK_KEY_Down:
+      return Key::Down;
+    case GDK_KEY_Back:
+      return Key::Back;
+    case GDK_KEY_Forward:
+      return Key::Forward;
+    default:
+      return Key::None;
   }
 }
 

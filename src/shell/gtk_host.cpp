@@ -14,10 +14,14 @@ gboolean queueDrawOnce(gpointer widget) {
 
 const char* cursorName(ui::Cursor c) {
   switch (c) {
-    case ui::Cursor::Pointer: return "pointer";
-    case ui::Cursor::Text: return "text";
-    case ui::Cursor::Move: return "move";
-    default: return "default";
+    case ui::Cursor::Pointer:
+      return "pointer";
+    case ui::Cursor::Text:
+      return "text";
+    case ui::Cursor::Move:
+      return "move";
+    default:
+      return "default";
   }
 }
 
@@ -61,7 +65,8 @@ GtkHost::~GtkHost() {
   runtime_.SetWake(nullptr);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(area_, this);
-  if (GtkWidget* parent = gtk_widget_get_parent(area_)) gtk_container_remove(GTK_CONTAINER(parent), area_);
+  if (GtkWidget* parent = gtk_widget_get_parent(area_))
+    gtk_container_remove(GTK_CONTAINER(parent), area_);
   g_object_unref(area_);
   if (surface_) cairo_surface_destroy(surface_);
 }
@@ -76,7 +81,9 @@ void GtkHost::SetVibrant(bool vibrant) {
   Redraw();
 }
 
-void GtkHost::Redraw() { gtk_widget_queue_draw(area_); }
+void GtkHost::Redraw() {
+  gtk_widget_queue_draw(area_);
+}
 
 void GtkHost::push(ui::InputEvent ev) {
   input_.events.push_back(std::move(ev));
@@ -105,9 +112,8 @@ gboolean GtkHost::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   self->input_.env.dark = self->theme_->Dark();
   self->runtime_.TakeRequest();
   double now = static_cast<double>(g_get_monotonic_time()) / G_USEC_PER_SEC;
-  ui::FrameResult result = self->runtime_.Frame(self->input_, now,
-                                                {static_cast<float>(w), static_cast<float>(h)},
-                                                scale, self->surface_);
+  ui::FrameResult result = self->runtime_.Frame(
+      self->input_, now, {static_cast<float>(w), static_cast<float>(h)}, scale, self->surface_);
   self->input_.events.clear();
   ++self->frames_;
 
@@ -126,8 +132,9 @@ gboolean GtkHost::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 }
 
 gboolean GtkHost::onMotion(GtkWidget*, GdkEventMotion* ev, gpointer data) {
-  static_cast<GtkHost*>(data)->push(
-      {.kind = ui::InputEvent::Move, .x = static_cast<float>(ev->x), .y = static_cast<float>(ev->y)});
+  static_cast<GtkHost*>(data)->push({.kind = ui::InputEvent::Move,
+                                     .x = static_cast<float>(ev->x),
+                                     .y = static_cast<float>(ev->y)});
   return TRUE;
 }
 
@@ -154,11 +161,21 @@ gboolean GtkHost::onButton(GtkWidget* widget, GdkEventButton* ev, gpointer data)
 gboolean GtkHost::onScroll(GtkWidget*, GdkEventScroll* ev, gpointer data) {
   double dx = 0, dy = 0;
   switch (ev->direction) {
-    case GDK_SCROLL_UP: dy = -1; break;
-    case GDK_SCROLL_DOWN: dy = 1; break;
-    case GDK_SCROLL_LEFT: dx = -1; break;
-    case GDK_SCROLL_RIGHT: dx = 1; break;
-    case GDK_SCROLL_SMOOTH: gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(ev), &dx, &dy); break;
+    case GDK_SCROLL_UP:
+      dy = -1;
+      break;
+    case GDK_SCROLL_DOWN:
+      dy = 1;
+      break;
+    case GDK_SCROLL_LEFT:
+      dx = -1;
+      break;
+    case GDK_SCROLL_RIGHT:
+      dx = 1;
+      break;
+    case GDK_SCROLL_SMOOTH:
+      gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(ev), &dx, &dy);
+      break;
   }
   static_cast<GtkHost*>(data)->push({.kind = ui::InputEvent::Wheel,
                                      .x = static_cast<float>(ev->x),
@@ -211,7 +228,8 @@ void GtkHost::onDragData(GtkWidget*, GdkDragContext*, int, int, GtkSelectionData
   const guchar* bytes = gtk_selection_data_get_data(selection);
   int length = gtk_selection_data_get_length(selection);
   if (!bytes || length <= 0) return;
-  auto paths = PathsFromUriList({reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
+  auto paths =
+      PathsFromUriList({reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
   if (!paths.empty()) self->push({.kind = ui::InputEvent::Drop, .paths = std::move(paths)});
 }
 

@@ -251,7 +251,12 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   text_.Trim();
   forgetUnseen();
 
-  FrameResult result{animating_, Cursor::Default};
+  // State changed by a click or key is read by elements built earlier in the same frame:
+  // one more frame shows it.
+  bool acted = std::any_of(input.events.begin(), input.events.end(), [](const InputEvent& ev) {
+    return ev.kind != InputEvent::Move && ev.kind != InputEvent::Leave;
+  });
+  FrameResult result{animating_ || acted, Cursor::Default};
   if (pointerInside_) {
     for (int i : hitChain(pointerX_, pointerY_)) {
       const Style& s = nodes_[i].style;

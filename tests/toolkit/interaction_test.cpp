@@ -64,14 +64,16 @@ TEST(Interaction, HoverPressAndClickFollowThePointer) {
   EXPECT_FALSE(w.seen.hovered);
 }
 
-TEST(Interaction, PressAndReleaseWithinOneFrameClick) {
+TEST(Interaction, PressAndReleaseWithinOneFrameClickAndAskForOneMoreFrame) {
   ButtonWindow w;
   w.host.Frame();
   w.host.Move(20, 20);
+  EXPECT_FALSE(w.host.Frame().wantsFrame);  // hovering alone redraws nothing more
   w.host.Press();
   w.host.Release();
-  w.host.Frame();
+  EXPECT_TRUE(w.host.Frame().wantsFrame);  // elements built before the click may be stale
   EXPECT_EQ(w.clicks, 1);
+  EXPECT_FALSE(w.host.Frame().wantsFrame);
 }
 
 TEST(Interaction, ReleasingAwayFromTheButtonIsNoClick) {
