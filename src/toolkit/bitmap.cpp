@@ -42,13 +42,17 @@ void Bitmap::Paint(cairo_t* cr, double x, double y, double width, double height,
   double sx = width / Width(), sy = height / Height();
   double s = fit == ImageFit::Cover ? std::max(sx, sy) : std::min(sx, sy);
   double w = Width() * s, h = Height() * s;
+  double left = x + (width - w) / 2, top = y + (height - h) / 2;
   cairo_save(cr);
   cairo_rectangle(cr, x, y, width, height);
   cairo_clip(cr);
-  cairo_translate(cr, x + (width - w) / 2, y + (height - h) / 2);
+  cairo_rectangle(cr, left, top, w, h);  // no filter bleed beyond the picture's own edges
+  cairo_clip(cr);
+  cairo_translate(cr, left, top);
   cairo_scale(cr, s, s);
   cairo_set_source_surface(cr, surface_.get(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_paint(cr);
   cairo_restore(cr);
 }

@@ -247,5 +247,51 @@ TEST(Interaction, RequestFrameIsSafeFromAnotherThreadAndWakesTheHost) {
   EXPECT_FALSE(host.runtime().TakeRequest());
 }
 
+TEST(Interaction, HigherZAndClippingDecideWhoTakesThePointer) {
+  int lowClicks = 0, highClicks = 0, clippedClicks = 0;
+  TestHost host(200, 100, [&](Ui& ui) {
+    Box(ui, {.width = Fill, .height = Fill}, [&] {
+      // The later sibling would be on top, but the earlier one has the higher z.
+      if (Pressable(ui, {.key = "high", .width = 50, .height = 50, .z = 1}).clicked()) ++highClicks;
+      if (Pressable(ui, {.key = "low", .width = 50, .height = 50}).clicked()) ++lowClicks;
+      Box(ui, {.width = 40, .height = 40, .clip = true, .absolute = true, .top = 0, .left = 100},
+          [&] {
+            if (Pressable(ui, {.key = "clipped", .width = 80, .height = 80}).clicked())
+              ++clippedClicks;
+          });
+    });
+  });
+  host.Frame();
+  for (auto [x, y] : {std::pair{25.0f, 25.0f}, {120.0f, 20.0f}, {160.0f, 60.0f}}) {
+    host.Move(x, y);
+    host.Press();
+    host.Release();
+    host.Frame();
+  }
+  EXPECT_EQ(highClicks, 1);
+  EXPECT_EQ(lowClicks, 0);
+  EXPECT_EQ(clippedClicks, 1);  // inside the clip; the part outside it takes nothing
+}
+
+TEST(Interaction, CursorFollowsWhatIsUnderThePointer) {
+  TestHost host(200, 100, [&](Ui& ui) {
+    Row(ui, {}, [&] {
+      Pressable(ui, {.key = "on", .width = 50, .height = 50});
+      Pressable(ui, {.key = "off", .width = 50, .height = 50, .disabled = true});
+      Box(ui, {.key = "text", .width = 50, .height = 50, .cursor = Cursor::Text});
+    });
+  });
+  host.Frame();
+  struct {
+    float x;
+    Cursor want;
+  } cases[] = {
+      {25, Cursor::Pointer}, {75, Cursor::Default}, {125, Cursor::Text}, {180, Cursor::Default}};
+  for (auto c : cases) {
+    host.Move(c.x, 25);
+    EXPECT_EQ(host.Frame().cursor, c.want) << c.x;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::ui

@@ -102,5 +102,44 @@ TEST(Paint, RendersAFrameToPng) {
   std::filesystem::remove(path);
 }
 
+TEST(Paint, InsetBevelAndBitmapFits) {
+  // A 2 x 1 bitmap: red on the left, blue on the right.
+  const uint8_t rgba[] = {255, 0, 0, 255, 0, 0, 255, 255};
+  Bitmap twoPixels = Bitmap::FromRgba(2, 1, rgba, 8);
+  TestHost host(200, 100, [&](Ui& ui) {
+    ui.Root().style().fill = Hex("#FFFFFF");
+    Row(ui, {.padding = 10, .gap = 10}, [&] {
+      Box(ui, {.width = 40,
+               .height = 20,
+               .fill = Hex("#FFFFFF"),
+               .shadows = {{0, -1, 0, 0, Hex("#000000"), true}}});
+      Image(ui, twoPixels, ImageFit::Cover, {.width = 40, .height = 40});
+      Image(ui, twoPixels, ImageFit::Contain, {.width = 40, .height = 40});
+    });
+  });
+  host.Frame();
+  ExpectNear(host.PixelAt(30, 29.5f), Hex("#000000"));  // bevel line along the bottom edge
+  ExpectNear(host.PixelAt(30, 20), Hex("#FFFFFF"));
+  ExpectNear(host.PixelAt(61, 30), Hex("#FF0000"), 40);  // cover: fills the whole height
+  ExpectNear(host.PixelAt(99, 30), Hex("#0000FF"), 40);
+  ExpectNear(host.PixelAt(120, 12), Hex("#FFFFFF"));  // contain: letterboxed above
+  ExpectNear(host.PixelAt(120, 19), Hex("#FFFFFF"));
+  ExpectNear(host.PixelAt(111, 30), Hex("#FF0000"), 40);
+}
+
+TEST(Paint, HiDpiScalePaintsLogicalSizesSharper) {
+  TestHost host(
+      100, 50,
+      [&](Ui& ui) {
+        ui.Root().style().fill = Hex("#FFFFFF");
+        Box(ui, {.width = 10.5f, .height = 10, .fill = kAccent});
+      },
+      2);
+  host.Frame();
+  ExpectNear(host.PixelAt(10.25f, 5), kAccent);  // the half pixel is a whole device pixel
+  ExpectNear(host.PixelAt(10.75f, 5), Hex("#FFFFFF"));
+  EXPECT_FLOAT_EQ(host.RectOf("").w, 0);
+}
+
 }  // namespace
 }  // namespace tavrin::ui
