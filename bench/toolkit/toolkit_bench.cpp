@@ -1,5 +1,6 @@
 // toolkit_bench: cost of one busy frame and frames drawn by an idle window.
-//   toolkit_bench            (the idle part needs a display, e.g. under xvfb-run)
+//   toolkit_bench [--png FILE]   (the idle part needs a display, e.g. under xvfb-run;
+//                                --png also writes the busy frame, to look at it)
 // 1. Build + layout + paint of an 820 x 588 frame as busy as the settings page (about 40
 //    texts, 10 cards, icons, one glass panel): median over many frames, and its share of a
 //    60 fps frame budget.
@@ -154,7 +155,7 @@ void settingsLikePage(Ui& ui, const SvgIcon& icon) {
       [&] { Text(ui, "12 items · 24.6 MB", {.color = muted, .fontSize = 12, .tabular = true}); });
 }
 
-void frameCost() {
+void frameCost(const char* png) {
   SvgIcon icon = gear();
   TestHost host(820, 588, [&](Ui& ui) { settingsLikePage(ui, icon); });
   host.Frame();
@@ -168,6 +169,9 @@ void frameCost() {
                      .count());
   }
   std::sort(ms.begin(), ms.end());
+  if (png) {
+    if (Status saved = host.SavePng(png); !saved) std::printf("%s\n", saved.error().message.c_str());
+  }
   double median = ms[ms.size() / 2];
   std::printf(
       "busy 820x588 frame (build+layout+paint): median %.3f ms, p90 %.3f ms; %.1f%% of a 60 fps "
@@ -213,7 +217,7 @@ uint64_t framesIn2Seconds(bool spinning) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  frameCost();
+  frameCost(argc > 2 && std::string(argv[1]) == "--png" ? argv[2] : nullptr);
   if (!gtk_init_check(&argc, &argv)) {
     std::printf("idle window: skipped (no display)\n");
     return 0;
