@@ -170,7 +170,8 @@ void frameCost(const char* png) {
   }
   std::sort(ms.begin(), ms.end());
   if (png) {
-    if (Status saved = host.SavePng(png); !saved) std::printf("%s\n", saved.error().message.c_str());
+    if (tavrin::Status saved = host.SavePng(png); !saved)
+      std::printf("%s\n", saved.error().message.c_str());
   }
   double median = ms[ms.size() / 2];
   std::printf(

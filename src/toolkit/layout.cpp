@@ -101,11 +101,11 @@ void fitPass(std::vector<Node>& nodes, int a, TextEngine& text) {
         if (!inFlow(ch)) continue;
         float m = padSum(ch.style.margin, a);
         if (along) {
-          fit += ch.fit_[a] + m;
-          min += ch.min_[a] + m;
+          fit += ch.fitSize[a] + m;
+          min += ch.minSize[a] + m;
         } else {
-          fit = std::max(fit, ch.fit_[a] + m);
-          min = std::max(min, ch.min_[a] + m);
+          fit = std::max(fit, ch.fitSize[a] + m);
+          min = std::max(min, ch.minSize[a] + m);
         }
         ++count;
       }
@@ -120,8 +120,8 @@ void fitPass(std::vector<Node>& nodes, int a, TextEngine& text) {
     const Size& size = sizeOf(s, a);
     if (size.kind == SizeKind::Fixed) fit = min = size.value;
     if (minOf(s, a) >= 0) min = minOf(s, a);
-    n.fit_[a] = clampTo(s, a, std::max(fit, min));
-    n.min_[a] = std::min(min, maxOf(s, a));
+    n.fitSize[a] = clampTo(s, a, std::max(fit, min));
+    n.minSize[a] = std::min(min, maxOf(s, a));
   }
 }
 
@@ -143,7 +143,7 @@ void flexChildren(std::vector<Node>& nodes, const Node& parent, int a, float inn
     Node& ch = nodes[c];
     if (!inFlow(ch)) continue;
     float grow = growOf(ch.style, a);
-    float basis = grow > 0 && sizeOf(ch.style, a).kind != SizeKind::Fixed ? 0 : ch.fit_[a];
+    float basis = grow > 0 && sizeOf(ch.style, a).kind != SizeKind::Fixed ? 0 : ch.fitSize[a];
     items.push_back({&ch, basis, basis, grow, false});
     used += basis + padSum(ch.style.margin, a);
   }
@@ -171,7 +171,7 @@ void flexChildren(std::vector<Node>& nodes, const Node& parent, int a, float inn
     for (Item& it : items) {
       if (it.frozen) continue;
       float want = it.basis + remaining * it.weight / weights;
-      float got = std::max(it.n->min_[a], std::min(want, maxOf(it.n->style, a)));
+      float got = std::max(it.n->minSize[a], std::min(want, maxOf(it.n->style, a)));
       it.size = got;
       if (std::fabs(got - want) > 0.001f) {
         it.frozen = true;
@@ -180,7 +180,7 @@ void flexChildren(std::vector<Node>& nodes, const Node& parent, int a, float inn
     }
     if (!clamped) break;
   }
-  for (Item& it : items) len(it.n->rect, a) = std::max(it.size, it.n->min_[a]);
+  for (Item& it : items) len(it.n->rect, a) = std::max(it.size, it.n->minSize[a]);
 }
 
 float crossSize(const Node& ch, int a, float inner) {
@@ -188,7 +188,7 @@ float crossSize(const Node& ch, int a, float inner) {
   float room = inner - padSum(ch.style.margin, a);
   float v = size.kind == SizeKind::Fixed  ? size.value
             : size.kind == SizeKind::Fill ? room
-                                          : std::max(ch.min_[a], std::min(ch.fit_[a], room));
+                                          : std::max(ch.minSize[a], std::min(ch.fitSize[a], room));
   return clampTo(ch.style, a, v);
 }
 
@@ -201,7 +201,7 @@ float absoluteSize(const Node& ch, const Node& parent, int a) {
   float v = size.kind == SizeKind::Fixed ? size.value
             : size.kind == SizeKind::Fill || (lead && trail)
                 ? outer - lead.value_or(0) - trail.value_or(0) - padSum(s.margin, a)
-                : ch.fit_[a];
+                : ch.fitSize[a];
   return clampTo(s, a, v);
 }
 

@@ -34,7 +34,7 @@ struct Node {
   ImageFit fit = ImageFit::Cover;
   Color color;  // resolved text colour
 
-  float fit_[2] = {0, 0}, min_[2] = {0, 0};
+  float fitSize[2] = {0, 0}, minSize[2] = {0, 0};
   Rect rect;
   float scrollY = 0, contentH = 0;  // scroll areas
   std::string shown;                // text after shortening

@@ -29,7 +29,8 @@
 // DroppedFiles() and FileDragOver() for file drops on the window.
 // State: Animate(key, target, ms[, CubicBezier(...)]) eases towards target (a new key starts
 // at its target; the host keeps drawing while any value moves); Local<T>(key) is a value the
-// toolkit keeps for a key (for widgets); State(key) asks about any key before building it.
+// toolkit keeps for a key, one type per key (for widgets); AtRoot(lambda) builds popups and
+// layers at the top of the tree; State(key) asks about any key before building it.
 
 #include <string>
 #include <string_view>
@@ -94,6 +95,14 @@ class Ui {
   void RequestFrame() { rt_.animating_ = true; }
 
   El Root() { return El(*this, 0); }  // the window's element: fill, drop target
+  // Builds children under the root whatever element is open, so that popups and modal layers
+  // escape their ancestors' clipping and stacking.
+  template <typename F>
+  void AtRoot(F&& children) {
+    stack_.push_back(0);
+    children();
+    stack_.pop_back();
+  }
 
   // Low level: creates a node under the open parent. Builders below are the usual way.
   El Make(Kind kind, Style&& style);

@@ -293,5 +293,30 @@ TEST(Interaction, CursorFollowsWhatIsUnderThePointer) {
   }
 }
 
+TEST(Interaction, ElementsBuiltAtRootEscapeTheirParentsClip) {
+  int clicks = 0;
+  TestHost host(200, 200, [&](Ui& ui) {
+    Box(ui, {.width = 40, .height = 40, .clip = true}, [&] {
+      ui.AtRoot([&] {
+        El popup = Pressable(ui, {.key = "popup",
+                                  .width = 100,
+                                  .height = 30,
+                                  .absolute = true,
+                                  .top = 50,
+                                  .left = 60,
+                                  .z = 10});
+        if (popup.clicked()) ++clicks;
+      });
+    });
+  });
+  host.Frame();
+  host.MoveTo("popup");
+  host.Press();
+  host.Release();
+  host.Frame();
+  EXPECT_EQ(host.RectOf("popup").x, 60);
+  EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace tavrin::ui
