@@ -1,3 +1,4 @@
+// Desktop dark preference (desktop_theme.h): portal first, then GSettings, then GTK settings.
 #include "shell/desktop_theme.h"
 
 #include <gio/gio.h>

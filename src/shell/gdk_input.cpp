@@ -1,3 +1,4 @@
+// GDK input translation (gdk_input.h).
 #include "shell/gdk_input.h"
 
 #include <gdk/gdk.h>

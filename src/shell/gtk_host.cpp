@@ -1,3 +1,5 @@
+// GTK host (gtk_host.h): a drawing area fed to the runtime; redraws are queued on input,
+// on requests and while frames animate, and never otherwise.
 #include "shell/gtk_host.h"
 
 #include "shell/gdk_input.h"

@@ -1,3 +1,4 @@
+// Bitmaps (bitmap.h): RGBA converted once to cairo's premultiplied ARGB32.
 #include "toolkit/bitmap.h"
 
 #include <algorithm>

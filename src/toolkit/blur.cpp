@@ -1,3 +1,4 @@
+// Box blur (blur.h): sliding-window sums, three passes per direction.
 #include "toolkit/blur.h"
 
 #include <algorithm>

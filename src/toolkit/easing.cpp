@@ -1,3 +1,4 @@
+// Easing curves (easing.h): ease-out cubic, and cubic-bezier solved for x by Newton steps.
 #include "toolkit/easing.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SVG icons (icon.h): librsvg renders a coverage mask per pixel size; painting fills the
+// mask with the tint.
 #include "toolkit/icon.h"
 
 #include <librsvg/rsvg.h>

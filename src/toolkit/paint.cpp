@@ -1,3 +1,5 @@
+// Painting (paint.h): shadows, glass, fill, inset shadows, content, children (clipped when
+// asked), border; opacity paints the subtree into a group first.
 #include "toolkit/paint.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Frame loop (runtime.h): input against the previous layout, build, layout, placement on
+// screen (translation, scale, clips) for hit testing, paint, and forgetting unseen keys.
 #include "toolkit/runtime.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Headless host (test_host.h): an image surface, a fake clock and queued input.
 #include "toolkit/test_host.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Text engine (text.h): pango layouts cached by text, style and wrap width; our own "..."
+// shortening, since pango's ellipsis is the single character U+2026.
 #include "toolkit/text.h"
 
 #include <pango/pangocairo.h>

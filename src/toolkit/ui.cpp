@@ -1,3 +1,5 @@
+// Frame building (ui.h): nodes appended under the open parent; interaction and animation
+// answered from the runtime's state.
 #include "toolkit/ui.h"
 
 namespace tavrin::ui {

@@ -1,3 +1,4 @@
+// GDK key, modifier and uri-list translation.
 #include <gdk/gdk.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Keyed animations through the test host: start at target, ease-out timing, retargeting,
+// bezier curves, forgetting, and the host being asked for frames only while values move.
 #include <gtest/gtest.h>
 
 #include "toolkit/test_host.h"

@@ -1,3 +1,5 @@
+// Pointer, keyboard and drop input through the test host: hover, press, click, overlays,
+// z-order, clipping, modal layers, exact shortcuts, drops, cursors, cross-thread requests.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Layout rules as a table of small trees and the rectangles they must produce; scrolling.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,5 @@
+// Painting checked by pixels of the test host's frame: fills, icons, shadows, glass,
+// bitmaps, HiDPI, PNG output.
 #include <gtest/gtest.h>
 
 #include <cstdio>

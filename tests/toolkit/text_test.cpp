@@ -1,3 +1,4 @@
+// Text measuring, "..." shortening, wrapping, tabular figures and weights, with real fonts.
 #include <gtest/gtest.h>
 
 #include <string>
