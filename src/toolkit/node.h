@@ -40,7 +40,9 @@ struct Node {
   std::string shown;                // text after shortening
   float wrapWidth = kOneLine;
 
-  TextStyle Text() const { return {style.fontSize, style.weight, style.tabular, style.lineHeight}; }
+  TextStyle Text() const {
+    return {style.fontSize, style.weight, style.tabular, style.lineHeight, style.justify};
+  }
 };
 
 struct Extent {

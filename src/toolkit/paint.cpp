@@ -211,7 +211,7 @@ void Painter::content(cairo_t* cr, const Node& n) {
     case Kind::Text: {
       TextStyle ts = n.Text();
       float width = text_->Measure(n.shown, ts, n.wrapWidth).width;
-      float free = r.w - width;
+      float free = n.wrapWidth >= 0 ? 0 : r.w - width;  // pango aligns wrapped lines itself
       float dx = free > 0 ? (n.style.justify == Center ? free / 2
                              : n.style.justify == End  ? free
                                                        : 0)

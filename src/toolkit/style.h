@@ -11,7 +11,8 @@
 //   spacing    padding, margin (1, 2 or 4 values: all; vertical, horizontal; top, right, bottom,
 //              left), gap between children
 //   placement  justify (main axis: Start, Center, End, Spread), align (cross axis: Start,
-//              Center, End); for a box (children stacked) justify is horizontal, align vertical
+//              Center, End); for a box (children stacked) justify is horizontal, align vertical;
+//              for text, justify places the text (and each wrapped line) within its width
 //   paint      fill, color (text and icon colour, inherited by descendants), border {width,
 //              colour, dashed}, radius (999 = pill), shadows {x, y, blur, spread, colour,
 //              inset}, glass {tint, blur} (what is painted behind shows through, blurred)

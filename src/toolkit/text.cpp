@@ -15,7 +15,11 @@ constexpr uint64_t kKeepGenerations = 3;
 
 std::string cacheKey(std::string_view text, const TextStyle& style, float wrapWidth) {
   std::string key(text);
-  const float fields[] = {style.size, style.weight, style.tabular ? 1.0f : 0.0f, style.lineHeight,
+  const float fields[] = {style.size,
+                          style.weight,
+                          style.tabular ? 1.0f : 0.0f,
+                          style.lineHeight,
+                          static_cast<float>(style.align),
                           wrapWidth};
   key.push_back('\0');
   key.append(reinterpret_cast<const char*>(fields), sizeof fields);
@@ -41,6 +45,9 @@ PangoLayout* newLayout(PangoContext* context, std::string_view text, const TextS
   if (wrapWidth >= 0) {
     pango_layout_set_width(layout, static_cast<int>(wrapWidth * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout, style.align == Center ? PANGO_ALIGN_CENTER
+                                       : style.align == End  ? PANGO_ALIGN_RIGHT
+                                                             : PANGO_ALIGN_LEFT);
   }
   pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   return layout;

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "toolkit/style.h"
+
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoLayout PangoLayout;
 
@@ -25,6 +27,7 @@ struct TextStyle {
   float size = 13, weight = 400;
   bool tabular = false;
   float lineHeight = 0;  // factor of the font's line height; 0 = the font's own
+  Align align = Start;   // of the lines of wrapped text within the wrap width
 };
 
 struct TextExtent {

@@ -197,5 +197,87 @@ TEST(Layout, ScrollAreaScrollsByWheelWithinItsContent) {
   EXPECT_FLOAT_EQ(host.RectOf("item-0").y, 0);
 }
 
+// The command bar's row as a view writes it: spread ends, padding 2/16/8/16, height 46.
+TEST(Layout, CommandBarRowReadsLikeItsLayoutTable) {
+  const Color chrome = Hex("#00000000"), divider = Hex("#0000001A"), text = Hex("#1A1A1A");
+  const Color buttonBg = Hex("#FFFFFFD6"), buttonHover = Hex("#FFFFFFF5"),
+              buttonPressed = Hex("#F3F3F3E0"), buttonBorder = Hex("#00000014");
+  bool processing = false, picked = false;
+  float navT = 1;
+  TestHost host(820, 588, [&](Ui& ui) {
+    Row(ui,
+        {.width = Fill,
+         .height = 46,
+         .padding = {2, 16, 8, 16},
+         .justify = Spread,
+         .align = Center,
+         .fill = chrome,
+         .color = text},
+        [&] {
+          Box(ui, {.height = 32, .minWidth = 32, .align = Center}, [&] {
+            Row(ui, {.gap = 8, .align = Center, .opacity = navT, .dx = -16 * (1 - navT)}, [&] {
+              El add = Pressable(ui, {.key = "cmd-add-btn",
+                                      .height = 32,
+                                      .padding = {0, 12},
+                                      .gap = 6,
+                                      .justify = Center,
+                                      .align = Center,
+                                      .border = {1, buttonBorder},
+                                      .radius = 5,
+                                      .disabled = processing,
+                                      .label = "Add",
+                                      .tooltip = "Add photos"});
+              add.style().fill = add.pressed()   ? buttonPressed
+                                 : add.hovered() ? buttonHover
+                                                 : buttonBg;
+              add.Add([&] { Text(ui, "Add", {.fontSize = 13}); });
+              if (add.clicked()) picked = true;
+              Box(ui, {.key = "mode-switcher", .width = 72, .height = 32});
+            });
+          });
+          Row(ui, {.gap = 4, .justify = End, .align = Center}, [&] {
+            Box(ui, {.key = "cmd-divider",
+                     .width = 1,
+                     .height = 16,
+                     .margin = {0, 6},
+                     .fill = divider});
+            for (const char* key : {"cmd-stats-btn", "cmd-settings-btn"})
+              Pressable(ui, {.key = key,
+                             .width = 36,
+                             .height = 32,
+                             .justify = Center,
+                             .align = Center,
+                             .radius = 5});
+          });
+        });
+  });
+  host.Frame();
+  Rect add = host.RectOf("cmd-add-btn");
+  EXPECT_EQ(add.x, 16);
+  EXPECT_EQ(add.y, 4);  // centred in the 36 between the paddings
+  EXPECT_EQ(host.RectOf("mode-switcher").x, add.x + add.w + 8);
+  EXPECT_EQ(host.RectOf("cmd-settings-btn").x, 820 - 16 - 36);
+  EXPECT_EQ(host.RectOf("cmd-stats-btn").x, 820 - 16 - 36 - 4 - 36);
+  EXPECT_EQ(host.RectOf("cmd-divider").x, 820 - 16 - 36 - 4 - 36 - 4 - 6 - 1);
+  EXPECT_EQ(host.RectOf("cmd-divider").y, 12);
+  EXPECT_EQ(host.LabelOf("cmd-add-btn"), "Add");
+
+  host.MoveTo("cmd-add-btn");
+  host.Press();
+  host.Frame();
+  EXPECT_EQ(host.FillOf("cmd-add-btn"), buttonPressed);
+  host.Release();
+  host.Frame();
+  EXPECT_TRUE(picked);
+
+  processing = true;
+  picked = false;
+  host.Press();
+  host.Release();
+  host.Frame();
+  EXPECT_TRUE(host.DisabledOf("cmd-add-btn"));
+  EXPECT_FALSE(picked);
+}
+
 }  // namespace
 }  // namespace tavrin::ui

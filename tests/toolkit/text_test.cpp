@@ -100,5 +100,30 @@ TEST(Text, HeavierAndLargerTextIsWider) {
   EXPECT_GT(large, regular * 1.8f);
 }
 
+TEST(Text, WrappedLinesFollowJustify) {
+  // Two lines; the short second line sits at the start, the centre or the end.
+  float inkStart[3];
+  Align aligns[3] = {Start, Center, End};
+  for (int i = 0; i < 3; ++i) {
+    TestHost host(200, 80, [&](Ui& ui) {
+      ui.Root().style().fill = Hex("#FFFFFF");
+      Column(ui, {.width = 200}, [&] {
+        Text(ui, "wwwwwwwwwwwwwwwwwwww ii",
+             {.width = Fill, .justify = aligns[i], .color = Hex("#000000"), .wrap = true});
+      });
+    });
+    host.Frame();
+    inkStart[i] = 200;
+    for (float x = 0; x < 200; x += 1)
+      if (host.PixelAt(x, 26).r < 128) {
+        inkStart[i] = x;
+        break;
+      }
+  }
+  EXPECT_LT(inkStart[0], 10);
+  EXPECT_GT(inkStart[1], 80);
+  EXPECT_GT(inkStart[2], 180);
+}
+
 }  // namespace
 }  // namespace tavrin::ui
