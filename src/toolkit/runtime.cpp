@@ -213,9 +213,15 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
 
   applyEvents(input);
   hovered_.clear();
-  if (pointerInside_)
-    for (int i : hitChain(pointerX_, pointerY_))
-      if (!nodes_[i].style.key.empty()) hovered_.insert(nodes_[i].style.key);
+  if (pointerInside_) {
+    // While a press is held, only the pressed element and its ancestors look hovered.
+    bool open = pressedKey_.empty();
+    for (int i : hitChain(pointerX_, pointerY_)) {
+      const std::string& key = nodes_[i].style.key;
+      open = open || key == pressedKey_;
+      if (open && !key.empty()) hovered_.insert(key);
+    }
+  }
 
   std::vector<Node> built;
   built.reserve(nodes_.size() + 8);

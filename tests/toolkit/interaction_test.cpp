@@ -320,5 +320,30 @@ TEST(Interaction, ElementsBuiltAtRootEscapeTheirParentsClip) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST(Interaction, WhileHeldOnlyThePressedElementLooksHovered) {
+  Interaction a, b, row;
+  TestHost host(300, 100, [&](Ui& ui) {
+    El r = Pressable(ui, {.key = "row", .width = Fill, .height = 50});
+    row = r.interaction();
+    r.Add([&] {
+      a = Pressable(ui, {.key = "a", .width = 50, .height = 50}).interaction();
+      b = Pressable(ui, {.key = "b", .width = 50, .height = 50}).interaction();
+    });
+  });
+  host.Frame();
+  host.Move(25, 25);
+  host.Press();
+  host.Frame();
+  EXPECT_TRUE(a.pressed);
+  EXPECT_TRUE(row.hovered);
+  host.Move(75, 25);
+  host.Frame();
+  EXPECT_FALSE(b.hovered);
+  EXPECT_FALSE(a.hovered);
+  host.Release();
+  host.Frame();
+  EXPECT_TRUE(b.hovered);
+}
+
 }  // namespace
 }  // namespace tavrin::ui
