@@ -31,6 +31,7 @@ const char* cursorName(ui::Cursor c) {
 
 GtkHost::GtkHost(GtkWindow* window, ui::Runtime::View view)
     : window_(window), area_(gtk_drawing_area_new()), runtime_(std::move(view)) {
+  g_object_ref(window_);  // the window may be destroyed before us; we still disconnect from it
   g_object_ref_sink(area_);
   gtk_widget_set_can_focus(area_, TRUE);
   gtk_widget_add_events(area_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
@@ -70,6 +71,7 @@ GtkHost::~GtkHost() {
   if (GtkWidget* parent = gtk_widget_get_parent(area_))
     gtk_container_remove(GTK_CONTAINER(parent), area_);
   g_object_unref(area_);
+  g_object_unref(window_);
   if (surface_) cairo_surface_destroy(surface_);
 }
 

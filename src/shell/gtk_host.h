@@ -9,7 +9,7 @@
 // into paths and reports drag-over, and follows the desktop's dark preference. Frames are
 // drawn only when needed: after input, after Runtime::RequestFrame (from any thread), and on
 // the frame clock while something animates; otherwise nothing is drawn.
-// Create and destroy on the GTK main thread; the window must outlive the host.
+// Create and destroy on the GTK main thread; the host keeps a reference to the window.
 
 #include <gtk/gtk.h>
 

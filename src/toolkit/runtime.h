@@ -31,7 +31,9 @@ namespace tavrin::ui {
 class Ui;
 
 struct FrameResult {
-  bool wantsFrame = false;  // something animates: draw the next frame too
+  // Draw the next frame too: something animates, or this frame handled a click, key, wheel
+  // or drop whose effect elements built earlier in the frame could not show yet.
+  bool wantsFrame = false;
   Cursor cursor = Cursor::Default;
 };
 

@@ -4,11 +4,13 @@
 //   void CommandBar(Ui& ui, const Palette& p, App& app) {
 //     Row(ui, {.width = Fill, .height = 46, .padding = {2, 16, 8, 16}, .justify = Spread,
 //              .align = Center, .fill = p.ChromeTint}, [&] {
-//       El add = Pressable(ui, {.key = "cmd-add-btn", .height = 32, .padding = {0, 12}, .gap = 6,
-//                               .justify = Center, .align = Center, .border = {1, p.ButtonBorder},
-//                               .radius = 5, .disabled = app.isProcessing});
-//       add.style().fill = add.pressed() ? p.ButtonPressed : add.hovered() ? p.ButtonHover :
-//       p.ButtonBg; add.Add([&] {
+//       El add = Pressable(ui, {.key = "cmd-add-btn", .height = 32, .padding = {0, 12},
+//                               .gap = 6, .justify = Center, .align = Center,
+//                               .border = {1, p.ButtonBorder}, .radius = 5,
+//                               .disabled = app.isProcessing});
+//       add.style().fill =
+//           add.pressed() ? p.ButtonPressed : add.hovered() ? p.ButtonHover : p.ButtonBg;
+//       add.Add([&] {
 //         Icon(ui, icons.plus, {.width = 13, .height = 13, .color = p.Text});
 //         Text(ui, tr.T("Toolbar_Add"), {.color = p.Text, .fontSize = 13});
 //       });
@@ -16,6 +18,7 @@
 //     });
 //   }
 //
+// Designated initialisers must follow the field order of Style (style.h).
 // Elements: Box (children stacked), Row, Column, Scroll (a clipped column scrolled by the
 // wheel; needs a key), Pressable (a row with hover/press/click and the pointer cursor), Text,
 // Icon (SVG tinted with the colour), Image (bitmap, Cover or Contain), Spinner.

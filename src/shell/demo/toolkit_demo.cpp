@@ -1,6 +1,6 @@
 // toolkit-demo: a window showing what the toolkit draws: boxes, English and Chinese text,
 // tinted icons, shadows, a glass panel, animations and hover/press states.
-//   toolkit-demo [--dark]
+//   toolkit-demo [--dark]        Ctrl+D switches the theme, Ctrl+Q quits
 #include <gtk/gtk.h>
 
 #include <cstring>
@@ -57,6 +57,18 @@ Colors colorsFor(bool dark) {
 
 struct Demo {
   Icons icons;
+  GtkWidget* window = nullptr;
+
+  // Not from inside a frame: the window's drawing area is painting.
+  void quit() {
+    g_idle_add(
+        [](gpointer w) {
+          gtk_widget_destroy(GTK_WIDGET(w));
+          return G_SOURCE_REMOVE;
+        },
+        window);
+  }
+
   bool dark = false, running = false, modeRestore = false;
   int clicks = 0;
 
@@ -229,6 +241,7 @@ struct Demo {
 
   void View(Ui& ui) {
     if (ui.Shortcut(Ctrl, Key::D)) dark = !dark;
+    if (ui.Shortcut(Ctrl, Key::Q)) quit();
     Colors c = colorsFor(dark || ui.Dark());
     ui.Root().style().fill = c.window;
     Column(
@@ -236,7 +249,7 @@ struct Demo {
           Row(ui, {.width = Fill, .justify = Spread, .align = Center}, [&] {
             Column(ui, {.gap = 2}, [&] {
               Text(ui, "Toolkit demo · 工具包演示", {.fontSize = 22, .weight = 700});
-              Text(ui, "Hover and press the buttons; Ctrl+D switches the theme.",
+              Text(ui, "Hover and press the buttons; Ctrl+D switches the theme, Ctrl+Q quits.",
                    {.color = c.muted, .fontSize = 12});
             });
             Row(ui, {.gap = 8, .align = Center}, [&] {
@@ -320,6 +333,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--dark") == 0) demo.dark = true;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  demo.window = window;
   gtk_window_set_title(GTK_WINDOW(window), "Toolkit demo");
   gtk_window_set_default_size(GTK_WINDOW(window), 820, 588);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
