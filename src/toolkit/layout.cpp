@@ -305,6 +305,19 @@ void placeChildren(std::vector<Node>& nodes, Node& n) {
 
 }  // namespace
 
+Rect ScrollThumb(const Node& n) {
+  if (n.kind != Kind::Scroll || n.contentH <= n.rect.h + 0.5f) return {};
+  float length = std::max(24.0f, n.rect.h * n.rect.h / n.contentH);
+  float at = n.scrollY / (n.contentH - n.rect.h) * (n.rect.h - length);
+  return {n.rect.x + n.rect.w - 8, n.rect.y + at, 8, length};
+}
+
+float ScrollPerThumbPixel(const Node& n) {
+  Rect thumb = ScrollThumb(n);
+  float travel = n.rect.h - thumb.h;
+  return travel > 0 ? (n.contentH - n.rect.h) / travel : 0;
+}
+
 void Layout(std::vector<Node>& nodes, Extent window, TextEngine& text) {
   if (nodes.empty()) return;
   fitPass(nodes, X, text);

@@ -51,4 +51,9 @@ struct Extent {
 
 void Layout(std::vector<Node>& nodes, Extent window, TextEngine& text);
 
+// The scrollbar thumb of a scroll area whose content overflows (else an empty rectangle),
+// and the scroll offset per pixel the thumb moves.
+Rect ScrollThumb(const Node& n);
+float ScrollPerThumbPixel(const Node& n);
+
 }  // namespace tavrin::ui

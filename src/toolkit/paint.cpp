@@ -289,11 +289,9 @@ void Painter::paintNode(cairo_t* cr, int i) {
     for (int c : order) paintNode(cr, c);
     if (clips) cairo_restore(cr);
   }
-  if (n.kind == Kind::Scroll && n.contentH > n.rect.h + 0.5f) {
-    float length = std::max(24.0f, n.rect.h * n.rect.h / n.contentH);
-    float at = n.scrollY / (n.contentH - n.rect.h) * (n.rect.h - length);
+  if (Rect thumb = ScrollThumb(n); thumb.h > 0) {
     setColor(cr, n.color.WithAlpha(0.3f));
-    roundedRect(cr, n.rect.x + n.rect.w - 6, n.rect.y + at + 2, 4, length - 4, 2);
+    roundedRect(cr, thumb.x + 2, thumb.y + 2, 4, thumb.h - 4, 2);
     cairo_fill(cr);
   }
   if (s.border.width > 0 && s.border.color.Visible()) {

@@ -113,6 +113,22 @@ int Runtime::scrollTarget(float x, float y) const {
   return -1;
 }
 
+// A press on a scroll area's thumb drags the content instead of pressing what is under it.
+bool Runtime::grabThumb(float x, float y) {
+  for (int i : hitChain(x, y)) {
+    const Node& n = nodes_[i];
+    if (n.kind != Kind::Scroll || n.style.key.empty()) continue;
+    const Placement& p = places_[i];
+    Rect thumb = ScrollThumb(n);
+    Rect onScreen{p.scale * thumb.x + p.tx, p.scale * thumb.y + p.ty, p.scale * thumb.w,
+                  p.scale * thumb.h};
+    if (!onScreen.Contains(x, y)) continue;
+    thumbDrag_ = {n.style.key, y, n.scrollY, ScrollPerThumbPixel(n) / p.scale};
+    return true;
+  }
+  return false;
+}
+
 void Runtime::applyEvents(const FrameInput& input) {
   auto keyOf = [&](int i) { return i >= 0 ? nodes_[i].style.key : std::string(); };
   auto over = [&](const std::string& key, float x, float y) {
@@ -124,12 +140,16 @@ void Runtime::applyEvents(const FrameInput& input) {
     switch (ev.kind) {
       case InputEvent::Move:
         pointerX_ = ev.x, pointerY_ = ev.y, pointerInside_ = true;
+        if (!thumbDrag_.key.empty())  // clamped by the next layout
+          keyState(thumbDrag_.key).scrollY = std::max(
+              0.0f, thumbDrag_.startOffset + (ev.y - thumbDrag_.startY) * thumbDrag_.perPixel);
         break;
       case InputEvent::Leave:
         pointerInside_ = false;
         break;
       case InputEvent::Press: {
         pointerX_ = ev.x, pointerY_ = ev.y, pointerInside_ = true;
+        if (ev.button == Button::Primary && grabThumb(ev.x, ev.y)) break;
         std::string key = keyOf(pressTarget(ev.x, ev.y));
         if (ev.button == Button::Primary) pressedKey_ = key;
         if (ev.button == Button::Secondary) secondaryPressedKey_ = key;
@@ -137,6 +157,7 @@ void Runtime::applyEvents(const FrameInput& input) {
       }
       case InputEvent::Release: {
         pointerX_ = ev.x, pointerY_ = ev.y;
+        if (ev.button == Button::Primary) thumbDrag_.key.clear();
         std::string& held = ev.button == Button::Primary ? pressedKey_ : secondaryPressedKey_;
         auto& clicks = ev.button == Button::Primary ? clicked_ : secondaryClicked_;
         if (ev.button != Button::Middle && !held.empty() && over(held, ev.x, ev.y))

@@ -86,6 +86,7 @@ class Runtime {
   std::vector<int> hitChain(float x, float y) const;
   int pressTarget(float x, float y) const;
   int scrollTarget(float x, float y) const;
+  bool grabThumb(float x, float y);
   void forgetUnseen();
   KeyState& keyState(std::string_view key);
 
@@ -106,6 +107,10 @@ class Runtime {
   float pointerX_ = -1, pointerY_ = -1;
   bool pointerInside_ = false;
   std::string pressedKey_, secondaryPressedKey_;
+  struct ThumbDrag {
+    std::string key;  // scroll area whose thumb is held; empty when none
+    float startY = 0, startOffset = 0, perPixel = 0;
+  } thumbDrag_;
   std::unordered_set<std::string> hovered_, clicked_, secondaryClicked_;
   struct KeyPress {
     Key key;

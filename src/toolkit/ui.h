@@ -20,9 +20,9 @@
 //
 // Designated initialisers must follow the field order of Style (style.h).
 // Elements: Box (children stacked), Row, Column, Scroll (a clipped column scrolled by the
-// wheel; needs a key), Pressable (a row with hover/press/click and the pointer cursor), Text,
-// Icon (SVG tinted with the colour), Image (bitmap, Cover or Contain), Spinner.
-// Every builder returns an El: restyle it through style() before adding children, ask it
+// wheel and by dragging its scrollbar; needs a key), Pressable (a row with hover/press/click and
+// the pointer cursor), Text, Icon (SVG tinted with the colour), Image (bitmap, Cover or Contain),
+// Spinner. Every builder returns an El: restyle it through style() before adding children, ask it
 // hovered()/pressed()/clicked() (answered from the previous frame's layout of the same key),
 // and add children with Add(lambda) or the builder overload taking the lambda.
 //

@@ -279,5 +279,26 @@ TEST(Layout, CommandBarRowReadsLikeItsLayoutTable) {
   EXPECT_FALSE(picked);
 }
 
+TEST(Layout, ScrollbarThumbDragsTheContent) {
+  int clicks = 0;
+  TestHost host(200, 100, [&](Ui& ui) {
+    Scroll(ui, {.key = "list", .width = Fill, .height = Fill}, [&] {
+      if (Pressable(ui, {.key = "item", .width = Fill, .height = 400}).clicked()) ++clicks;
+    });
+  });
+  host.Frame();
+  // Content 400 in a view of 100: the thumb is 25 long and travels 75 for 300 of content.
+  host.Move(196, 10);
+  host.Press();
+  host.Move(196, 40);
+  host.Frame();
+  EXPECT_FLOAT_EQ(host.RectOf("item").y, -120);
+  host.Move(196, 400);
+  host.Release();
+  host.Frame();
+  EXPECT_FLOAT_EQ(host.RectOf("item").y, -300);
+  EXPECT_EQ(clicks, 0);  // the thumb took the press, not the row under it
+}
+
 }  // namespace
 }  // namespace tavrin::ui
