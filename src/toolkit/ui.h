@@ -22,9 +22,11 @@
 // Elements: Box (children stacked), Row, Column, Scroll (a clipped column scrolled by the
 // wheel and by dragging its scrollbar; needs a key), Pressable (a row with hover/press/click and
 // the pointer cursor), Text, Icon (SVG tinted with the colour), Image (bitmap, Cover or Contain),
-// Spinner. Every builder returns an El: restyle it through style() before adding children, ask it
-// hovered()/pressed()/clicked() (answered from the previous frame's layout of the same key),
-// and add children with Add(lambda) or the builder overload taking the lambda.
+// Spinner.
+// Every builder returns an El, valid for the frame: restyle it through style() (the reference
+// lasts until the next element is built) before adding children, ask it hovered(), pressed(),
+// clicked() (answered from the previous frame's layout of the same key), and add children
+// with Add(lambda) or the builder overload taking the lambda.
 //
 // Frame facts: Dark(), Vibrant(), WindowActive(), Caption(), Window(), Now() (seconds).
 // Input: Shortcut(Ctrl | Shift, Key::O) is true once per press with exactly those modifiers
