@@ -54,7 +54,8 @@ case "${1:-}" in
     run_tests build
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
     build_tree build-asan -DTAVRIN_SANITIZE=address,undefined
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
+      run_tests build-asan
     echo "== threaded layers under ThreadSanitizer" >&2
     build_tree build-tsan -DTAVRIN_SANITIZE=thread -DTAVRIN_GUI=OFF
     TSAN_OPTIONS=halt_on_error=1 run_tests build-tsan

@@ -1,0 +1,240 @@
+// GTK host (gtk_host.h): a drawing area fed to the runtime; redraws are queued on input,
+// on requests and while frames animate, and never otherwise.
+#include "shell/gtk_host.h"
+
+#include "shell/gdk_input.h"
+
+namespace tavrin::shell {
+namespace {
+
+constexpr float kWheelStep = 48;  // logical pixels per wheel notch
+
+gboolean queueDrawOnce(gpointer widget) {
+  gtk_widget_queue_draw(GTK_WIDGET(widget));
+  return G_SOURCE_REMOVE;
+}
+
+const char* cursorName(ui::Cursor c) {
+  switch (c) {
+    case ui::Cursor::Pointer:
+      return "pointer";
+    case ui::Cursor::Text:
+      return "text";
+    case ui::Cursor::Move:
+      return "move";
+    default:
+      return "default";
+  }
+}
+
+}  // namespace
+
+GtkHost::GtkHost(GtkWindow* window, ui::Runtime::View view)
+    : window_(window), area_(gtk_drawing_area_new()), runtime_(std::move(view)) {
+  g_object_ref(window_);  // the window may be destroyed before us; we still disconnect from it
+  g_object_ref_sink(area_);
+  gtk_widget_set_can_focus(area_, TRUE);
+  gtk_widget_add_events(area_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                   GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK |
+                                   GDK_SMOOTH_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK |
+                                   GDK_LEAVE_NOTIFY_MASK);
+  g_signal_connect(area_, "draw", G_CALLBACK(onDraw), this);
+  g_signal_connect(area_, "motion-notify-event", G_CALLBACK(onMotion), this);
+  g_signal_connect(area_, "button-press-event", G_CALLBACK(onButton), this);
+  g_signal_connect(area_, "button-release-event", G_CALLBACK(onButton), this);
+  g_signal_connect(area_, "scroll-event", G_CALLBACK(onScroll), this);
+  g_signal_connect(area_, "leave-notify-event", G_CALLBACK(onCrossing), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(onKey), this);
+  g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActive), this);
+
+  GtkTargetEntry uriList{const_cast<char*>("text/uri-list"), 0, 0};
+  gtk_drag_dest_set(area_, GTK_DEST_DEFAULT_ALL, &uriList, 1, GDK_ACTION_COPY);
+  g_signal_connect(area_, "drag-motion", G_CALLBACK(onDragMotion), this);
+  g_signal_connect(area_, "drag-leave", G_CALLBACK(onDragLeave), this);
+  g_signal_connect(area_, "drag-data-received", G_CALLBACK(onDragData), this);
+
+  theme_ = std::make_unique<DesktopTheme>([this] { Redraw(); });
+  input_.env.windowActive = gtk_window_is_active(window_);
+
+  // Wakes may come from any thread: hop to the main loop holding a reference to the area.
+  GtkWidget* area = area_;
+  runtime_.SetWake([area] {
+    g_idle_add_full(G_PRIORITY_DEFAULT, queueDrawOnce, g_object_ref(area), g_object_unref);
+  });
+  gtk_container_add(GTK_CONTAINER(window_), area_);
+}
+
+GtkHost::~GtkHost() {
+  runtime_.SetWake(nullptr);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(area_, this);
+  if (GtkWidget* parent = gtk_widget_get_parent(area_))
+    gtk_container_remove(GTK_CONTAINER(parent), area_);
+  g_object_unref(area_);
+  g_object_unref(window_);
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+void GtkHost::SetCaption(ui::CaptionMetrics caption) {
+  input_.env.caption = caption;
+  Redraw();
+}
+
+void GtkHost::SetVibrant(bool vibrant) {
+  input_.env.vibrant = vibrant;
+  Redraw();
+}
+
+void GtkHost::Redraw() {
+  gtk_widget_queue_draw(area_);
+}
+
+void GtkHost::push(ui::InputEvent ev) {
+  input_.events.push_back(std::move(ev));
+  Redraw();
+}
+
+void GtkHost::applyCursor(ui::Cursor cursor) {
+  GdkWindow* window = gtk_widget_get_window(area_);
+  if (cursor == cursor_ || !window) return;
+  cursor_ = cursor;
+  GdkCursor* c = gdk_cursor_new_from_name(gdk_window_get_display(window), cursorName(cursor));
+  gdk_window_set_cursor(window, c);
+  if (c) g_object_unref(c);
+}
+
+gboolean GtkHost::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  auto* self = static_cast<GtkHost*>(data);
+  int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  int scale = gtk_widget_get_scale_factor(widget);
+  if (w <= 0 || h <= 0) return TRUE;
+  if (!self->surface_ || cairo_image_surface_get_width(self->surface_) != w * scale ||
+      cairo_image_surface_get_height(self->surface_) != h * scale) {
+    if (self->surface_) cairo_surface_destroy(self->surface_);
+    self->surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale);
+  }
+  self->input_.env.dark = self->theme_->Dark();
+  self->runtime_.TakeRequest();
+  double now = static_cast<double>(g_get_monotonic_time()) / G_USEC_PER_SEC;
+  ui::FrameResult result = self->runtime_.Frame(
+      self->input_, now, {static_cast<float>(w), static_cast<float>(h)}, scale, self->surface_);
+  self->input_.events.clear();
+  ++self->frames_;
+
+  cairo_surface_set_device_scale(self->surface_, scale, scale);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, self->surface_, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_set_device_scale(self->surface_, 1, 1);
+
+  self->applyCursor(result.cursor);
+  // Drawn again on the next tick of the frame clock only while something moves.
+  if (result.wantsFrame) gtk_widget_queue_draw(widget);
+  return TRUE;
+}
+
+gboolean GtkHost::onMotion(GtkWidget*, GdkEventMotion* ev, gpointer data) {
+  static_cast<GtkHost*>(data)->push({.kind = ui::InputEvent::Move,
+                                     .x = static_cast<float>(ev->x),
+                                     .y = static_cast<float>(ev->y)});
+  return TRUE;
+}
+
+gboolean GtkHost::onButton(GtkWidget* widget, GdkEventButton* ev, gpointer data) {
+  auto* self = static_cast<GtkHost*>(data);
+  if (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE) return TRUE;
+  bool press = ev->type == GDK_BUTTON_PRESS;
+  if (press) gtk_widget_grab_focus(widget);
+  if (ev->button == 8) {  // the mouse's back button navigates back like the Back key
+    if (press) self->push({.kind = ui::InputEvent::KeyDown, .key = ui::Key::Back});
+    return TRUE;
+  }
+  ui::Button button = ev->button == 3   ? ui::Button::Secondary
+                      : ev->button == 2 ? ui::Button::Middle
+                                        : ui::Button::Primary;
+  if (ev->button > 3) return TRUE;
+  self->push({.kind = press ? ui::InputEvent::Press : ui::InputEvent::Release,
+              .x = static_cast<float>(ev->x),
+              .y = static_cast<float>(ev->y),
+              .button = button});
+  return TRUE;
+}
+
+gboolean GtkHost::onScroll(GtkWidget*, GdkEventScroll* ev, gpointer data) {
+  double dx = 0, dy = 0;
+  switch (ev->direction) {
+    case GDK_SCROLL_UP:
+      dy = -1;
+      break;
+    case GDK_SCROLL_DOWN:
+      dy = 1;
+      break;
+    case GDK_SCROLL_LEFT:
+      dx = -1;
+      break;
+    case GDK_SCROLL_RIGHT:
+      dx = 1;
+      break;
+    case GDK_SCROLL_SMOOTH:
+      gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(ev), &dx, &dy);
+      break;
+  }
+  static_cast<GtkHost*>(data)->push({.kind = ui::InputEvent::Wheel,
+                                     .x = static_cast<float>(ev->x),
+                                     .y = static_cast<float>(ev->y),
+                                     .dx = static_cast<float>(dx * kWheelStep),
+                                     .dy = static_cast<float>(dy * kWheelStep)});
+  return TRUE;
+}
+
+gboolean GtkHost::onCrossing(GtkWidget*, GdkEventCrossing*, gpointer data) {
+  static_cast<GtkHost*>(data)->push({.kind = ui::InputEvent::Leave});
+  return FALSE;
+}
+
+gboolean GtkHost::onKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
+  ui::Key key = KeyFromKeyval(ev->keyval);
+  if (key == ui::Key::None) return FALSE;
+  static_cast<GtkHost*>(data)->push(
+      {.kind = ui::InputEvent::KeyDown, .key = key, .mods = ModsFromState(ev->state)});
+  return TRUE;
+}
+
+void GtkHost::onActive(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<GtkHost*>(data);
+  self->input_.env.windowActive = gtk_window_is_active(self->window_);
+  self->Redraw();
+}
+
+gboolean GtkHost::onDragMotion(GtkWidget*, GdkDragContext*, int x, int y, unsigned, gpointer data) {
+  auto* self = static_cast<GtkHost*>(data);
+  if (!self->input_.env.dragOver) {
+    self->input_.env.dragOver = true;
+    self->Redraw();
+  }
+  self->input_.events.push_back(
+      {.kind = ui::InputEvent::Move, .x = static_cast<float>(x), .y = static_cast<float>(y)});
+  return FALSE;  // GTK_DEST_DEFAULT_ALL answers the drag
+}
+
+void GtkHost::onDragLeave(GtkWidget*, GdkDragContext*, unsigned, gpointer data) {
+  auto* self = static_cast<GtkHost*>(data);
+  self->input_.env.dragOver = false;
+  self->Redraw();
+}
+
+void GtkHost::onDragData(GtkWidget*, GdkDragContext*, int, int, GtkSelectionData* selection,
+                         unsigned, unsigned, gpointer data) {
+  auto* self = static_cast<GtkHost*>(data);
+  self->input_.env.dragOver = false;
+  const guchar* bytes = gtk_selection_data_get_data(selection);
+  int length = gtk_selection_data_get_length(selection);
+  if (!bytes || length <= 0) return;
+  auto paths =
+      PathsFromUriList({reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
+  if (!paths.empty()) self->push({.kind = ui::InputEvent::Drop, .paths = std::move(paths)});
+}
+
+}  // namespace tavrin::shell

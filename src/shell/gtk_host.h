@@ -1,0 +1,63 @@
+#pragma once
+// Shows toolkit content in a GTK 3 window through a drawing area.
+//   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+//   GtkHost host(GTK_WINDOW(win), [&](ui::Ui& ui) { View(ui); });
+//   host.SetCaption({.height = 36});         // what the toolkit reports as caption metrics
+//   gtk_widget_show_all(win);
+// The host translates pointer, wheel, key and focus events into frame input, paints at the
+// window's scale factor (HiDPI), sets the cursor the frame asks for, turns text/uri-list drops
+// into paths and reports drag-over, and follows the desktop's dark preference. Frames are
+// drawn only when needed: after input, after Runtime::RequestFrame (from any thread), and on
+// the frame clock while something animates; otherwise nothing is drawn.
+// Create and destroy on the GTK main thread; the host keeps a reference to the window.
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "shell/desktop_theme.h"
+#include "toolkit/runtime.h"
+
+namespace tavrin::shell {
+
+class GtkHost {
+ public:
+  GtkHost(GtkWindow* window, ui::Runtime::View view);
+  ~GtkHost();
+  GtkHost(const GtkHost&) = delete;
+  GtkHost& operator=(const GtkHost&) = delete;
+
+  ui::Runtime& runtime() { return runtime_; }
+  GtkWidget* widget() { return area_; }
+  void SetCaption(ui::CaptionMetrics caption);
+  void SetVibrant(bool vibrant);
+  void Redraw();
+  uint64_t FramesDrawn() const { return frames_; }
+
+ private:
+  static gboolean onDraw(GtkWidget*, cairo_t*, gpointer);
+  static gboolean onMotion(GtkWidget*, GdkEventMotion*, gpointer);
+  static gboolean onButton(GtkWidget*, GdkEventButton*, gpointer);
+  static gboolean onScroll(GtkWidget*, GdkEventScroll*, gpointer);
+  static gboolean onCrossing(GtkWidget*, GdkEventCrossing*, gpointer);
+  static gboolean onKey(GtkWidget*, GdkEventKey*, gpointer);
+  static void onActive(GObject*, GParamSpec*, gpointer);
+  static gboolean onDragMotion(GtkWidget*, GdkDragContext*, int, int, unsigned, gpointer);
+  static void onDragLeave(GtkWidget*, GdkDragContext*, unsigned, gpointer);
+  static void onDragData(GtkWidget*, GdkDragContext*, int, int, GtkSelectionData*, unsigned,
+                         unsigned, gpointer);
+  void push(ui::InputEvent ev);
+  void applyCursor(ui::Cursor cursor);
+
+  GtkWindow* window_;
+  GtkWidget* area_;
+  ui::Runtime runtime_;
+  ui::FrameInput input_;
+  std::unique_ptr<DesktopTheme> theme_;
+  cairo_surface_t* surface_ = nullptr;
+  ui::Cursor cursor_ = ui::Cursor::Default;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace tavrin::shell

@@ -1,0 +1,45 @@
+#pragma once
+// Painting pass: draws a laid-out tree with cairo, parents before children, siblings by z.
+//   Painter painter;
+//   painter.Paint(cr, nodes, text, nowSeconds);
+// Glass reads back what is already painted, so it needs cr's target to be an image surface
+// (the runtime always paints into one). Blurred shadow masks are cached between frames.
+
+#include <cairo.h>
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "toolkit/node.h"
+
+namespace tavrin::ui {
+
+// Children of node i in paint order: tree order, stably sorted by z.
+void ChildrenInPaintOrder(const std::vector<Node>& nodes, int i, std::vector<int>& out);
+
+class Painter {
+ public:
+  Painter() = default;
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  void Paint(cairo_t* cr, const std::vector<Node>& nodes, TextEngine& text, double now);
+
+ private:
+  using MaskKey = std::tuple<int, int, int, int, int>;  // w, h, radius, blur, scale (x16)
+  void paintNode(cairo_t* cr, int i);
+  void outerShadow(cairo_t* cr, const Node& n, const Shadow& s);
+  void innerShadow(cairo_t* cr, const Node& n, const Shadow& s);
+  void glass(cairo_t* cr, const Node& n);
+  void content(cairo_t* cr, const Node& n);
+  cairo_surface_t* blurredBox(float w, float h, float radius, float blur, double scale);
+
+  const std::vector<Node>* nodes_ = nullptr;
+  TextEngine* text_ = nullptr;
+  double now_ = 0;
+  std::map<MaskKey, std::pair<cairo_surface_t*, int>> masks_;  // mask, frames since use
+};
+
+}  // namespace tavrin::ui

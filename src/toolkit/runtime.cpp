@@ -1,0 +1,301 @@
+// Frame loop (runtime.h): input against the previous layout, build, layout, placement on
+// screen (translation, scale, clips) for hit testing, paint, and forgetting unseen keys.
+#include "toolkit/runtime.h"
+
+#include <algorithm>
+
+#include "toolkit/ui.h"
+
+namespace tavrin::ui {
+namespace {
+
+constexpr double kForgetAfterSeconds = 5;
+constexpr Rect kEverywhere{-1e9f, -1e9f, 2e9f, 2e9f};
+
+Rect intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool solid(const Node& n) {
+  const Style& s = n.style;
+  return !s.key.empty() || s.fill.Visible() || s.glass || s.modal;
+}
+
+void collectPaintOrder(const std::vector<Node>& nodes, int i, std::vector<int>& out) {
+  out.push_back(i);
+  std::vector<int> children;
+  ChildrenInPaintOrder(nodes, i, children);
+  for (int c : children) collectPaintOrder(nodes, c, out);
+}
+
+}  // namespace
+
+float Runtime::Animation::At(double now) const {
+  if (duration <= 0 || now - start >= duration) return to;
+  float t = static_cast<float>((now - start) / duration);
+  return from + (to - from) * Ease(curve, t);
+}
+
+Runtime::Runtime(View view) : view_(std::move(view)) {}
+Runtime::~Runtime() = default;
+
+void Runtime::RequestFrame() {
+  requested_ = true;
+  std::lock_guard lock(wakeMutex_);
+  if (wake_) wake_();
+}
+
+void Runtime::SetWake(std::function<void()> wake) {
+  std::lock_guard lock(wakeMutex_);
+  wake_ = std::move(wake);
+}
+
+bool Runtime::TakeRequest() {
+  return requested_.exchange(false);
+}
+
+Runtime::KeyState& Runtime::keyState(std::string_view key) {
+  auto& kept = keys_[std::string(key)];
+  kept.frame = frame_;
+  kept.seen = now_;
+  return kept.value;
+}
+
+const Node* Runtime::Find(std::string_view key) const {
+  auto it = byKey_.find(std::string(key));
+  return it == byKey_.end() ? nullptr : &nodes_[it->second];
+}
+
+Rect Runtime::ScreenRect(std::string_view key) const {
+  auto it = byKey_.find(std::string(key));
+  return it == byKey_.end() ? Rect{} : places_[it->second].screen;
+}
+
+bool Runtime::Hovered(std::string_view key) const {
+  return hovered_.count(std::string(key)) > 0;
+}
+
+// The topmost element under the point that takes the pointer, then its ancestors.
+std::vector<int> Runtime::hitChain(float x, float y) const {
+  int modal = -1;
+  for (int i : paintOrder_)
+    if (nodes_[i].style.modal && places_[i].hittable) modal = i;
+  auto within = [&](int i, int root) {
+    for (; i >= 0; i = nodes_[i].parent)
+      if (i == root) return true;
+    return false;
+  };
+  std::vector<int> chain;
+  for (auto it = paintOrder_.rbegin(); it != paintOrder_.rend(); ++it) {
+    int i = *it;
+    const Placement& p = places_[i];
+    if (!p.hittable || !p.screen.Contains(x, y) || !p.clip.Contains(x, y)) continue;
+    if (!solid(nodes_[i]) || (modal >= 0 && !within(i, modal))) continue;
+    for (int k = i; k >= 0; k = nodes_[k].parent) chain.push_back(k);
+    break;
+  }
+  return chain;
+}
+
+int Runtime::pressTarget(float x, float y) const {
+  for (int i : hitChain(x, y))
+    if (nodes_[i].style.pressable) return nodes_[i].style.disabled ? -1 : i;
+  return -1;
+}
+
+int Runtime::scrollTarget(float x, float y) const {
+  for (int i : hitChain(x, y)) {
+    const Node& n = nodes_[i];
+    if (n.kind == Kind::Scroll && !n.style.key.empty() && n.contentH > n.rect.h) return i;
+  }
+  return -1;
+}
+
+// A press on a scroll area's thumb drags the content instead of pressing what is under it.
+bool Runtime::grabThumb(float x, float y) {
+  for (int i : hitChain(x, y)) {
+    const Node& n = nodes_[i];
+    if (n.kind != Kind::Scroll || n.style.key.empty()) continue;
+    const Placement& p = places_[i];
+    Rect thumb = ScrollThumb(n);
+    Rect onScreen{p.scale * thumb.x + p.tx, p.scale * thumb.y + p.ty, p.scale * thumb.w,
+                  p.scale * thumb.h};
+    if (!onScreen.Contains(x, y)) continue;
+    thumbDrag_ = {n.style.key, y, n.scrollY, ScrollPerThumbPixel(n) / p.scale};
+    return true;
+  }
+  return false;
+}
+
+void Runtime::applyEvents(const FrameInput& input) {
+  auto keyOf = [&](int i) { return i >= 0 ? nodes_[i].style.key : std::string(); };
+  auto over = [&](const std::string& key, float x, float y) {
+    for (int i : hitChain(x, y))
+      if (nodes_[i].style.key == key) return true;
+    return false;
+  };
+  for (const InputEvent& ev : input.events) {
+    switch (ev.kind) {
+      case InputEvent::Move:
+        pointerX_ = ev.x, pointerY_ = ev.y, pointerInside_ = true;
+        if (!thumbDrag_.key.empty())  // clamped by the next layout
+          keyState(thumbDrag_.key).scrollY = std::max(
+              0.0f, thumbDrag_.startOffset + (ev.y - thumbDrag_.startY) * thumbDrag_.perPixel);
+        break;
+      case InputEvent::Leave:
+        pointerInside_ = false;
+        break;
+      case InputEvent::Press: {
+        pointerX_ = ev.x, pointerY_ = ev.y, pointerInside_ = true;
+        if (ev.button == Button::Primary && grabThumb(ev.x, ev.y)) break;
+        std::string key = keyOf(pressTarget(ev.x, ev.y));
+        if (ev.button == Button::Primary) pressedKey_ = key;
+        if (ev.button == Button::Secondary) secondaryPressedKey_ = key;
+        break;
+      }
+      case InputEvent::Release: {
+        pointerX_ = ev.x, pointerY_ = ev.y;
+        if (ev.button == Button::Primary) thumbDrag_.key.clear();
+        std::string& held = ev.button == Button::Primary ? pressedKey_ : secondaryPressedKey_;
+        auto& clicks = ev.button == Button::Primary ? clicked_ : secondaryClicked_;
+        if (ev.button != Button::Middle && !held.empty() && over(held, ev.x, ev.y))
+          clicks.insert(held);
+        if (ev.button != Button::Middle) held.clear();
+        break;
+      }
+      case InputEvent::Wheel: {
+        int target = scrollTarget(pointerX_, pointerY_);
+        if (target < 0) break;
+        const Node& n = nodes_[target];
+        float& offset = keyState(n.style.key).scrollY;
+        offset = std::clamp(offset + ev.dy, 0.0f, n.contentH - n.rect.h);
+        break;
+      }
+      case InputEvent::KeyDown:
+        keyPresses_.push_back({ev.key, ev.mods, false});
+        break;
+      case InputEvent::Drop:
+        dropped_.insert(dropped_.end(), ev.paths.begin(), ev.paths.end());
+        break;
+    }
+  }
+}
+
+void Runtime::place() {
+  places_.assign(nodes_.size(), {});
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    Placement& p = places_[i];
+    Placement base;
+    base.childClip = kEverywhere;
+    const Placement& parent = n.parent >= 0 ? places_[n.parent] : base;
+    p.scale = parent.scale, p.tx = parent.tx, p.ty = parent.ty;
+    const Style& s = n.style;
+    if (s.dx != 0 || s.dy != 0 || s.scale != 1) {
+      float cx = n.rect.x + n.rect.w / 2, cy = n.rect.y + n.rect.h / 2;
+      float ox = cx + s.dx - s.scale * cx, oy = cy + s.dy - s.scale * cy;
+      p.tx = parent.scale * ox + parent.tx;
+      p.ty = parent.scale * oy + parent.ty;
+      p.scale = parent.scale * s.scale;
+    }
+    p.screen = {p.scale * n.rect.x + p.tx, p.scale * n.rect.y + p.ty, p.scale * n.rect.w,
+                p.scale * n.rect.h};
+    p.clip = parent.childClip;
+    p.childClip = s.clip || n.kind == Kind::Scroll ? intersect(p.clip, p.screen) : p.clip;
+    p.hittable = parent.hittable && !s.passThrough;
+  }
+  paintOrder_.clear();
+  if (!nodes_.empty()) collectPaintOrder(nodes_, 0, paintOrder_);
+}
+
+void Runtime::forgetUnseen() {
+  auto stale = [this](const auto& entry) {
+    return entry.second.frame + 1 < frame_ && now_ - entry.second.seen > kForgetAfterSeconds;
+  };
+  std::erase_if(keys_, stale);
+  std::erase_if(animations_, stale);
+}
+
+FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, double scale,
+                           cairo_surface_t* target) {
+  ++frame_;
+  now_ = now;
+  env_ = input.env;
+  window_ = window;
+  clicked_.clear();
+  secondaryClicked_.clear();
+  keyPresses_.clear();
+  dropped_.clear();
+  animating_ = false;
+  modalShown_ =
+      std::any_of(nodes_.begin(), nodes_.end(), [](const Node& n) { return n.style.modal; });
+
+  applyEvents(input);
+  hovered_.clear();
+  if (pointerInside_) {
+    // While a press is held, only the pressed element and its ancestors look hovered.
+    bool open = pressedKey_.empty();
+    for (int i : hitChain(pointerX_, pointerY_)) {
+      const std::string& key = nodes_[i].style.key;
+      open = open || key == pressedKey_;
+      if (open && !key.empty()) hovered_.insert(key);
+    }
+  }
+
+  std::vector<Node> built;
+  built.reserve(nodes_.size() + 8);
+  Node& root = built.emplace_back();
+  root.style.width = root.style.height = Fill;
+  root.style.color = Color{0, 0, 0, 255};
+  {
+    Ui ui(*this, built);
+    view_(ui);
+  }
+  nodes_.swap(built);
+  for (Node& n : nodes_)
+    n.color = n.style.color ? *n.style.color : n.parent >= 0 ? nodes_[n.parent].color : Color{};
+
+  Layout(nodes_, window, text_);
+  byKey_.clear();
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    if (n.style.key.empty()) continue;
+    byKey_[n.style.key] = static_cast<int>(i);
+    if (n.kind == Kind::Scroll) keyState(n.style.key).scrollY = n.scrollY;
+  }
+  place();
+
+  if (target) {
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, scale, scale);
+    painter_.Paint(cr, nodes_, text_, now_);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+  }
+  text_.Trim();
+  forgetUnseen();
+
+  // State changed by a click or key is read by elements built earlier in the same frame:
+  // one more frame shows it.
+  bool acted = std::any_of(input.events.begin(), input.events.end(), [](const InputEvent& ev) {
+    return ev.kind != InputEvent::Move && ev.kind != InputEvent::Leave;
+  });
+  FrameResult result{animating_ || acted, Cursor::Default};
+  if (pointerInside_) {
+    for (int i : hitChain(pointerX_, pointerY_)) {
+      const Style& s = nodes_[i].style;
+      if (s.cursor || s.pressable) {
+        result.cursor = s.disabled ? Cursor::Default : s.cursor.value_or(Cursor::Pointer);
+        break;
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace tavrin::ui

@@ -1,0 +1,130 @@
+#pragma once
+// The toolkit's state between frames and the frame loop a host drives.
+//   Runtime rt([&](Ui& ui) { BuildWindow(ui); });
+//   rt.SetWake([&] { host.ScheduleFrame(); });          // called from any thread
+//   FrameResult r = rt.Frame(input, nowSeconds, {820, 588}, scale, imageSurface);
+//   if (r.wantsFrame) ...draw again on the next vsync; else stay idle until input or a request.
+//   rt.RequestFrame();                                   // thread-safe "draw again"
+// Each frame: the input events are applied against the previous frame's layout (hover,
+// press, click, wheel), the view rebuilds the tree, the tree is laid out and painted into
+// `target` (an ARGB32 image surface of window size x scale; null skips painting). State of
+// keys not seen for a few seconds (and at least two frames) is dropped.
+// Queries on the last frame, for hosts and tests: Find(key), ScreenRect(key), Hovered(key).
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "toolkit/easing.h"
+#include "toolkit/input.h"
+#include "toolkit/node.h"
+#include "toolkit/paint.h"
+
+namespace tavrin::ui {
+
+class Ui;
+
+struct FrameResult {
+  // Draw the next frame too: something animates, or this frame handled a click, key, wheel
+  // or drop whose effect elements built earlier in the frame could not show yet.
+  bool wantsFrame = false;
+  Cursor cursor = Cursor::Default;
+};
+
+class Runtime {
+ public:
+  using View = std::function<void(Ui&)>;
+  explicit Runtime(View view);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  FrameResult Frame(const FrameInput& input, double now, Extent window, double scale,
+                    cairo_surface_t* target);
+
+  void RequestFrame();
+  void SetWake(std::function<void()> wake);
+  bool TakeRequest();  // true once after RequestFrame
+
+  const Node* Find(std::string_view key) const;
+  Rect ScreenRect(std::string_view key) const;
+  bool Hovered(std::string_view key) const;
+  uint64_t FrameCount() const { return frame_; }
+
+ private:
+  friend class Ui;
+  struct Placement {
+    float scale = 1, tx = 0, ty = 0;
+    Rect screen, clip, childClip;
+    bool hittable = true;
+  };
+  struct Animation {
+    float from = 0, to = 0;
+    double start = 0, duration = 0;
+    Curve curve;
+    float At(double now) const;
+  };
+  template <typename T>
+  struct Kept {
+    T value;
+    uint64_t frame = 0;
+    double seen = 0;
+  };
+  struct KeyState {
+    float scrollY = 0;
+    std::shared_ptr<void> local;
+  };
+
+  void applyEvents(const FrameInput& input);
+  void place();
+  std::vector<int> hitChain(float x, float y) const;
+  int pressTarget(float x, float y) const;
+  int scrollTarget(float x, float y) const;
+  bool grabThumb(float x, float y);
+  void forgetUnseen();
+  KeyState& keyState(std::string_view key);
+
+  View view_;
+  TextEngine text_;
+  Painter painter_;
+  std::vector<Node> nodes_;
+  std::vector<Placement> places_;
+  std::vector<int> paintOrder_;
+  std::unordered_map<std::string, int> byKey_;
+  std::unordered_map<std::string, Kept<KeyState>> keys_;
+  std::unordered_map<std::string, Kept<Animation>> animations_;
+
+  uint64_t frame_ = 0;
+  double now_ = 0;
+  Environment env_;
+  Extent window_;
+  float pointerX_ = -1, pointerY_ = -1;
+  bool pointerInside_ = false;
+  std::string pressedKey_, secondaryPressedKey_;
+  struct ThumbDrag {
+    std::string key;  // scroll area whose thumb is held; empty when none
+    float startY = 0, startOffset = 0, perPixel = 0;
+  } thumbDrag_;
+  std::unordered_set<std::string> hovered_, clicked_, secondaryClicked_;
+  struct KeyPress {
+    Key key;
+    unsigned mods;
+    bool used;
+  };
+  std::vector<KeyPress> keyPresses_;
+  std::vector<std::string> dropped_;
+  bool modalShown_ = false;
+  bool animating_ = false;
+
+  std::atomic<bool> requested_{false};
+  std::mutex wakeMutex_;
+  std::function<void()> wake_;
+};
+
+}  // namespace tavrin::ui

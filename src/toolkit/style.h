@@ -1,0 +1,126 @@
+#pragma once
+// Style of one element, written with designated initialisers in field order:
+//   {.key = "cmd-add-btn", .height = 32, .padding = {0, 12}, .gap = 6, .justify = Center,
+//    .align = Center, .fill = p.ButtonBg, .border = {1, p.ButtonBorder}, .radius = 5}
+// Field groups, in order:
+//   identity   key (kebab-case; gives the element state that survives between frames)
+//   sizing     width, height (Fit by default, a number for fixed, or Fill), grow (share of the
+//              free main-axis space; basis 0), shrink (may give up space when it is short; true
+//              by default), minWidth, maxWidth, minHeight, maxHeight (the kAuto minimum is the
+//              content's own; 0 lets an element shrink away, e.g. text with an ellipsis)
+//   spacing    padding, margin (1, 2 or 4 values: all; vertical, horizontal; top, right, bottom,
+//              left), gap between children
+//   placement  justify (main axis: Start, Center, End, Spread), align (cross axis: Start,
+//              Center, End); for a box (children stacked) justify is horizontal, align vertical;
+//              for text, justify places the text (and each wrapped line) within its width
+//   paint      fill, color (text and icon colour, inherited by descendants), border {width,
+//              colour, dashed}, radius (999 = pill), shadows {x, y, blur, spread, colour,
+//              inset}, glass {tint, blur} (what is painted behind shows through, blurred)
+//   effects    opacity (of the whole subtree), dx, dy (translation), scale (about the centre),
+//              clip (children clipped to the rounded box)
+//   position   absolute (out of flow, placed by top/right/bottom/left against the parent's
+//              outer box; Fill then means the parent's outer size), z (paint order among siblings)
+//   pointer    pressable (hover, press, click; pointer cursor), disabled, passThrough (the
+//              element and everything inside it are invisible to the pointer), modal (only this
+//              subtree takes the pointer and shortcut tests answer false), cursor
+//   a11y       label (accessible name), tooltip
+//   text       fontSize, weight (400-800), tabular (tabular figures), wrap (else one line),
+//              ellipsis (an overflowing single line ends in "..."), lineHeight (factor)
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/color.h"
+
+namespace tavrin::ui {
+
+enum class SizeKind : uint8_t { Fit, Fixed, Fill };
+
+struct Size {
+  SizeKind kind = SizeKind::Fit;
+  float value = 0;
+  constexpr Size() = default;
+  constexpr Size(float px) : kind(SizeKind::Fixed), value(px) {}
+  constexpr Size(double px) : kind(SizeKind::Fixed), value(static_cast<float>(px)) {}
+  constexpr Size(int px) : kind(SizeKind::Fixed), value(static_cast<float>(px)) {}
+  constexpr Size(SizeKind k, float v) : kind(k), value(v) {}
+  constexpr bool operator==(const Size&) const = default;
+};
+inline constexpr Size Fit{};
+inline constexpr Size Fill{SizeKind::Fill, 0};
+
+inline constexpr float kAuto = -1;
+inline constexpr float kNone = std::numeric_limits<float>::infinity();
+
+struct Edges {
+  float top = 0, right = 0, bottom = 0, left = 0;
+  constexpr Edges() = default;
+  constexpr Edges(float all) : top(all), right(all), bottom(all), left(all) {}
+  constexpr Edges(float vertical, float horizontal)
+      : top(vertical), right(horizontal), bottom(vertical), left(horizontal) {}
+  constexpr Edges(float t, float r, float b, float l) : top(t), right(r), bottom(b), left(l) {}
+  constexpr float Horizontal() const { return left + right; }
+  constexpr float Vertical() const { return top + bottom; }
+};
+
+enum Align : uint8_t { Start, Center, End, Spread };
+
+struct Border {
+  float width = 0;
+  Color color{};
+  bool dashed = false;
+};
+
+struct Shadow {
+  float x = 0, y = 0, blur = 0, spread = 0;
+  Color color{};
+  bool inset = false;
+};
+
+struct Glass {
+  Color tint{};
+  float blur = 24;
+};
+
+enum class Cursor : uint8_t { Default, Pointer, Text, Move };
+
+struct Style {
+  std::string key{};
+
+  Size width{}, height{};
+  float grow = 0;
+  bool shrink = true;
+  float minWidth = kAuto, maxWidth = kNone, minHeight = kAuto, maxHeight = kNone;
+
+  Edges padding{}, margin{};
+  float gap = 0;
+
+  Align justify = Start, align = Start;
+
+  Color fill{};
+  std::optional<Color> color{};
+  Border border{};
+  float radius = 0;
+  std::vector<Shadow> shadows{};
+  std::optional<Glass> glass{};
+
+  float opacity = 1, dx = 0, dy = 0, scale = 1;
+  bool clip = false;
+
+  bool absolute = false;
+  std::optional<float> top{}, right{}, bottom{}, left{};
+  int z = 0;
+
+  bool pressable = false, disabled = false, passThrough = false, modal = false;
+  std::optional<Cursor> cursor{};
+
+  std::string label{}, tooltip{};
+
+  float fontSize = 13, weight = 400;
+  bool tabular = false, wrap = false, ellipsis = false;
+  float lineHeight = 0;
+};
+
+}  // namespace tavrin::ui

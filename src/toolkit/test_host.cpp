@@ -1,0 +1,106 @@
+// Headless host (test_host.h): an image surface, a fake clock and queued input.
+#include "toolkit/test_host.h"
+
+#include <cmath>
+
+namespace tavrin::ui {
+
+TestHost::TestHost(float width, float height, Runtime::View view, double scale)
+    : rt_(std::move(view)), width_(width), height_(height), scale_(scale) {
+  surface_ =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width * scale)),
+                                 static_cast<int>(std::ceil(height * scale)));
+}
+
+TestHost::~TestHost() {
+  cairo_surface_destroy(surface_);
+}
+
+void TestHost::push(InputEvent ev) {
+  ev.x = x_;
+  ev.y = y_;
+  input_.events.push_back(std::move(ev));
+}
+
+void TestHost::Move(float x, float y) {
+  x_ = x;
+  y_ = y;
+  push({.kind = InputEvent::Move});
+}
+
+void TestHost::MoveTo(std::string_view key) {
+  Rect r = RectOf(key);
+  Move(r.x + r.w / 2, r.y + r.h / 2);
+}
+
+void TestHost::Press(Button button) {
+  push({.kind = InputEvent::Press, .button = button});
+}
+void TestHost::Release(Button button) {
+  push({.kind = InputEvent::Release, .button = button});
+}
+void TestHost::Wheel(float dy) {
+  push({.kind = InputEvent::Wheel, .dy = dy});
+}
+void TestHost::KeyDown(Key key, unsigned mods) {
+  push({.kind = InputEvent::KeyDown, .key = key, .mods = mods});
+}
+void TestHost::Drop(std::vector<std::string> paths) {
+  push({.kind = InputEvent::Drop, .paths = std::move(paths)});
+}
+void TestHost::Leave() {
+  push({.kind = InputEvent::Leave});
+}
+
+FrameResult TestHost::Frame() {
+  FrameResult r = rt_.Frame(input_, now_, {width_, height_}, scale_, surface_);
+  input_.events.clear();
+  return r;
+}
+
+Color TestHost::FillOf(std::string_view key) const {
+  const Node* n = rt_.Find(key);
+  return n ? n->style.fill : Color{};
+}
+
+float TestHost::OpacityOf(std::string_view key) const {
+  const Node* n = rt_.Find(key);
+  return n ? n->style.opacity : 0;
+}
+
+std::string TestHost::TextOf(std::string_view key) const {
+  const Node* n = rt_.Find(key);
+  return n ? n->shown : std::string();
+}
+
+bool TestHost::DisabledOf(std::string_view key) const {
+  const Node* n = rt_.Find(key);
+  return n && n->style.disabled;
+}
+
+std::string TestHost::LabelOf(std::string_view key) const {
+  const Node* n = rt_.Find(key);
+  return n ? n->style.label : std::string();
+}
+
+Color TestHost::PixelAt(float x, float y) const {
+  int px = static_cast<int>(x * scale_), py = static_cast<int>(y * scale_);
+  if (px < 0 || py < 0 || px >= cairo_image_surface_get_width(surface_) ||
+      py >= cairo_image_surface_get_height(surface_))
+    return {};
+  const uint8_t* row = cairo_image_surface_get_data(surface_) +
+                       static_cast<size_t>(py) * cairo_image_surface_get_stride(surface_);
+  uint32_t v = reinterpret_cast<const uint32_t*>(row)[px];
+  uint8_t a = v >> 24;
+  auto un = [a](uint32_t c) { return static_cast<uint8_t>(a ? (c * 255 + a / 2) / a : 0); };
+  return {un(v >> 16 & 255), un(v >> 8 & 255), un(v & 255), a};
+}
+
+Status TestHost::SavePng(const std::string& path) const {
+  cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
+  if (st != CAIRO_STATUS_SUCCESS)
+    return Fail("cannot write " + path + ": " + cairo_status_to_string(st));
+  return {};
+}
+
+}  // namespace tavrin::ui

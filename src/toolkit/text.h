@@ -1,0 +1,65 @@
+#pragma once
+// Text shaping and drawing with pango (fontconfig falls back to Noto Sans CJK for Chinese).
+//   TextEngine text;
+//   TextStyle st{.size = 12.5f, .weight = 600, .tabular = true};
+//   TextExtent e = text.Measure("Hello 你好", st, kOneLine);   // logical pixels
+//   std::string s = text.Ellipsize("a long name", st, 60);    // "a long..." when it does not fit
+//   text.Draw(cr, s, st, kOneLine);                          // at the current point, in the source
+//   colour text.Trim();                                             // once per frame
+// Shaped layouts are cached by text, style and wrap width and forgotten when unused for a
+// few frames. One engine per thread; not thread-safe.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "toolkit/style.h"
+
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+
+namespace tavrin::ui {
+
+struct TextStyle {
+  float size = 13, weight = 400;
+  bool tabular = false;
+  float lineHeight = 0;  // factor of the font's line height; 0 = the font's own
+  Align align = Start;   // of the lines of wrapped text within the wrap width
+};
+
+struct TextExtent {
+  float width = 0, height = 0;
+};
+
+inline constexpr float kOneLine = -1;
+
+class TextEngine {
+ public:
+  TextEngine();
+  ~TextEngine();
+  TextEngine(const TextEngine&) = delete;
+  TextEngine& operator=(const TextEngine&) = delete;
+
+  TextExtent Measure(std::string_view text, const TextStyle& style, float wrapWidth);
+  std::string Ellipsize(std::string_view text, const TextStyle& style, float maxWidth);
+  void Draw(cairo_t* cr, std::string_view text, const TextStyle& style, float wrapWidth);
+  void Trim();
+
+ private:
+  struct Entry {
+    PangoLayout* layout = nullptr;
+    TextExtent extent;
+    uint64_t lastUsed = 0;
+  };
+  Entry& entry(std::string_view text, const TextStyle& style, float wrapWidth);
+
+  PangoContext* context_ = nullptr;
+  std::unordered_map<std::string, Entry> cache_;
+  std::unordered_map<std::string, std::pair<std::string, uint64_t>> shortened_;
+  uint64_t generation_ = 1;
+};
+
+}  // namespace tavrin::ui

@@ -1,0 +1,117 @@
+// Frame building (ui.h): nodes appended under the open parent; interaction and animation
+// answered from the runtime's state.
+#include "toolkit/ui.h"
+
+namespace tavrin::ui {
+
+Style& El::style() {
+  return ui_->nodes_[index_].style;
+}
+
+Interaction El::interaction() const {
+  const Node& n = ui_->nodes_[index_];
+  if (n.style.key.empty() || n.style.disabled) return {};
+  return ui_->State(n.style.key);
+}
+
+Rect El::rect() const {
+  const std::string& key = ui_->nodes_[index_].style.key;
+  return key.empty() ? Rect{} : ui_->rt_.ScreenRect(key);
+}
+
+Ui::Ui(Runtime& rt, std::vector<Node>& nodes) : rt_(rt), nodes_(nodes) {
+  stack_.push_back(0);
+}
+
+bool Ui::Shortcut(unsigned mods, Key key) {
+  return !rt_.modalShown_ && KeyPressed(key, mods);
+}
+
+bool Ui::KeyPressed(Key key, unsigned mods) {
+  for (auto& press : rt_.keyPresses_) {
+    if (!press.used && press.key == key && press.mods == mods) {
+      press.used = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+Interaction Ui::State(std::string_view key) const {
+  std::string k(key);
+  Interaction in;
+  in.hovered = rt_.hovered_.count(k) > 0;
+  in.pressed = in.hovered && rt_.pressedKey_ == k;
+  in.clicked = rt_.clicked_.count(k) > 0;
+  in.secondaryClicked = rt_.secondaryClicked_.count(k) > 0;
+  return in;
+}
+
+float Ui::Animate(std::string_view key, float target, double durationMs, const Curve& curve) {
+  auto [it, fresh] = rt_.animations_.try_emplace(std::string(key));
+  auto& kept = it->second;
+  kept.frame = rt_.frame_;
+  kept.seen = rt_.now_;
+  Runtime::Animation& a = kept.value;
+  if (fresh) {
+    a = {target, target, rt_.now_, 0, curve};
+    return target;
+  }
+  if (target != a.to) a = {a.At(rt_.now_), target, rt_.now_, durationMs / 1000.0, curve};
+  if (rt_.now_ - a.start < a.duration) rt_.animating_ = true;
+  return a.At(rt_.now_);
+}
+
+El Ui::Make(Kind kind, Style&& style) {
+  int index = static_cast<int>(nodes_.size());
+  Node& n = nodes_.emplace_back();
+  n.kind = kind;
+  n.style = std::move(style);
+  int parent = stack_.back();
+  n.parent = parent;
+  Node& p = nodes_[parent];
+  if (p.last >= 0)
+    nodes_[p.last].next = index;
+  else
+    p.first = index;
+  p.last = index;
+  if (!n.style.key.empty()) {
+    Runtime::KeyState& state = rt_.keyState(n.style.key);
+    if (kind == Kind::Scroll) n.scrollY = state.scrollY;
+  }
+  if (n.style.modal) rt_.modalShown_ = true;
+  if (kind == Kind::Spinner) rt_.animating_ = true;
+  return El(*this, index);
+}
+
+El Pressable(Ui& ui, Style style) {
+  style.pressable = true;
+  if (!style.cursor) style.cursor = Cursor::Pointer;
+  return Row(ui, std::move(style));
+}
+
+El Text(Ui& ui, std::string text, Style style) {
+  El e = ui.Make(Kind::Text, std::move(style));
+  ui.NodeAt(e.index()).text = std::move(text);
+  return e;
+}
+
+El Icon(Ui& ui, const SvgIcon& icon, Style style) {
+  El e = ui.Make(Kind::Icon, std::move(style));
+  ui.NodeAt(e.index()).icon = icon;
+  return e;
+}
+
+El Image(Ui& ui, const Bitmap& bitmap, ImageFit fit, Style style) {
+  El e = ui.Make(Kind::Image, std::move(style));
+  Node& n = ui.NodeAt(e.index());
+  n.bitmap = bitmap;
+  n.fit = fit;
+  return e;
+}
+
+El Spinner(Ui& ui, Style style) {
+  return ui.Make(Kind::Spinner, std::move(style));
+}
+
+}  // namespace tavrin::ui

@@ -1,0 +1,185 @@
+#pragma once
+// Building a frame: the view function receives the frame's Ui and rebuilds the whole tree.
+//
+//   void CommandBar(Ui& ui, const Palette& p, App& app) {
+//     Row(ui, {.width = Fill, .height = 46, .padding = {2, 16, 8, 16}, .justify = Spread,
+//              .align = Center, .fill = p.ChromeTint}, [&] {
+//       El add = Pressable(ui, {.key = "cmd-add-btn", .height = 32, .padding = {0, 12},
+//                               .gap = 6, .justify = Center, .align = Center,
+//                               .border = {1, p.ButtonBorder}, .radius = 5,
+//                               .disabled = app.isProcessing});
+//       add.style().fill =
+//           add.pressed() ? p.ButtonPressed : add.hovered() ? p.ButtonHover : p.ButtonBg;
+//       add.Add([&] {
+//         Icon(ui, icons.plus, {.width = 13, .height = 13, .color = p.Text});
+//         Text(ui, tr.T("Toolbar_Add"), {.color = p.Text, .fontSize = 13});
+//       });
+//       if (add.clicked()) app.PickFiles();
+//     });
+//   }
+//
+// Designated initialisers must follow the field order of Style (style.h).
+// Elements: Box (children stacked), Row, Column, Scroll (a clipped column scrolled by the
+// wheel and by dragging its scrollbar; needs a key), Pressable (a row with hover/press/click and
+// the pointer cursor), Text, Icon (SVG tinted with the colour), Image (bitmap, Cover or Contain),
+// Spinner.
+// Every builder returns an El, valid for the frame: restyle it through style() (the reference
+// lasts until the next element is built) before adding children, ask it hovered(), pressed(),
+// clicked() (answered from the previous frame's layout of the same key), and add children
+// with Add(lambda) or the builder overload taking the lambda.
+//
+// Frame facts: Dark(), Vibrant(), WindowActive(), Caption(), Window(), Now() (seconds).
+// Input: Shortcut(Ctrl | Shift, Key::O) is true once per press with exactly those modifiers
+// and false while a modal element is shown; KeyPressed() is the same without the modal rule;
+// DroppedFiles() and FileDragOver() for file drops on the window.
+// State: Animate(key, target, ms[, CubicBezier(...)]) eases towards target (a new key starts
+// at its target; the host keeps drawing while any value moves); Local<T>(key) is a value the
+// toolkit keeps for a key, one type per key (for widgets); AtRoot(lambda) builds popups and
+// layers at the top of the tree; State(key) asks about any key before building it.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "toolkit/runtime.h"
+
+namespace tavrin::ui {
+
+struct Interaction {
+  bool hovered = false, pressed = false, clicked = false, secondaryClicked = false;
+};
+
+class Ui;
+
+class El {
+ public:
+  El(Ui& ui, int index) : ui_(&ui), index_(index) {}
+  Style& style();
+  Interaction interaction() const;
+  bool hovered() const { return interaction().hovered; }
+  bool pressed() const { return interaction().pressed; }
+  bool clicked() const { return interaction().clicked; }
+  bool secondaryClicked() const { return interaction().secondaryClicked; }
+  Rect rect() const;  // where it was on screen in the previous frame
+  int index() const { return index_; }
+  template <typename F>
+  El& Add(F&& children);
+
+ private:
+  Ui* ui_;
+  int index_;
+};
+
+class Ui {
+ public:
+  Ui(Runtime& rt, std::vector<Node>& nodes);
+  Ui(const Ui&) = delete;
+  Ui& operator=(const Ui&) = delete;
+
+  bool Dark() const { return rt_.env_.dark; }
+  bool Vibrant() const { return rt_.env_.vibrant; }
+  bool WindowActive() const { return rt_.env_.windowActive; }
+  const CaptionMetrics& Caption() const { return rt_.env_.caption; }
+  Extent Window() const { return rt_.window_; }
+  double Now() const { return rt_.now_; }
+
+  bool Shortcut(unsigned mods, Key key);
+  bool KeyPressed(Key key, unsigned mods = NoMods);
+  const std::vector<std::string>& DroppedFiles() const { return rt_.dropped_; }
+  bool FileDragOver() const { return rt_.env_.dragOver; }
+  bool ModalShown() const { return rt_.modalShown_; }
+  float PointerX() const { return rt_.pointerX_; }
+  float PointerY() const { return rt_.pointerY_; }
+
+  Interaction State(std::string_view key) const;
+  float Animate(std::string_view key, float target, double durationMs,
+                const Curve& curve = kEaseOutCubic);
+  template <typename T>
+  T& Local(std::string_view key);
+  void RequestFrame() { rt_.animating_ = true; }
+
+  El Root() { return El(*this, 0); }  // the window's element: fill, drop target
+  // Builds children under the root whatever element is open, so that popups and modal layers
+  // escape their ancestors' clipping and stacking.
+  template <typename F>
+  void AtRoot(F&& children) {
+    stack_.push_back(0);
+    children();
+    stack_.pop_back();
+  }
+
+  // Low level: creates a node under the open parent. Builders below are the usual way.
+  El Make(Kind kind, Style&& style);
+  void Open(int index) { stack_.push_back(index); }
+  void Close() { stack_.pop_back(); }
+  Node& NodeAt(int index) { return nodes_[index]; }
+
+ private:
+  friend class El;
+  Runtime& rt_;
+  std::vector<Node>& nodes_;
+  std::vector<int> stack_;
+};
+
+template <typename F>
+El& El::Add(F&& children) {
+  ui_->Open(index_);
+  children();
+  ui_->Close();
+  return *this;
+}
+
+template <typename T>
+T& Ui::Local(std::string_view key) {
+  std::shared_ptr<void>& slot = rt_.keyState(key).local;
+  if (!slot) slot = std::make_shared<T>();
+  return *static_cast<T*>(slot.get());
+}
+
+inline El Box(Ui& ui, Style style = {}) {
+  return ui.Make(Kind::Box, std::move(style));
+}
+inline El Row(Ui& ui, Style style = {}) {
+  return ui.Make(Kind::Row, std::move(style));
+}
+inline El Column(Ui& ui, Style style = {}) {
+  return ui.Make(Kind::Column, std::move(style));
+}
+inline El Scroll(Ui& ui, Style style) {
+  return ui.Make(Kind::Scroll, std::move(style));
+}
+El Pressable(Ui& ui, Style style);
+El Text(Ui& ui, std::string text, Style style = {});
+El Icon(Ui& ui, const SvgIcon& icon, Style style = {});
+El Image(Ui& ui, const Bitmap& bitmap, ImageFit fit, Style style = {});
+El Spinner(Ui& ui, Style style = {});
+
+// The same builders with their children given at once.
+template <typename F>
+El With(El e, F&& children) {
+  e.Add(children);
+  return e;
+}
+template <typename F>
+El Box(Ui& ui, Style s, F&& children) {
+  return With(Box(ui, std::move(s)), children);
+}
+template <typename F>
+El Row(Ui& ui, Style s, F&& children) {
+  return With(Row(ui, std::move(s)), children);
+}
+template <typename F>
+El Column(Ui& ui, Style s, F&& children) {
+  return With(Column(ui, std::move(s)), children);
+}
+template <typename F>
+El Scroll(Ui& ui, Style s, F&& children) {
+  return With(Scroll(ui, std::move(s)), children);
+}
+template <typename F>
+El Pressable(Ui& ui, Style s, F&& children) {
+  return With(Pressable(ui, std::move(s)), children);
+}
+
+}  // namespace tavrin::ui
