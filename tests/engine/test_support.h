@@ -14,6 +14,7 @@
 #include "model/i18n.h"
 #include "model/settings.h"
 #include "model/task.h"
+#include "test_images.h"
 
 namespace tavrin::test {
 
@@ -38,17 +39,6 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes, mode_t mode = 0644);
 struct stat statOf(const std::string& path);
 bool exists(const std::string& path);
-
-struct JpegOptions {
-  int width = 64, height = 48, quality = 95;
-  bool progressive = false, grayscale = false, arithmetic = false, cmyk = false;
-  std::string exif = {};     // APP1 payload after "Exif\0\0"; empty for none
-  std::string trailer = {};  // bytes after the end-of-image marker
-  int seed = 1;              // varies the picture so that files differ
-};
-// A small photo-like picture (gradients and waves) that the encoder can shrink.
-std::string makeJpeg(const JpegOptions& options);
-std::string makePng(int width, int height, int seed = 1);
 
 // Makes `dir/tools/name` a shell script with the given body; the directory becomes the place the
 // engine finds its tools when it is also the working folder (see ScopedCwd).
