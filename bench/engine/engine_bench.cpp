@@ -5,6 +5,7 @@
 // Without an argument both run. Not part of the test suite: timings are not assertions.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +30,20 @@ double seconds(const std::function<void()>& work) {
   const auto begin = Clock::now();
   work();
   return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+// CPU seconds used by waited-for children (and theirs) during the work: less disturbed than wall
+// time when other programs share the machine.
+double childCpuSeconds(const std::function<void()>& work) {
+  auto cpu = [] {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  };
+  const double before = cpu();
+  work();
+  return cpu() - before;
 }
 
 void shell(const std::string& command) {
@@ -123,18 +138,22 @@ void batchBenchmark() {
                             "-print0 | xargs -0 -P 2 -n 1 '" + script.string() + "'";
   const std::string cli =
       std::string("'") + TAVRIN_CLI_PATH + "' compress --jobs 2 --effort 7 '" + c + "' > /dev/null";
-  double best[2] = {1e9, 1e9};
+  double best[2] = {1e9, 1e9}, cpu[2] = {1e9, 1e9};
   for (int round = 0; round < 2; ++round) {
-    shell(clean);
-    const double plain = seconds([&] { shell(xargs); });
-    shell(clean);
-    const double ours = seconds([&] { shell(cli); });
-    best[0] = std::min(best[0], ours);
-    best[1] = std::min(best[1], plain);
-    std::printf("  round %d: tavrin-cli %.1f s, xargs pipeline %.1f s\n", round + 1, ours, plain);
+    double wall[2];
+    for (int side : {1, 0}) {
+      shell(clean);
+      const std::string& command = side == 0 ? cli : xargs;
+      const double used = childCpuSeconds([&] { wall[side] = seconds([&] { shell(command); }); });
+      best[side] = std::min(best[side], wall[side]);
+      cpu[side] = std::min(cpu[side], used);
+    }
+    std::printf("  round %d: tavrin-cli %.1f s, xargs pipeline %.1f s (wall)\n", round + 1, wall[0],
+                wall[1]);
     std::fflush(stdout);
   }
-  std::printf("batch ratio tavrin-cli/xargs = %.3f (goal <= 1.05)\n", best[0] / best[1]);
+  std::printf("batch ratio tavrin-cli/xargs = %.3f wall (best of 2; goal <= 1.05), %.3f CPU\n",
+              best[0] / best[1], cpu[0] / cpu[1]);
   fs::remove_all(root);
 }
 

@@ -33,6 +33,20 @@ Result<std::string> optionValue(const std::vector<std::string>& args, std::size_
   return args[++i];
 }
 
+// A numeric option's value, checked against its range.
+Status readNumber(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+                  int low, int high, int& out) {
+  Result<std::string> value = optionValue(args, i, name);
+  if (!value) return value.error();
+  const std::optional<int> number = parseInt(*value, low, high);
+  if (!number) {
+    return Fail(std::string(name) + " takes a number from " + std::to_string(low) + " to " +
+                std::to_string(high) + ", not '" + *value + "'");
+  }
+  out = *number;
+  return {};
+}
+
 bool isOption(std::string_view arg, std::string_view shortName, std::string_view longName) {
   return arg == shortName || arg == longName ||
          (arg.starts_with(longName) && arg.size() > longName.size() && arg[longName.size()] == '=');
@@ -65,17 +79,12 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
       options.help = true;
       return options;
     } else if (isOption(arg, "-j", "--jobs")) {
-      Result<std::string> value = optionValue(args, i, "--jobs");
-      if (!value) return value.error();
-      auto jobs = parseInt(*value, 1, 256);
-      if (!jobs) return Fail("--jobs takes a number from 1 to 256, not '" + *value + "'");
-      options.jobs = *jobs;
+      if (Status read = readNumber(args, i, "--jobs", 1, 256, options.jobs); !read)
+        return read.error();
     } else if (isOption(arg, "-e", "--effort")) {
-      Result<std::string> value = optionValue(args, i, "--effort");
-      if (!value) return value.error();
-      auto effort = parseInt(*value, 1, 9);
-      if (!effort) return Fail("--effort takes a number from 1 to 9, not '" + *value + "'");
-      options.effort = *effort;
+      if (Status read = readNumber(args, i, "--effort", 1, 9, options.effort); !read) {
+        return read.error();
+      }
     } else if (isOption(arg, "-s", "--source")) {
       Result<std::string> value = optionValue(args, i, "--source");
       if (!value) return value.error();

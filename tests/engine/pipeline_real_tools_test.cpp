@@ -28,13 +28,18 @@ const JpegCase kTranscodable[] = {
     {"data after end of image", {.trailer = kCompressibleTrailer}},
 };
 
+// dir/photo.jpg made with the options; returns its bytes.
+std::string writePhoto(const TempDir& dir, const JpegOptions& options) {
+  const std::string bytes = makeJpeg(options);
+  writeFile(dir / "photo.jpg", bytes);
+  return bytes;
+}
+
 TEST(PipelineRealTools, JpegKindsCompressVerifiedAndRestoreByteForByte) {
   for (const JpegCase& c : kTranscodable) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::string source = dir / "photo.jpg";
-    const std::string original = makeJpeg(c.options);
-    writeFile(source, original);
+    const std::string source = dir / "photo.jpg", original = writePhoto(dir, c.options);
 
     TaskRef task = processOne(source, ModeCompress);
     ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
@@ -60,9 +65,7 @@ TEST(PipelineRealTools, UntranscodableJpegFailsWithFirstAttemptErrorAndSourceUnt
   for (const JpegCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::string source = dir / "photo.jpg";
-    const std::string original = makeJpeg(c.options);
-    writeFile(source, original);
+    const std::string source = dir / "photo.jpg", original = writePhoto(dir, c.options);
 
     TaskRef task = processOne(source, ModeCompress);
     EXPECT_EQ(task->Status, StatusFailed);
