@@ -30,6 +30,16 @@ std::string fitted(const std::string& text, std::size_t width) {
   return "..." + text.substr(start);
 }
 
+// A tool's multi-line diagnostics stay visibly part of the failure they explain.
+std::string indentedLines(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '\n') out += "    ";
+  }
+  return out;
+}
+
 std::string percent(double fraction) {
   return FormatFixed(fraction * 100.0, 1) + "%";
 }
@@ -81,7 +91,7 @@ void BatchReport::finish(std::size_t index) {
   std::string line;
   if (t.Status == StatusFailed) {
     ++failed_;
-    line = t.StatusText + "  " + t.FilePath + ": " + t.ErrorMessage;
+    line = t.StatusText + "  " + t.FilePath + ": " + indentedLines(t.ErrorMessage);
   } else if (t.Status == StatusSkipped) {
     ++skipped_;
     line = t.StatusText + "  " + t.FilePath;
