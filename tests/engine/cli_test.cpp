@@ -107,6 +107,17 @@ TEST_F(Cli, CompressThenRestoreWithDeletionGivesBackTheSameFiles) {
   EXPECT_EQ(dir.names(), (std::set<std::string>{"-c.jpg", "a.jpg", "sub", "sub/b.jpg"}));
 }
 
+TEST_F(Cli, TrashedSourcesLandInTheDesktopTrash) {
+  TempDir dir, data;
+  const std::string original = makeJpeg({});
+  writeFile(dir / "photo.jpg", original);
+  ScopedEnv trashHome("XDG_DATA_HOME", data.path());  // never the user's own trash
+  const CliRun r = run({"compress", "--source", "trash", dir.path()});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jxl"});
+  EXPECT_EQ(readFile(data / "Trash/files/photo.jpg"), original);
+}
+
 TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
   TempDir dir;
   writeFile(dir / "good.jpg", makeJpeg({}));
