@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "engine/path_names.h"
 #include "engine/unique_fd.h"
@@ -90,7 +91,8 @@ bool readInto(int fd, std::string& out) {
 }
 
 // Collects stderr until the child ends; kills the child's group when cancelled is signalled.
-int superviseChild(pid_t pid, int stderrRead, int cancelled, std::string& errText) {
+// The wait status, or nothing when the child's end could not be observed.
+std::optional<int> superviseChild(pid_t pid, int stderrRead, int cancelled, std::string& errText) {
   UniqueFd pidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   bool stderrOpen = true, killed = false;
   while (true) {
@@ -119,8 +121,10 @@ int superviseChild(pid_t pid, int stderrRead, int cancelled, std::string& errTex
     if (done < 0 && errno != EINTR) break;
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  pid_t done;
+  while ((done = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
+  if (done != pid) return std::nullopt;  // never mistake an unseen end for success
   return status;
 }
 
@@ -151,7 +155,7 @@ Status runHiddenCommand(std::stop_token token, const std::string& tool,
   ::fcntl(stderrRead.get(), F_SETFL, O_NONBLOCK);
 
   std::string errText;
-  int status = 0;
+  std::optional<int> status;
   {
     const int cancelFd = cancelled.get();
     std::stop_callback onStop(token, [cancelFd] {
@@ -160,9 +164,11 @@ Status runHiddenCommand(std::stop_token token, const std::string& tool,
     });
     status = superviseChild(pid, stderrRead.get(), cancelFd, errText);
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  if (!status)
+    return Fail("wait: " + std::string(BaseName(tool)) + ": end of process not observed");
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return {};
   const std::string text = trimmed(errText);
-  if (text.empty()) return Fail(processErrorText(status));
+  if (text.empty()) return Fail(processErrorText(*status));
   return Fail(std::string(BaseName(tool)) + ": " + text);
 }
 

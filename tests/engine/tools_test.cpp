@@ -1,6 +1,7 @@
 // Finding the codec tools and running them as child processes.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <thread>
@@ -71,6 +72,17 @@ TEST(ChildProcess, FailuresCarryTheToolsStderrOrTheProcessWording) {
   const Status missing = runHiddenCommand({}, dir / "nothing", {});
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error().message.find("No such file or directory"), std::string::npos);
+}
+
+TEST(ChildProcess, AnEndThatCannotBeObservedIsNeverTakenForSuccess) {
+  // With SIGCHLD ignored the kernel reaps children itself, so no exit status can be read.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGCHLD, &ignore, &previous);
+  const Status result = runHiddenCommand({}, "/bin/true", {});
+  ::sigaction(SIGCHLD, &previous, nullptr);
+  EXPECT_FALSE(result);
 }
 
 TEST(ChildProcess, ArgumentsReachTheToolUnchangedAndStderrIsCollectedWhole) {
