@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "test_support.h"
@@ -25,8 +26,11 @@ struct CliRun {
 class Cli : public ::testing::Test {
  protected:
   // Starts the program in `cwd`; its output goes to files read back by finish().
-  pid_t start(const std::vector<std::string>& args, const std::string& cwd) {
-    std::vector<std::string> argv = {TAVRIN_CLI_PATH};
+  // `wrapper` runs the program (strace and its options), when given.
+  pid_t start(const std::vector<std::string>& args, const std::string& cwd,
+              const std::vector<std::string>& wrapper = {}) {
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(TAVRIN_CLI_PATH);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
@@ -50,8 +54,9 @@ class Cli : public ::testing::Test {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(io_ / "out"),
             readFile(io_ / "err")};
   }
-  CliRun run(const std::vector<std::string>& args, const std::string& cwd = "/") {
-    return finish(start(args, cwd));
+  CliRun run(const std::vector<std::string>& args, const std::string& cwd = "/",
+             const std::vector<std::string>& wrapper = {}) {
+    return finish(start(args, cwd, wrapper));
   }
 
   TempDir io_;
@@ -116,6 +121,35 @@ TEST_F(Cli, TrashedSourcesLandInTheDesktopTrash) {
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jxl"});
   EXPECT_EQ(readFile(data / "Trash/files/photo.jpg"), original);
+}
+
+TEST_F(Cli, ResultIsFlushedToDiskBeforeTheSourceIsDeleted) {
+  if (!exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
+  TempDir dir;
+  writeFile(dir / "photo.jpg", makeJpeg({}));
+  ScopedEnv noLeakCheck("ASAN_OPTIONS", "detect_leaks=0");  // its ptrace clashes with strace
+  const std::string log = io_ / "trace";
+  const CliRun r = run({"compress", "--source", "delete", dir.path()}, "/",
+                       {"/usr/bin/strace", "-f", "-qq", "-o", log, "-e",
+                        "trace=fsync,fdatasync,renameat2,rename,link,unlink,unlinkat"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jxl"});
+
+  // After the result takes its final name: the file and its folder are flushed, then the
+  // source goes.
+  std::vector<std::string> calls;
+  std::istringstream lines(readFile(log));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("photo.jxl\"") != std::string::npos && line.find("= 0") != std::string::npos) {
+      calls.push_back("final");
+    } else if (line.find("fsync(") != std::string::npos && line.find("= 0") != std::string::npos) {
+      calls.push_back("fsync");
+    } else if (line.find("unlink") != std::string::npos &&
+               line.find(dir / "photo.jpg\"") != std::string::npos) {
+      calls.push_back("delete source");
+    }
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"final", "fsync", "fsync", "delete source"}));
 }
 
 TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
