@@ -1,0 +1,131 @@
+#include "cli/cli_options.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace tavrin::cli {
+
+namespace {
+
+std::optional<int> parseInt(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (err != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<DeleteBehavior> parseSource(std::string_view text) {
+  if (text == "keep") return Keep;
+  if (text == "trash") return MoveToTrash;
+  if (text == "delete") return DeleteImmediately;
+  return std::nullopt;
+}
+
+// "--jobs=4" or "--jobs 4" (and "-j 4"): the option's value, taken from args when separate.
+Result<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i,
+                                std::string_view name) {
+  const std::string& arg = args[i];
+  if (const std::size_t eq = arg.find('='); eq != std::string::npos) return arg.substr(eq + 1);
+  if (i + 1 >= args.size()) return Fail("option " + std::string(name) + " needs a value");
+  return args[++i];
+}
+
+// A numeric option's value, checked against its range.
+Status readNumber(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+                  int low, int high, int& out) {
+  Result<std::string> value = optionValue(args, i, name);
+  if (!value) return value.error();
+  const std::optional<int> number = parseInt(*value, low, high);
+  if (!number) {
+    return Fail(std::string(name) + " takes a number from " + std::to_string(low) + " to " +
+                std::to_string(high) + ", not '" + *value + "'");
+  }
+  out = *number;
+  return {};
+}
+
+bool isOption(std::string_view arg, std::string_view shortName, std::string_view longName) {
+  return arg == shortName || arg == longName ||
+         (arg.starts_with(longName) && arg.size() > longName.size() && arg[longName.size()] == '=');
+}
+
+}  // namespace
+
+Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int defaultJobs) {
+  CliOptions options;
+  options.jobs = defaultJobs;
+  std::optional<WorkflowMode> mode;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+      if (!mode) {
+        if (arg == "compress") {
+          mode = ModeCompress;
+        } else if (arg == "restore") {
+          mode = ModeRestore;
+        } else {
+          return Fail("unknown command '" + arg + "' (expected compress or restore)");
+        }
+        continue;
+      }
+      options.paths.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "-h" || arg == "--help") {
+      options.help = true;
+      return options;
+    } else if (isOption(arg, "-j", "--jobs")) {
+      if (Status read = readNumber(args, i, "--jobs", 1, 256, options.jobs); !read)
+        return read.error();
+    } else if (isOption(arg, "-e", "--effort")) {
+      if (Status read = readNumber(args, i, "--effort", 1, 9, options.effort); !read) {
+        return read.error();
+      }
+    } else if (isOption(arg, "-s", "--source")) {
+      Result<std::string> value = optionValue(args, i, "--source");
+      if (!value) return value.error();
+      auto source = parseSource(*value);
+      if (!source) return Fail("--source takes keep, trash or delete, not '" + *value + "'");
+      options.source = *source;
+    } else {
+      return Fail("unknown option '" + arg + "'");
+    }
+  }
+  if (!mode) return Fail("missing command (compress or restore)");
+  if (options.paths.empty()) return Fail("no files or folders given");
+  options.mode = *mode;
+  return options;
+}
+
+std::string HelpText() {
+  return R"HELP(Usage: tavrin-cli compress|restore [OPTIONS] PATH...
+
+Shrinks photos without losing a bit, or brings them back.
+  compress   JPEG and PNG files become JPEG XL (.jxl) beside them. A JPEG is transcoded
+             losslessly and rebuilt from the result byte for byte before it is kept.
+  restore    .jxl files made by compress become the JPEG or PNG they came from.
+Folders are searched recursively. An existing file is never replaced: a taken name gets
+" (2)", " (3)", ... before its extension.
+
+Options:
+  -j, --jobs N          files worked on at once (default: half the CPU cores, at least 1)
+  -e, --effort 1-9      encoder effort; higher is smaller and slower (default: 7)
+  -s, --source keep|trash|delete
+                        what happens to each source once its result is proven and in place
+                        (default: keep)
+  -h, --help            show this help
+  --                    every later argument is a path, even one beginning with "-"
+
+Ctrl+C stops cleanly: running encoders are killed and no temporary file is left behind.
+Needs cjxl and djxl (Debian package libjxl-tools) beside the program, in ./tools, or on PATH.
+
+Exit status: 0 nothing failed, 1 some file failed or a path could not be read,
+             2 usage error, 130 stopped with Ctrl+C.
+)HELP";
+}
+
+}  // namespace tavrin::cli

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of tavrin-cli.
+
+#include <string>
+#include <vector>
+
+#include "model/error.h"
+#include "model/settings.h"
+#include "model/task.h"
+
+namespace tavrin::cli {
+
+struct CliOptions {
+  bool help = false;
+  WorkflowMode mode = ModeCompress;
+  int jobs = 1;
+  int effort = 7;
+  DeleteBehavior source = Keep;
+  std::vector<std::string> paths;
+};
+
+// defaultJobs fills --jobs when it is not given. A usage error carries the message to show.
+Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int defaultJobs);
+
+std::string HelpText();
+
+}  // namespace tavrin::cli

@@ -1,0 +1,70 @@
+#include "engine/batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "engine/pipeline.h"
+
+namespace tavrin {
+
+namespace {
+
+void postProcessing(const BatchCallbacks& callbacks, const Translator& translator,
+                    const TaskRef& item) {
+  callbacks.Dispatch([item, tr = &translator] {
+    item->Status = StatusProcessing;
+    item->ErrorMessage.clear();
+    item->StatusText = tr->T("Status_Processing");
+  });
+}
+
+}  // namespace
+
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
+              const Translator& translator, AppSettings settings, BatchCallbacks callbacks) {
+  std::vector<TaskRef> pending;
+  for (const TaskRef& item : items) {
+    if (item->Status == StatusPending) pending.push_back(item);
+  }
+  const int total = static_cast<int>(pending.size());
+  if (total == 0 || token.stop_requested()) {
+    if (callbacks.Dispatch && callbacks.OnFinish) {
+      callbacks.Dispatch(
+          [onFinish = callbacks.OnFinish, cancelled = total > 0] { onFinish(cancelled); });
+    }
+    return;
+  }
+
+  // A fixed pool taking tasks in list order; a task no worker took before the stop stays pending
+  // with its text unchanged.
+  std::atomic<int> next{0};
+  std::mutex progressMutex;  // keeps the posted counts in the order they are counted
+  int done = 0;
+  auto worker = [&] {
+    while (!token.stop_requested()) {
+      const int index = next.fetch_add(1);
+      if (index >= total) return;
+      const TaskRef& item = pending[static_cast<std::size_t>(index)];
+      postProcessing(callbacks, translator, item);
+      processSingleItem(token, item, translator, callbacks, settings);
+      std::lock_guard lock(progressMutex);
+      const int n = ++done;
+      if (callbacks.OnProgress) {
+        callbacks.Dispatch([onProgress = callbacks.OnProgress, n, total] { onProgress(n, total); });
+      }
+    }
+  };
+  const int workers = std::min(total, std::max(1, settings.Concurrency));
+  {
+    std::vector<std::jthread> pool;
+    for (int i = 0; i < workers; ++i) pool.emplace_back(worker);
+  }
+  const bool cancelled = token.stop_requested();
+  if (callbacks.OnFinish) {
+    callbacks.Dispatch([onFinish = callbacks.OnFinish, cancelled] { onFinish(cancelled); });
+  }
+}
+
+}  // namespace tavrin

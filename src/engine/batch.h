@@ -1,0 +1,21 @@
+#pragma once
+// Runs the pending tasks of one list on a bounded number of workers.
+
+#include <stop_token>
+#include <vector>
+
+#include "engine/batch_callbacks.h"
+#include "model/i18n.h"
+#include "model/settings.h"
+#include "model/task.h"
+
+namespace tavrin {
+
+// Takes the tasks pending now, in list order, on min(pending, Concurrency ≥ 1) workers. Progress
+// counts 1, 2, … are posted in that order after each task's own outcome; OnFinish is posted last,
+// once every worker has ended. Returns after that post. The translator must outlive every posted
+// callback.
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
+              const Translator& translator, AppSettings settings, BatchCallbacks callbacks);
+
+}  // namespace tavrin

@@ -1,0 +1,193 @@
+#include "engine/pipeline.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "engine/codec_tools.h"
+#include "engine/disk_guard.h"
+#include "engine/jxl_container.h"
+#include "engine/output_files.h"
+#include "engine/path_names.h"
+#include "engine/scoped_remove.h"
+#include "engine/sys_error.h"
+#include "engine/verifier.h"
+
+namespace tavrin {
+
+namespace {
+
+// The outcomes a task can end in; each posts one change of the record. Texts are looked up when
+// the change runs, on the thread that owns the records.
+class Outcome {
+ public:
+  Outcome(const TaskRef& item, const Translator& tr, const BatchCallbacks& callbacks)
+      : item_(item), tr_(&tr), callbacks_(callbacks) {}
+
+  void failed(std::string message) const {
+    post([tr = tr_, message = std::move(message)](TaskItem& t) {
+      t.Status = StatusFailed;
+      t.StatusText = tr->T("Status_Failed");
+      t.ErrorMessage = message;
+    });
+  }
+  void failedWithText(const char* key) const {
+    post([tr = tr_, key](TaskItem& t) {
+      t.Status = StatusFailed;
+      t.StatusText = tr->T("Status_Failed");
+      t.ErrorMessage = tr->T(key);
+    });
+  }
+  void pending() const {
+    post([tr = tr_](TaskItem& t) {
+      t.Status = StatusPending;
+      t.StatusText = tr->T("Status_Pending");
+    });
+  }
+  void skipped(const char* key, std::optional<std::int64_t> compressedSize) const {
+    post([tr = tr_, key, compressedSize](TaskItem& t) {
+      t.Status = StatusSkipped;
+      t.StatusText = tr->T(key);
+      if (compressedSize) t.CompressedSize = *compressedSize;
+    });
+  }
+  void verifying() const {
+    post([tr = tr_](TaskItem& t) { t.StatusText = tr->T("Status_Verifying"); });
+  }
+  void completed(std::int64_t original, std::int64_t produced, std::string output,
+                 bool recordStat) const {
+    auto onStat = recordStat ? callbacks_.OnRecordSavedStat : nullptr;
+    post([tr = tr_, original, produced, output = std::move(output), onStat](TaskItem& t) {
+      t.Status = StatusCompleted;
+      t.StatusText = tr->T("Status_Completed");
+      t.OriginalSize = original;
+      t.CompressedSize = produced;
+      t.OutputPath = output;
+      if (onStat) onStat(t.FileName, original, produced);
+    });
+  }
+
+ private:
+  void post(std::function<void(TaskItem&)> change) const {
+    callbacks_.Dispatch([item = item_, change = std::move(change)] { change(*item); });
+  }
+
+  TaskRef item_;
+  const Translator* tr_;
+  const BatchCallbacks& callbacks_;
+};
+
+struct SourceInfo {
+  std::string path, folder, stem;
+  struct stat st;
+};
+
+// Moves a proven temporary file into place with the source's permissions and times, then deals
+// with the source. The source is only removed once the result is durably on disk.
+Result<std::string> putInPlace(const std::string& temporary, ScopedRemove& guard,
+                               const std::string& proposed, const SourceInfo& src,
+                               const AppSettings& settings, const BatchCallbacks& callbacks) {
+  copySourceAttributes(temporary, src.st);
+  Result<std::string> final = moveTempToFinal(temporary, proposed);
+  if (!final) return final;
+  guard.release();
+  const bool removesSource =
+      settings.DeleteBehavior == MoveToTrash || settings.DeleteBehavior == DeleteImmediately;
+  if (removesSource && syncFileAndFolder(*final)) {
+    applyDeleteBehavior(src.path, settings.DeleteBehavior, callbacks.MoveToTrash);
+  }
+  return final;
+}
+
+void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& outcome,
+                 const AppSettings& settings, const BatchCallbacks& callbacks) {
+  const JxlKind kind = InspectJxl(src.path);
+  if (kind == JxlNative) return outcome.skipped("Status_NativeJxl", std::nullopt);
+  const std::string target = kind == JxlFromJpeg ? ".jpg" : ".png";
+  const std::string proposed = uniqueOutputPath(JoinPath(src.folder, src.stem + target), src.path);
+  Result<std::string> temporary = reserveTempPath(src.folder, src.stem, target);
+  if (!temporary) return outcome.failed(temporary.error().message);
+  ScopedRemove guard(*temporary);
+
+  if (Status decoded = RestoreFile(token, src.path, *temporary); !decoded) {
+    return token.stop_requested() ? outcome.pending() : outcome.failed(decoded.error().message);
+  }
+  if (!VerifyRestoration(*temporary)) return outcome.failed("restored output file is empty");
+  struct stat out;
+  const std::int64_t restored = ::stat(temporary->c_str(), &out) == 0 ? out.st_size : 0;
+  Result<std::string> final = putInPlace(*temporary, guard, proposed, src, settings, callbacks);
+  if (!final) return outcome.failed(final.error().message);
+  outcome.completed(src.st.st_size, restored, *final, false);
+}
+
+void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& outcome,
+                  const AppSettings& settings, const BatchCallbacks& callbacks) {
+  const std::string proposed = uniqueOutputPath(JoinPath(src.folder, src.stem + ".jxl"), src.path);
+  Result<std::string> temporary = reserveTempPath(src.folder, src.stem, ".jxl");
+  if (!temporary) return outcome.failed(temporary.error().message);
+  ScopedRemove guard(*temporary);
+
+  if (Status encoded = CompressFile(token, src.path, *temporary, settings.Effort); !encoded) {
+    return token.stop_requested() ? outcome.pending() : outcome.failed(encoded.error().message);
+  }
+  struct stat out;
+  if (::stat(temporary->c_str(), &out) != 0) {
+    return outcome.failed(SysError("stat", *temporary, errno).message);
+  }
+  // An encoder that exited 0 without writing must stay an empty output, not become a bare box.
+  if (out.st_size > 0 && HasPngExtension(src.path)) {
+    static_cast<void>(AppendPngProvenanceBox(*temporary));
+    if (::stat(temporary->c_str(), &out) != 0) {
+      return outcome.failed(SysError("stat", *temporary, errno).message);
+    }
+  }
+  const std::int64_t written = out.st_size;
+  if (written >= src.st.st_size) return outcome.skipped("Table_AlreadyOptimal", written);
+
+  outcome.verifying();
+  const Status verified = VerifyCompression(token, src.path, *temporary);
+  if (token.stop_requested()) return outcome.pending();
+  if (!verified) return outcome.failed(verified.error().message);
+  Result<std::string> final = putInPlace(*temporary, guard, proposed, src, settings, callbacks);
+  if (!final) return outcome.failed(final.error().message);
+  outcome.completed(src.st.st_size, written, *final, true);
+}
+
+}  // namespace
+
+void applyDeleteBehavior(const std::string& source, DeleteBehavior behavior,
+                         const std::function<Status(const std::string&)>& moveToTrash) {
+  switch (behavior) {
+    case MoveToTrash:
+      if (moveToTrash) static_cast<void>(moveToTrash(source));
+      break;
+    case DeleteImmediately:
+      ::unlink(source.c_str());
+      break;
+    default:
+      break;
+  }
+}
+
+void processSingleItem(std::stop_token token, const TaskRef& item, const Translator& translator,
+                       const BatchCallbacks& callbacks, const AppSettings& settings) {
+  const Outcome outcome(item, translator, callbacks);
+  SourceInfo src;
+  src.path = item->FilePath;
+  if (!HasEnoughDiskSpace(src.path)) return outcome.failedWithText("Error_DiskSpaceLow");
+  if (::stat(src.path.c_str(), &src.st) != 0) {
+    return outcome.failed(SysError("stat", src.path, errno).message);
+  }
+  src.folder = FolderOf(src.path);
+  const std::string_view base = BaseName(src.path);
+  src.stem = std::string(base.substr(0, base.size() - ExtensionOf(src.path).size()));
+  if (item->Mode == ModeRestore) {
+    restoreItem(token, src, outcome, settings, callbacks);
+  } else {
+    compressItem(token, src, outcome, settings, callbacks);
+  }
+}
+
+}  // namespace tavrin

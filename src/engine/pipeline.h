@@ -1,0 +1,23 @@
+#pragma once
+// Carries one task from its source to a proven, final output.
+
+#include <functional>
+#include <stop_token>
+#include <string>
+
+#include "engine/batch_callbacks.h"
+#include "model/i18n.h"
+#include "model/settings.h"
+#include "model/task.h"
+
+namespace tavrin {
+
+// Never changes the record itself: every change is posted through callbacks.Dispatch.
+void processSingleItem(std::stop_token token, const TaskRef& item, const Translator& translator,
+                       const BatchCallbacks& callbacks, const AppSettings& settings);
+
+// Keeps, trashes (through moveToTrash) or deletes the source; failures leave it where it was.
+void applyDeleteBehavior(const std::string& source, DeleteBehavior behavior,
+                         const std::function<Status(const std::string&)>& moveToTrash);
+
+}  // namespace tavrin

@@ -1,0 +1,207 @@
+#include "engine/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "test_support.h"
+
+namespace tavrin::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs what a batch posts on the test's thread and notes every change of a task's state.
+struct BatchLog {
+  explicit BatchLog(const std::vector<TaskRef>& tasks) : tasks(tasks) {
+    for (const TaskRef& t : tasks) last.emplace_back(t->Status, t->StatusText);
+    changes.resize(tasks.size());
+  }
+
+  BatchCallbacks callbacks() {
+    BatchCallbacks cb = recorder.callbacks();
+    cb.Dispatch = [this](std::function<void()> fn) {
+      recorder.queue.Post([this, fn = std::move(fn)] {
+        fn();
+        note();
+      });
+    };
+    cb.OnProgress = [this](int done, int total) {
+      recorder.progress.emplace_back(done, total);
+      int finished = 0;  // tasks whose outcome has run, including a return to pending
+      for (const auto& c : changes) finished += !c.empty() && c.back().first != StatusProcessing;
+      EXPECT_GE(finished, done) << "progress before the task's outcome";
+      EXPECT_TRUE(recorder.finishes.empty()) << "progress after the end";
+    };
+    return cb;
+  }
+  void note() {
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+      const std::pair<TaskStatus, std::string> now{tasks[i]->Status, tasks[i]->StatusText};
+      if (now != last[i]) changes[i].push_back(now);
+      last[i] = now;
+    }
+  }
+
+  const std::vector<TaskRef>& tasks;
+  Recorder recorder;
+  std::vector<std::pair<TaskStatus, std::string>> last;
+  std::vector<std::vector<std::pair<TaskStatus, std::string>>> changes;
+};
+
+std::vector<TaskRef> pngTasks(const TempDir& dir, int count) {
+  std::vector<TaskRef> tasks;
+  for (int i = 0; i < count; ++i) {
+    const std::string path = dir / ("shot" + std::to_string(i) + ".png");
+    writeFile(path, makePng(16, 16, i));
+    tasks.push_back(NewTaskItem(path, 0, ModeCompress));
+    tasks.back()->StatusText = "queued";
+  }
+  return tasks;
+}
+
+TEST(Batch, WithoutPendingTasksOnlyTheEndIsPosted) {
+  TempDir dir;
+  std::vector<TaskRef> tasks = pngTasks(dir, 2);
+  tasks[0]->Status = StatusCompleted;
+  tasks[1]->Status = StatusFailed;
+  Recorder recorder;
+  RunBatch({}, tasks, translator(), AppSettings{}, recorder.callbacks());
+  recorder.drain();
+  EXPECT_EQ(recorder.finishes, std::vector<bool>{false});
+  EXPECT_TRUE(recorder.progress.empty());
+
+  BatchCallbacks noFinish = recorder.callbacks();
+  noFinish.OnFinish = nullptr;
+  RunBatch({}, tasks, translator(), AppSettings{}, noFinish);
+  EXPECT_EQ(recorder.queue.RunPending(0ms), 0);
+}
+
+TEST(Batch, AnAlreadyStoppedBatchLaunchesNothing) {
+  TempDir dir;
+  std::vector<TaskRef> tasks = pngTasks(dir, 3);
+  std::stop_source stop;
+  stop.request_stop();
+  BatchLog log(tasks);
+  RunBatch(stop.get_token(), tasks, translator(), AppSettings{}, log.callbacks());
+  log.recorder.drain();
+  EXPECT_EQ(log.recorder.finishes, std::vector<bool>{true});
+  for (const auto& c : log.changes) EXPECT_TRUE(c.empty());
+}
+
+TEST(Batch, EachTaskShowsProcessingThenItsOutcomeAndProgressCountsUp) {
+  TempDir dir;
+  std::vector<TaskRef> tasks;
+  for (int i = 0; i < 7; ++i) {
+    const std::string path = dir / ("photo" + std::to_string(i) + ".jpg");
+    writeFile(path, makeJpeg({.seed = i}));
+    tasks.push_back(NewTaskItem(path, 0, ModeCompress));
+  }
+  tasks[2]->Status = StatusCompleted;  // finished in an earlier batch: not part of this one
+  tasks[5]->Status = StatusSkipped;
+  BatchLog log(tasks);
+  AppSettings settings;
+  settings.Concurrency = 2;
+  RunBatch({}, tasks, translator(), settings, log.callbacks());
+  log.recorder.drain();
+
+  EXPECT_EQ(log.recorder.progress,
+            (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+  EXPECT_EQ(log.recorder.finishes, std::vector<bool>{false});
+  EXPECT_EQ(log.recorder.stats.size(), 5u);
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i == 2 || i == 5) {
+      EXPECT_TRUE(log.changes[i].empty());
+      continue;
+    }
+    ASSERT_GE(log.changes[i].size(), 2u);
+    EXPECT_EQ(log.changes[i].front(),
+              std::make_pair(StatusProcessing, translator().T("Status_Processing")));
+    EXPECT_EQ(log.changes[i].back(),
+              std::make_pair(StatusCompleted, translator().T("Status_Completed")));
+  }
+}
+
+// Fake encoder: waits (up to `ticks` × 50 ms) until `want` encoders run at once and notes how
+// many it saw; it stays until `want` notes are written (or the time is up), then fails.
+std::string meetingEncoder(int want, int ticks) {
+  const std::string w = std::to_string(want), t = std::to_string(ticks);
+  return "d=$(dirname \"$0\"); touch \"$d/run.$$\" \"$d/seen\"; i=0\n"
+         "while [ $(ls \"$d\" | grep -c '^run\\.') -lt " +
+         w + " ] && [ $i -lt " + t +
+         " ]; do sleep 0.05; i=$((i+1)); done\n"
+         "ls \"$d\" | grep -c '^run\\.' >> \"$d/seen\"; i=0\n"
+         "while [ $(wc -l < \"$d/seen\") -lt " +
+         w + " ] && [ $i -lt " + t +
+         " ]; do sleep 0.05; i=$((i+1)); done\n"
+         "rm \"$d/run.$$\"; exit 1";
+}
+
+TEST(Batch, WorkersAreBoundedByConcurrencyAtLeastOne) {
+  const struct {
+    int concurrency, tasks, meet, ticks;
+    std::string seen;
+  } cases[] = {
+      {8, 3, 3, 200, "3\n3\n3\n"},
+      {0, 3, 2, 4, "1\n1\n1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.concurrency);
+    TempDir dir, work;
+    writeFakeTool(work.path(), "cjxl", meetingEncoder(c.meet, c.ticks));
+    ScopedCwd cwd(work.path());
+    std::vector<TaskRef> tasks = pngTasks(dir, c.tasks);
+    Recorder recorder;
+    AppSettings settings;
+    settings.Concurrency = c.concurrency;
+    RunBatch({}, tasks, translator(), settings, recorder.callbacks());
+    recorder.drain();
+    EXPECT_EQ(readFile(work / "tools/seen"), c.seen);
+    EXPECT_EQ(recorder.progress.size(), static_cast<std::size_t>(c.tasks));
+  }
+}
+
+TEST(Batch, StoppingTenWhileTwoEncodeReturnsThoseTwoAndLeavesTheRestUntouched) {
+  TempDir dir, work;
+  writeFakeTool(work.path(), "cjxl", "touch \"$(dirname \"$0\")/run.$$\"; sleep 60; exit 0");
+  ScopedCwd cwd(work.path());
+  std::vector<TaskRef> tasks = pngTasks(dir, 10);
+  const std::set<std::string> sources = dir.names();
+  BatchLog log(tasks);
+  AppSettings settings;
+  settings.Concurrency = 2;
+  std::stop_source stop;
+  std::thread runner(
+      [&, cb = log.callbacks()] { RunBatch(stop.get_token(), tasks, translator(), settings, cb); });
+  auto encoding = [&] {
+    int n = 0;
+    for (const std::string& name : work.names()) n += name.starts_with("tools/run.");
+    return n;
+  };
+  while (encoding() < 2) log.recorder.queue.RunPending(10ms);
+  stop.request_stop();
+  runner.join();
+  log.recorder.drain();
+
+  EXPECT_EQ(log.recorder.finishes, std::vector<bool>{true});
+  EXPECT_LE(log.recorder.progress.size(), 2u);
+  int returned = 0;
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(tasks[i]->Status, StatusPending);
+    if (log.changes[i].empty()) {
+      EXPECT_EQ(tasks[i]->StatusText, "queued");
+      continue;
+    }
+    ++returned;
+    EXPECT_EQ(log.changes[i].back(),
+              std::make_pair(StatusPending, translator().T("Status_Pending")));
+  }
+  EXPECT_EQ(returned, 2);
+  EXPECT_EQ(dir.names(), sources);
+}
+
+}  // namespace
+}  // namespace tavrin::test

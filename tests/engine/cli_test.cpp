@@ -1,0 +1,187 @@
+// tavrin-cli run as a user runs it, on folders of generated photos.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace tavrin::test {
+namespace {
+
+struct CliRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+class Cli : public ::testing::Test {
+ protected:
+  // Starts the program in `cwd`; its output goes to files read back by finish().
+  // `wrapper` runs the program (strace and its options), when given.
+  pid_t start(const std::vector<std::string>& args, const std::string& cwd,
+              const std::vector<std::string>& wrapper = {}) {
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(TAVRIN_CLI_PATH);
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (io_ / "out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (io_ / "err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+  CliRun finish(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(io_ / "out"),
+            readFile(io_ / "err")};
+  }
+  CliRun run(const std::vector<std::string>& args, const std::string& cwd = "/",
+             const std::vector<std::string>& wrapper = {}) {
+    return finish(start(args, cwd, wrapper));
+  }
+
+  TempDir io_;
+};
+
+TEST_F(Cli, HelpAndUsageErrors) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;  // found in stdout for 0, in stderr otherwise
+  } cases[] = {
+      {{"--help"}, 0, "Usage: tavrin-cli compress|restore"},
+      {{"restore", "-h"}, 0, "--source keep|trash|delete"},
+      {{}, 2, "missing command (compress or restore)"},
+      {{"shrink", "x"}, 2, "unknown command 'shrink'"},
+      {{"compress"}, 2, "no files or folders given"},
+      {{"compress", "--effort", "0", "x"}, 2, "--effort takes a number from 1 to 9, not '0'"},
+      {{"compress", "--jobs=abc", "x"}, 2, "--jobs takes a number from 1 to 256, not 'abc'"},
+      {{"compress", "--source", "shred", "x"}, 2, "--source takes keep, trash or delete"},
+      {{"compress", "x", "--jobs"}, 2, "option --jobs needs a value"},
+      {{"compress", "--bogus", "x"}, 2, "unknown option '--bogus'"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
+    EXPECT_NE((c.exitCode == 0 ? r.out : r.err).find(c.message), std::string::npos)
+        << r.out << r.err;
+  }
+}
+
+TEST_F(Cli, CompressThenRestoreWithDeletionGivesBackTheSameFiles) {
+  TempDir dir;
+  const struct {
+    std::string source, restored, bytes;
+  } originals[] = {
+      {"a.jpg", "a.jpg", makeJpeg({.seed = 1})},
+      {"sub/b.jpeg", "sub/b.jpg", makeJpeg({.seed = 2})},  // a rebuilt JPEG is named ".jpg"
+      {"-c.jpg", "-c.jpg", makeJpeg({.seed = 3})},
+  };
+  for (const auto& o : originals) writeFile(dir / o.source, o.bytes);
+
+  CliRun r =
+      run({"compress", "--jobs", "2", "--effort=7", "--source", "delete", "--", "."}, dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Compressed 3 of 3 files"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Skipped 0, failed 0."), std::string::npos) << r.out;
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"-c.jxl", "a.jxl", "sub", "sub/b.jxl"}));
+
+  r = run({"restore", "-s", "delete", dir.path()});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Restored 3 of 3 files"), std::string::npos) << r.out;
+  for (const auto& o : originals) EXPECT_EQ(readFile(dir / o.restored), o.bytes) << o.restored;
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"-c.jpg", "a.jpg", "sub", "sub/b.jpg"}));
+}
+
+TEST_F(Cli, TrashedSourcesLandInTheDesktopTrash) {
+  TempDir dir, data;
+  const std::string original = makeJpeg({});
+  writeFile(dir / "photo.jpg", original);
+  ScopedEnv trashHome("XDG_DATA_HOME", data.path());  // never the user's own trash
+  const CliRun r = run({"compress", "--source", "trash", dir.path()});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jxl"});
+  EXPECT_EQ(readFile(data / "Trash/files/photo.jpg"), original);
+}
+
+TEST_F(Cli, ResultIsFlushedToDiskBeforeTheSourceIsDeleted) {
+  if (!exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
+  TempDir dir;
+  writeFile(dir / "photo.jpg", makeJpeg({}));
+  ScopedEnv noLeakCheck("ASAN_OPTIONS", "detect_leaks=0");  // its ptrace clashes with strace
+  const std::string log = io_ / "trace";
+  const CliRun r = run({"compress", "--source", "delete", dir.path()}, "/",
+                       {"/usr/bin/strace", "-f", "-qq", "-o", log, "-e",
+                        "trace=fsync,fdatasync,renameat2,rename,link,unlink,unlinkat"});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jxl"});
+
+  // After the result takes its final name: the file and its folder are flushed, then the
+  // source goes.
+  std::vector<std::string> calls;
+  std::istringstream lines(readFile(log));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("photo.jxl\"") != std::string::npos && line.find("= 0") != std::string::npos) {
+      calls.push_back("final");
+    } else if (line.find("fsync(") != std::string::npos && line.find("= 0") != std::string::npos) {
+      calls.push_back("fsync");
+    } else if (line.find("unlink") != std::string::npos &&
+               line.find(dir / "photo.jpg\"") != std::string::npos) {
+      calls.push_back("delete source");
+    }
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"final", "fsync", "fsync", "delete source"}));
+}
+
+TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
+  TempDir dir;
+  writeFile(dir / "good.jpg", makeJpeg({}));
+  writeFile(dir / "cmyk.jpg", makeJpeg({.cmyk = true}));
+  const CliRun r = run({"compress", dir.path(), dir / "missing"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find(dir / "cmyk.jpg" + ": cjxl: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Compressed 1 of 2 files"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("failed 1."), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("cannot read '" + (dir / "missing") + "'"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, CtrlCStopsCleanlyWithNoTemporaryFileLeft) {
+  TempDir dir, work;
+  for (int i = 0; i < 4; ++i) writeFile(dir / ("p" + std::to_string(i) + ".png"), makePng(8, 8, i));
+  const std::set<std::string> before = dir.names();
+  writeFakeTool(work.path(), "cjxl", "touch \"$(dirname \"$0\")/started\"; sleep 60; exit 0");
+
+  const auto begin = std::chrono::steady_clock::now();
+  const pid_t pid = start({"compress", "--jobs", "2", dir.path()}, work.path());
+  while (!exists(work / "tools/started")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGINT);
+  const CliRun r = finish(pid);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(30));
+  EXPECT_EQ(r.exitCode, 130) << r.out << r.err;
+  EXPECT_NE(r.out.find("Stopped: 4 files were not processed."), std::string::npos) << r.out;
+  EXPECT_EQ(dir.names(), before);
+}
+
+}  // namespace
+}  // namespace tavrin::test

@@ -1,0 +1,68 @@
+#include "engine/jxl_container.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace tavrin::test {
+namespace {
+
+std::string box(std::uint32_t size, const char* type, std::size_t contentBytes) {
+  std::string b;
+  for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>((size >> shift) & 0xFF);
+  return b + type + std::string(contentBytes, '\0');
+}
+
+const std::string kSignature("\0\0\0\x0CJXL \x0D\x0A\x87\x0A", 12);
+const std::string kProvenance("\0\0\0\x12tvpnTavrin:PNG", 18);
+
+TEST(JxlContainer, KindsFollowTheBoxesAndTheirSizes) {
+  const std::string ftyp = box(20, "ftyp", 12), jxlc = box(40, "jxlc", 32);
+  const struct {
+    const char* name;
+    std::string bytes;
+    JxlKind want;
+  } cases[] = {
+      {"provenance after codestream", kSignature + ftyp + jxlc + kProvenance, JxlFromPng},
+      {"jbrd wins over a later provenance box",
+       kSignature + ftyp + box(16, "jbrd", 8) + kProvenance, JxlFromJpeg},
+      {"neither box", kSignature + ftyp + jxlc, JxlNative},
+      {"bare codestream holding the bytes",
+       std::string("\xFF\x0A", 2) + "jbrd" + std::string(20, 0), JxlNative},
+      {"size 0 ends the walk", kSignature + box(0, "jxlc", 16) + kProvenance, JxlNative},
+      {"extended size box skipped",
+       kSignature + std::string("\0\0\0\x01jxlp", 8) + std::string("\0\0\0\0\0\0\0\x18", 8) +
+           std::string(8, 0) + kProvenance,
+       JxlFromPng},
+      {"extended size unreadable", kSignature + std::string("\0\0\0\x01jxlp\0\0", 10), JxlNative},
+      {"size below the header", kSignature + box(5, "jxlc", 0) + kProvenance, JxlNative},
+      {"short file", std::string("\0\0\0\x0CJXL", 8), JxlNative},
+      {"empty file", "", JxlNative},
+      {"plain bytes with jbrd", "not a jxl file at all, jbrd inside", JxlFromJpeg},
+      {"plain bytes with tvpn", "not a jxl file at all, tvpn inside", JxlFromPng},
+      {"jbrd past the searched head", "plain" + std::string(65536, '.') + "jbrd", JxlNative},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    writeFile(dir / "f.jxl", c.bytes);
+    EXPECT_EQ(InspectJxl(dir / "f.jxl"), c.want) << c.name;
+  }
+  EXPECT_EQ(InspectJxl(dir / "missing.jxl"), JxlNative);
+}
+
+TEST(JxlContainer, ProvenanceBoxIsAppendedByteForByte) {
+  TempDir dir;
+  const std::string start = kSignature + box(20, "ftyp", 12);
+  writeFile(dir / "f.jxl", start);
+  ASSERT_TRUE(AppendPngProvenanceBox(dir / "f.jxl"));
+  EXPECT_EQ(readFile(dir / "f.jxl"), start + kProvenance);
+  ASSERT_TRUE(AppendPngProvenanceBox(dir / "f.jxl"));
+  EXPECT_EQ(readFile(dir / "f.jxl"), start + kProvenance + kProvenance);
+  EXPECT_EQ(InspectJxl(dir / "f.jxl"), JxlFromPng);
+
+  EXPECT_FALSE(AppendPngProvenanceBox(dir / "missing.jxl"));
+  EXPECT_FALSE(exists(dir / "missing.jxl"));
+}
+
+}  // namespace
+}  // namespace tavrin::test

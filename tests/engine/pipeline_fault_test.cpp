@@ -1,0 +1,178 @@
+// Faults the real tools cannot produce on demand, injected with fake tools found through the
+// working folder: whatever happens, the source stays byte-identical and nothing else is left.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "engine/pipeline.h"
+#include "engine/verifier.h"
+#include "test_support.h"
+
+namespace tavrin::test {
+namespace {
+
+// A JXL with JPEG reconstruction data, made once by the real encoder.
+const std::string& realJxl() {
+  static const std::string bytes = [] {
+    TempDir dir;
+    writeFile(dir / "photo.jpg", makeJpeg({}));
+    TaskRef task = processOne(dir / "photo.jpg", ModeCompress);
+    return readFile(task->OutputPath);
+  }();
+  return bytes;
+}
+
+class PipelineFault : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    realJxl();  // made with the real tools, before any fake is in place
+    cwd_.emplace(work_.path());
+  }
+  void TearDown() override { cwd_.reset(); }
+
+  // The source of a case, alone in its folder.
+  std::string writeSource(WorkflowMode mode, const std::string& name = "") {
+    const std::string file =
+        name.empty() ? (mode == ModeCompress ? "photo.jpg" : "photo.jxl") : name;
+    const std::string path = photos_ / file;
+    writeFile(path, mode == ModeCompress ? makeJpeg({}) : realJxl());
+    return path;
+  }
+  void expectOnlySourceLeft(const std::string& source, const std::string& original) {
+    EXPECT_EQ(readFile(source), original);
+    EXPECT_EQ(photos_.names(), std::set<std::string>{source.substr(photos_.path().size() + 1)});
+  }
+
+  TempDir work_, photos_;
+  std::optional<ScopedCwd> cwd_;
+};
+
+struct FaultCase {
+  const char* name;
+  WorkflowMode mode;
+  const char* tool;    // the fake; the other tool is the real one
+  const char* script;  // body of the fake; empty: the tool is missing altogether
+  TaskStatus status;
+  const char* statusKey;
+  std::string message;  // "" with sha256Mismatch: computed from the files
+  bool sha256Mismatch = false;
+};
+
+const char* const kOneByteOff =
+    "/usr/bin/djxl \"$@\" 2>/dev/null || exit $?\n"
+    "printf X | dd of=\"$2\" bs=1 seek=100 conv=notrunc 2>/dev/null";
+
+const FaultCase kFaults[] = {
+    {"cjxl missing", ModeCompress, "cjxl", "", StatusFailed, "Status_Failed", "cjxl not found"},
+    {"djxl missing", ModeRestore, "djxl", "", StatusFailed, "Status_Failed", "djxl not found"},
+    {"cjxl fails with stderr", ModeCompress, "cjxl", "echo '  disk on fire  ' >&2; exit 3",
+     StatusFailed, "Status_Failed", "cjxl: disk on fire"},
+    {"cjxl fails silently", ModeCompress, "cjxl", "exit 1", StatusFailed, "Status_Failed",
+     "exit status 1"},
+    {"cjxl killed by a signal", ModeCompress, "cjxl", "kill -SEGV $$", StatusFailed,
+     "Status_Failed", "signal: segmentation fault"},
+    {"djxl fails with stderr", ModeRestore, "djxl", "echo 'bad box' >&2; exit 1", StatusFailed,
+     "Status_Failed", "djxl: bad box"},
+    {"cjxl exits 0 without output", ModeCompress, "cjxl", "exit 0", StatusFailed, "Status_Failed",
+     "compressed output is empty"},
+    {"djxl exits 0 without output", ModeRestore, "djxl", "exit 0", StatusFailed, "Status_Failed",
+     "restored output file is empty"},
+    {"verification decode fails", ModeCompress, "djxl", "echo 'cannot decode' >&2; exit 1",
+     StatusFailed, "Status_Failed", "djxl: cannot decode"},
+    {"verification decode differs by one byte", ModeCompress, "djxl", kOneByteOff, StatusFailed,
+     "Status_Failed", "", true},
+};
+
+TEST_F(PipelineFault, EveryFaultEndsInItsOutcomeAndLeavesOnlyTheSource) {
+  for (const FaultCase& c : kFaults) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(work_ / "tools");
+    std::optional<ScopedEnv> noPath;
+    if (*c.script == '\0') {
+      noPath.emplace("PATH", work_.path());  // nothing on the search path either
+    } else {
+      writeFakeTool(work_.path(), c.tool, c.script);
+    }
+    const std::string source = writeSource(c.mode);
+    const std::string original = readFile(source);
+    std::string want = c.message;
+    if (c.sha256Mismatch) {
+      std::string altered = original;
+      altered[100] = 'X';
+      writeFile(work_ / "altered", altered);
+      want = "SHA-256 mismatch (" + fileSHA256(source)->substr(0, 8) + " vs " +
+             fileSHA256(work_ / "altered")->substr(0, 8) + ")";
+    }
+
+    TaskRef task = processOne(source, c.mode);
+    EXPECT_EQ(task->Status, c.status);
+    EXPECT_EQ(task->StatusText, translator().T(c.statusKey));
+    EXPECT_EQ(task->ErrorMessage, want);
+    EXPECT_TRUE(task->OutputPath.empty());
+    expectOnlySourceLeft(source, original);
+    ::unlink(source.c_str());
+  }
+}
+
+TEST_F(PipelineFault, FallbackEncodingIsNotDecodedAndFirstFailureIsNotFinal) {
+  writeFakeTool(work_.path(), "cjxl",
+                "case \"$3\" in --lossless_jpeg=1) echo refused >&2; exit 1;; esac\n"
+                "exec /usr/bin/cjxl \"$@\"");
+  writeFakeTool(work_.path(), "djxl", "touch \"$(dirname \"$0\")/djxl-ran\"; exit 1");
+  const std::string source = writeSource(ModeCompress);
+  TaskRef task = processOne(source, ModeCompress);
+  // Pixels alone rarely beat a small JPEG; either way nothing was decoded and nothing is left.
+  EXPECT_TRUE(task->Status == StatusCompleted || task->Status == StatusSkipped)
+      << task->ErrorMessage;
+  EXPECT_FALSE(exists(work_ / "tools/djxl-ran"));
+  for (const std::string& name : photos_.names()) {
+    EXPECT_EQ(name.find(".$temp$"), std::string::npos) << name;
+  }
+}
+
+struct HangCase {
+  const char* name;
+  WorkflowMode mode;
+  const char* tool;
+};
+
+TEST_F(PipelineFault, StoppingKillsAHangingToolAndPutsTheTaskBackToPending) {
+  const HangCase cases[] = {{"encoding", ModeCompress, "cjxl"},
+                            {"verification decode", ModeCompress, "djxl"},
+                            {"restore", ModeRestore, "djxl"}};
+  for (const HangCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(work_ / "tools");
+    // Not exec'd: the sleeping grandchild must die with the tool.
+    writeFakeTool(work_.path(), c.tool, "touch \"$(dirname \"$0\")/started\"; sleep 60; exit 0");
+    const std::string source = writeSource(c.mode);
+    const std::string original = readFile(source);
+
+    TaskRef task = NewTaskItem(source, 0, c.mode);
+    task->Status = StatusProcessing;
+    Recorder recorder;
+    const BatchCallbacks cb = recorder.callbacks();
+    std::stop_source stop;
+    const auto begin = std::chrono::steady_clock::now();
+    std::thread worker(
+        [&] { processSingleItem(stop.get_token(), task, translator(), cb, AppSettings{}); });
+    while (!exists(work_ / "tools/started")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    stop.request_stop();
+    worker.join();
+    recorder.drain();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
+    EXPECT_EQ(task->Status, StatusPending);
+    EXPECT_EQ(task->StatusText, translator().T("Status_Pending"));
+    expectOnlySourceLeft(source, original);
+    ::unlink(source.c_str());
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::test

@@ -1,0 +1,211 @@
+// Where results go, what they look like on disk, and what happens to the source.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "engine/batch.h"
+#include "engine/jxl_container.h"
+#include "engine/output_files.h"
+#include "engine/verifier.h"
+#include "test_support.h"
+
+namespace tavrin::test {
+namespace {
+
+TEST(UniqueOutputPath, RenamesOnlyAProposalThatIsTheSourceItself) {
+  const struct {
+    std::string proposed, source, want;
+  } cases[] = {
+      {"/d/a.jxl", "/d/a.jxl", "/d/a_restored.jxl"},
+      {"/d/a", "/d/a", "/d/a_restored"},
+      {"/d.x/a", "/d.x/a", "/d.x/a_restored"},
+      {"/d/a.jpg", "/d/a.jxl", "/d/a.jpg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(uniqueOutputPath(c.proposed, c.source), c.want);
+}
+
+TEST(PipelineOutputs, ExistingEntriesAtTheFinalNameAreNeverReplaced) {
+  TempDir dir;
+  writeFile(dir / "photo.jpg", makeJpeg({}));
+  writeFile(dir / "photo.jxl", "someone else's file");
+  writeFile(dir / "photo (2).jxl", "and another one");
+
+  TaskRef task = processOne(dir / "photo.jpg", ModeCompress);
+  ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+  EXPECT_EQ(task->OutputPath, dir / "photo (3).jxl");
+  EXPECT_EQ(readFile(dir / "photo.jxl"), "someone else's file");
+  EXPECT_EQ(readFile(dir / "photo (2).jxl"), "and another one");
+  EXPECT_TRUE(VerifyCompression({}, dir / "photo.jpg", task->OutputPath));
+}
+
+TEST(PipelineOutputs, SameStemSourcesEncodingTogetherNeverShareATemporaryFile) {
+  TempDir dir, work;
+  const std::string jpgLower = dir / "photo.jpg", jpgUpper = dir / "photo.JPG";
+  writeFile(jpgLower, makeJpeg({.seed = 1}));
+  writeFile(jpgUpper, makeJpeg({.seed = 2}));
+  writeFile(dir / "photo.png", makePng(64, 48));
+  writeFile(dir / "photo.$temp$.jxl", "a stray file that is not this batch's");
+  // All three wait for each other inside the encoder, so their temporaries exist at once.
+  writeFakeTool(work.path(), "cjxl",
+                "d=$(dirname \"$0\"); touch \"$d/run.$$\"; i=0\n"
+                "while [ $(ls \"$d\" | grep -c '^run\\.') -lt 3 ] && [ $i -lt 100 ]; do "
+                "sleep 0.05; i=$((i+1)); done\n"
+                "exec /usr/bin/cjxl \"$@\"");
+  ScopedCwd cwd(work.path());
+
+  std::vector<TaskRef> tasks;
+  for (const std::string& path : {jpgLower, jpgUpper, dir / "photo.png"}) {
+    tasks.push_back(NewTaskItem(path, 0, ModeCompress));
+  }
+  Recorder recorder;
+  AppSettings settings;
+  settings.Concurrency = 3;
+  RunBatch({}, tasks, translator(), settings, recorder.callbacks());
+  recorder.drain();
+
+  std::set<std::string> outputs;
+  for (const TaskRef& t : tasks) {
+    ASSERT_EQ(t->Status, StatusCompleted) << t->FilePath << ": " << t->ErrorMessage;
+    outputs.insert(t->OutputPath);
+  }
+  EXPECT_EQ(outputs, (std::set<std::string>{dir / "photo.jxl", dir / "photo (2).jxl",
+                                            dir / "photo (3).jxl"}));
+  EXPECT_TRUE(VerifyCompression({}, jpgLower, tasks[0]->OutputPath));
+  EXPECT_TRUE(VerifyCompression({}, jpgUpper, tasks[1]->OutputPath));
+  EXPECT_EQ(InspectJxl(tasks[2]->OutputPath), JxlFromPng);
+  EXPECT_EQ(readFile(dir / "photo.$temp$.jxl"), "a stray file that is not this batch's");
+  EXPECT_EQ(dir.names().size(), 7u);  // three sources, three results, the stray file
+}
+
+TEST(PipelineOutputs, PathsBeginningWithADashAreNeverTakenForOptions) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  const std::string original = makeJpeg({});
+  writeFile(dir / "-photo.jpg", original);
+
+  TaskRef task = processOne("-photo.jpg", ModeCompress);
+  ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+  EXPECT_EQ(task->OutputPath, "-photo.jxl");
+  ::unlink("-photo.jpg");
+  TaskRef back = processOne("-photo.jxl", ModeRestore);
+  ASSERT_EQ(back->Status, StatusCompleted) << back->ErrorMessage;
+  EXPECT_EQ(back->OutputPath, "-photo.jpg");
+  EXPECT_EQ(readFile(dir / "-photo.jpg"), original);
+}
+
+TEST(PipelineOutputs, ResultKeepsPermissionBitsAndNanosecondTimesOfTheSource) {
+  for (mode_t mode : {0600, 0640, 0644}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    const std::string source = dir / "photo.jpg";
+    writeFile(source, makeJpeg({}), mode);
+    const timespec times[2] = {{1500000000, 1}, {1600000000, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+
+    TaskRef task = processOne(source, ModeCompress);
+    ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+    const struct stat out = statOf(task->OutputPath);
+    EXPECT_EQ(out.st_mode & 0777, mode);
+    EXPECT_EQ(out.st_mtim.tv_sec, 1600000000);
+    EXPECT_EQ(out.st_mtim.tv_nsec, 123456789);
+    EXPECT_EQ(out.st_atim.tv_nsec, 123456789);
+
+    TaskRef back = processOne(task->OutputPath, ModeRestore);
+    ASSERT_EQ(back->Status, StatusCompleted) << back->ErrorMessage;
+    EXPECT_EQ(statOf(back->OutputPath).st_mode & 0777, mode);
+    EXPECT_EQ(statOf(back->OutputPath).st_mtim.tv_nsec, 123456789);
+  }
+}
+
+TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
+  const struct {
+    DeleteBehavior behavior;
+    bool withTrash, sourceKept, trashCalled;
+  } cases[] = {
+      {Keep, true, true, false},
+      {MoveToTrash, true, false, true},
+      {MoveToTrash, false, true, false},  // no way to trash: the source stays
+      {DeleteImmediately, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behavior);
+    TempDir dir, trash;
+    const std::string source = dir / "photo.jpg";
+    writeFile(source, makeJpeg({}));
+    bool called = false;
+    std::function<Status(const std::string&)> moveToTrash;
+    if (c.withTrash) {
+      moveToTrash = [&](const std::string& path) -> Status {
+        called = true;
+        EXPECT_EQ(path, source);
+        EXPECT_TRUE(VerifyCompression({}, path, dir / "photo.jxl"));  // result already there
+        std::filesystem::rename(path, trash / "photo.jpg");
+        return {};
+      };
+    }
+    AppSettings settings;
+    settings.DeleteBehavior = c.behavior;
+    TaskRef task = processOne(source, ModeCompress, settings, moveToTrash);
+    ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+    EXPECT_EQ(exists(source), c.sourceKept);
+    EXPECT_EQ(called, c.trashCalled);
+    EXPECT_TRUE(exists(dir / "photo.jxl"));
+  }
+}
+
+TEST(PipelineOutputs, FlushingReportsAMissingFile) {
+  TempDir dir;
+  writeFile(dir / "a.jxl", "x");
+  EXPECT_TRUE(syncFileAndFolder(dir / "a.jxl"));
+  EXPECT_FALSE(syncFileAndFolder(dir / "missing.jxl"));
+}
+
+TEST(PipelineOutputs, ResultNotSmallerIsSkippedWithItsSize) {
+  const struct {
+    const char* name;
+    std::string source;
+    int written;
+    std::int64_t want;
+  } cases[] = {
+      {"photo.jpg", std::string(1000, 'j'), 1000, 1000},
+      // 990 bytes of codestream plus the 18-byte provenance box reach 1008.
+      {"shot.png", std::string(1000, 'p'), 990, 1008},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, work;
+    writeFakeTool(work.path(), "cjxl",
+                  "head -c " + std::to_string(c.written) + " /dev/zero > \"$2\"");
+    ScopedCwd cwd(work.path());
+    writeFile(dir / c.name, c.source);
+    TaskRef task = processOne(dir / c.name, ModeCompress);
+    EXPECT_EQ(task->Status, StatusSkipped);
+    EXPECT_EQ(task->StatusText, translator().T("Table_AlreadyOptimal"));
+    EXPECT_EQ(task->CompressedSize, c.want);
+    EXPECT_EQ(dir.names(), std::set<std::string>{c.name});
+  }
+}
+
+TEST(PipelineOutputs, RestoreSkipsNativeJxl) {
+  TempDir dir;
+  writeFile(dir / "native.jxl", std::string("\xFF\x0A", 2) + std::string(100, '\0'));
+  TaskRef task = processOne(dir / "native.jxl", ModeRestore);
+  EXPECT_EQ(task->Status, StatusSkipped);
+  EXPECT_EQ(task->StatusText, translator().T("Status_NativeJxl"));
+  EXPECT_EQ(dir.names(), std::set<std::string>{"native.jxl"});
+}
+
+TEST(PipelineOutputs, VanishedSourceFailsWithTheFileSystemsText) {
+  TempDir dir;
+  TaskRef task = processOne(dir / "gone.jpg", ModeCompress);
+  EXPECT_EQ(task->Status, StatusFailed);
+  EXPECT_EQ(task->ErrorMessage, "stat " + (dir / "gone.jpg") + ": No such file or directory");
+  EXPECT_TRUE(dir.names().empty());
+}
+
+}  // namespace
+}  // namespace tavrin::test

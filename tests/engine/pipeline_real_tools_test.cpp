@@ -1,0 +1,114 @@
+// The per-file pipeline on the real cjxl/djxl and generated photos.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "engine/jxl_container.h"
+#include "test_support.h"
+
+namespace tavrin::test {
+namespace {
+
+const std::string kCompressibleTrailer = [] {
+  std::string s;
+  while (s.size() < 4000) s += "camera-maker-notes:0123456789;";
+  return s;
+}();
+
+struct JpegCase {
+  const char* name;
+  JpegOptions options;
+};
+
+const JpegCase kTranscodable[] = {
+    {"baseline", {}},
+    {"progressive", {.progressive = true}},
+    {"grayscale", {.grayscale = true}},
+    {"exif", {.exif = std::string("MM\0*\0\0\0\x08", 8) + std::string(200, 'e')}},
+    {"data after end of image", {.trailer = kCompressibleTrailer}},
+};
+
+// dir/photo.jpg made with the options; returns its bytes.
+std::string writePhoto(const TempDir& dir, const JpegOptions& options) {
+  const std::string bytes = makeJpeg(options);
+  writeFile(dir / "photo.jpg", bytes);
+  return bytes;
+}
+
+TEST(PipelineRealTools, JpegKindsCompressVerifiedAndRestoreByteForByte) {
+  for (const JpegCase& c : kTranscodable) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string source = dir / "photo.jpg", original = writePhoto(dir, c.options);
+
+    TaskRef task = processOne(source, ModeCompress);
+    ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+    EXPECT_EQ(task->StatusText, translator().T("Status_Completed"));
+    EXPECT_EQ(task->OutputPath, dir / "photo.jxl");
+    EXPECT_EQ(task->OriginalSize, static_cast<std::int64_t>(original.size()));
+    EXPECT_EQ(task->CompressedSize, statOf(task->OutputPath).st_size);
+    EXPECT_EQ(InspectJxl(task->OutputPath), JxlFromJpeg);
+    EXPECT_EQ(readFile(source), original);
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.jpg", "photo.jxl"}));
+
+    // The kept JPEG takes the plain name, so the rebuilt one takes the next free one.
+    TaskRef back = processOne(task->OutputPath, ModeRestore);
+    ASSERT_EQ(back->Status, StatusCompleted) << back->ErrorMessage;
+    EXPECT_EQ(back->OutputPath, dir / "photo (2).jpg");
+    EXPECT_EQ(readFile(back->OutputPath), original);
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.jpg", "photo.jxl", "photo (2).jpg"}));
+  }
+}
+
+TEST(PipelineRealTools, UntranscodableJpegFailsWithFirstAttemptErrorAndSourceUntouched) {
+  const JpegCase cases[] = {{"cmyk", {.cmyk = true}}, {"arithmetic", {.arithmetic = true}}};
+  for (const JpegCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string source = dir / "photo.jpg", original = writePhoto(dir, c.options);
+
+    TaskRef task = processOne(source, ModeCompress);
+    EXPECT_EQ(task->Status, StatusFailed);
+    EXPECT_EQ(task->StatusText, translator().T("Status_Failed"));
+    EXPECT_TRUE(task->ErrorMessage.starts_with("cjxl: ")) << task->ErrorMessage;
+    EXPECT_NE(task->ErrorMessage.find("JxlEncoderAddJPEGFrame() failed."), std::string::npos)
+        << task->ErrorMessage;
+    EXPECT_EQ(readFile(source), original);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jpg"});
+  }
+}
+
+std::vector<unsigned char> pngPixels(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+  return pixels;
+}
+
+TEST(PipelineRealTools, PngGetsProvenanceBoxAndRestoresToSamePixels) {
+  TempDir dir, reference;
+  const std::string source = dir / "shot.PNG";
+  writeFile(source, makePng(64, 48));
+  writeFile(reference / "shot.png", makePng(64, 48));
+
+  TaskRef task = processOne(source, ModeCompress);
+  ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+  EXPECT_EQ(task->OutputPath, dir / "shot.jxl");
+  EXPECT_EQ(InspectJxl(task->OutputPath), JxlFromPng);
+  EXPECT_EQ(task->CompressedSize, statOf(task->OutputPath).st_size);
+
+  ::unlink(source.c_str());
+  TaskRef back = processOne(task->OutputPath, ModeRestore);
+  ASSERT_EQ(back->Status, StatusCompleted) << back->ErrorMessage;
+  EXPECT_EQ(back->OutputPath, dir / "shot.png");
+  EXPECT_EQ(back->OriginalSize, task->CompressedSize);
+  const std::vector<unsigned char> pixels = pngPixels(back->OutputPath);
+  EXPECT_FALSE(pixels.empty());
+  EXPECT_EQ(pixels, pngPixels(reference / "shot.png"));
+}
+
+}  // namespace
+}  // namespace tavrin::test

@@ -1,0 +1,162 @@
+// Finding the codec tools and running them as child processes.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/child_process.h"
+#include "engine/codec_tools.h"
+#include "engine/disk_guard.h"
+#include "engine/tool_path.h"
+#include "test_support.h"
+
+namespace tavrin::test {
+namespace {
+
+TEST(ToolPath, PlatformNameDropsAnyExeSuffix) {
+  EXPECT_EQ(platformToolName("cjxl.exe"), "cjxl");
+  EXPECT_EQ(platformToolName("djxl.EXE"), "djxl");
+  EXPECT_EQ(platformToolName("cjxl"), "cjxl");
+  EXPECT_EQ(platformToolName(".exe"), "");
+}
+
+TEST(ToolPath, CandidatesPreferToolsBesideTheProgramThenItsFolderThenAncestorsThenWorkFolder) {
+  const std::vector<std::string> want = {
+      "/opt/t/bin/tools/cjxl", "/opt/t/bin/cjxl",
+      "/opt/t/bin/tools/cjxl", "/opt/t/bin/apps/desktop/tools/cjxl",
+      "/opt/t/tools/cjxl",     "/opt/t/apps/desktop/tools/cjxl",
+      "/opt/tools/cjxl",       "/opt/apps/desktop/tools/cjxl",
+      "/tools/cjxl",           "/apps/desktop/tools/cjxl",
+      "/w/a/b/c/d/tools/cjxl", "/w/a/b/c/d/apps/desktop/tools/cjxl",
+      "/w/a/b/c/tools/cjxl",   "/w/a/b/c/apps/desktop/tools/cjxl",
+      "/w/a/b/tools/cjxl",     "/w/a/b/apps/desktop/tools/cjxl",
+      "/w/a/tools/cjxl",       "/w/a/apps/desktop/tools/cjxl",
+      "/app/bin/cjxl",
+  };
+  EXPECT_EQ(toolCandidates("cjxl", "/opt/t/bin", "/w/a/b/c/d"), want);
+  EXPECT_EQ(toolCandidates("djxl", std::nullopt, std::nullopt),
+            std::vector<std::string>{"/app/bin/djxl"});
+}
+
+TEST(ToolPath, WorkFolderToolsComeBeforeTheSearchPath) {
+  TempDir work;
+  EXPECT_EQ(*ResolveToolPath("cjxl"), "/usr/bin/cjxl");
+  writeFakeTool(work.path(), "cjxl", "exit 0");
+  ScopedCwd cwd(work.path());
+  EXPECT_EQ(*ResolveToolPath("cjxl.exe"), work / "tools/cjxl");
+  ScopedEnv path("PATH", work.path());
+  EXPECT_EQ(ResolveToolPath("djxl").error().message, "djxl not found");
+}
+
+TEST(ChildProcess, FailuresCarryTheToolsStderrOrTheProcessWording) {
+  TempDir dir;
+  const struct {
+    const char* script;
+    std::string want;  // empty: success
+  } cases[] = {
+      {"exit 0", ""},
+      {"echo chatter >&2; exit 0", ""},
+      {"printf '\\n  line one\\nline two  \\n\\n' >&2; exit 2", "tool: line one\nline two"},
+      {"exit 4", "exit status 4"},
+      {"kill -KILL $$", "signal: killed"},
+      // Reading stdin must not hang: it is the null device.
+      {"cat; echo out; exit 0", ""},
+  };
+  for (const auto& c : cases) {
+    writeFile(dir / "tool", std::string("#!/bin/sh\n") + c.script + "\n", 0755);
+    const Status result = runHiddenCommand({}, dir / "tool", {});
+    EXPECT_EQ(result ? "" : result.error().message, c.want) << c.script;
+  }
+  const Status missing = runHiddenCommand({}, dir / "nothing", {});
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().message.find("No such file or directory"), std::string::npos);
+}
+
+TEST(ChildProcess, AnEndThatCannotBeObservedIsNeverTakenForSuccess) {
+  // With SIGCHLD ignored the kernel reaps children itself, so no exit status can be read.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGCHLD, &ignore, &previous);
+  const Status result = runHiddenCommand({}, "/bin/true", {});
+  ::sigaction(SIGCHLD, &previous, nullptr);
+  EXPECT_FALSE(result);
+}
+
+TEST(ChildProcess, ArgumentsReachTheToolUnchangedAndStderrIsCollectedWhole) {
+  TempDir dir;
+  writeFile(dir / "tool",
+            "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" >&2; done\n"
+            "head -c 200000 /dev/zero | tr '\\0' e >&2; exit 1\n",
+            0755);
+  const Status result = runHiddenCommand({}, dir / "tool", {"a b", "$HOME", "-x", ""});
+  ASSERT_FALSE(result);
+  const std::string& text = result.error().message;
+  EXPECT_TRUE(text.starts_with("tool: [a b]\n[$HOME]\n[-x]\n[]\n")) << text.substr(0, 80);
+  EXPECT_EQ(text.size(), std::string("tool: [a b]\n[$HOME]\n[-x]\n[]\n").size() + 200000);
+}
+
+TEST(ChildProcess, CancellingKillsTheToolAndWhatItStarted) {
+  TempDir dir;
+  writeFile(dir / "tool", "#!/bin/sh\necho $$ > \"$1\"; sleep 60 & wait\n", 0755);
+  std::stop_source stop;
+  Status result;
+  const auto begin = std::chrono::steady_clock::now();
+  std::thread runner(
+      [&] { result = runHiddenCommand(stop.get_token(), dir / "tool", {dir / "pid"}); });
+  while (readFile(dir / "pid").empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  stop.request_stop();
+  runner.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
+  EXPECT_EQ(result.error().message, "signal: killed");
+  EXPECT_FALSE(runHiddenCommand(stop.get_token(), "/bin/true", {}));  // not even started
+}
+
+TEST(CodecTools, EffortIsClampedAndTheCommandLineFollowsTheExtension) {
+  TempDir work;
+  writeFakeTool(work.path(), "cjxl", "echo \"$*\" >> \"$(dirname \"$0\")/calls\"; exit 1");
+  ScopedCwd cwd(work.path());
+  const struct {
+    const char* source;
+    int effort;
+    std::string want;
+  } cases[] = {
+      {"/p/a.PNG", 0, "/p/a.PNG /o/x.jxl -d 0 -e 1 --container=1\n"},
+      {"/p/a.jpeg", 12,
+       "/p/a.jpeg /o/x.jxl --lossless_jpeg=1 -q 100 -e 9\n"
+       "/p/a.jpeg /o/x.jxl --lossless_jpeg=0 -d 0 -e 9\n"},
+      {"-a.tif", 7,
+       "./-a.tif /o/x.jxl --lossless_jpeg=1 -q 100 -e 7\n"
+       "./-a.tif /o/x.jxl --lossless_jpeg=0 -d 0 -e 7\n"},
+  };
+  for (const auto& c : cases) {
+    ::unlink((work / "tools/calls").c_str());
+    EXPECT_FALSE(CompressFile({}, c.source, "/o/x.jxl", c.effort));
+    EXPECT_EQ(readFile(work / "tools/calls"), c.want) << c.source;
+  }
+}
+
+TEST(CodecTools, OutputFoldersAreCreated) {
+  TempDir dir;
+  writeFile(dir / "photo.jpg", makeJpeg({}));
+  ASSERT_TRUE(CompressFile({}, dir / "photo.jpg", dir / "a/b/photo.jxl", 7));
+  EXPECT_EQ(
+      statOf(dir / "a").st_mode & 0777, 0755u & ~[] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mask;
+      }());
+  ASSERT_TRUE(RestoreFile({}, dir / "a/b/photo.jxl", dir / "c/photo.jpg"));
+  EXPECT_EQ(readFile(dir / "c/photo.jpg"), readFile(dir / "photo.jpg"));
+}
+
+TEST(DiskGuard, UnknownFileSystemsCountAsRoomy) {
+  TempDir dir;
+  EXPECT_TRUE(HasEnoughDiskSpace(dir / "missing/deeper/photo.jpg"));
+  EXPECT_TRUE(HasEnoughDiskSpace("photo.jpg"));
+}
+
+}  // namespace
+}  // namespace tavrin::test
