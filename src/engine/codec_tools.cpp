@@ -1,17 +1,14 @@
 #include "engine/codec_tools.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
 #include <vector>
 
 #include "engine/child_process.h"
 #include "engine/path_names.h"
-#include "engine/sys_error.h"
 #include "engine/tool_path.h"
+#include "model/file_io.h"
 
 namespace tavrin {
 
@@ -22,25 +19,10 @@ std::string toolArg(const std::string& path) {
   return path.starts_with('-') ? "./" + path : path;
 }
 
-Status makeFolders(const std::filesystem::path& folder) {
-  struct stat st;
-  if (::stat(folder.c_str(), &st) == 0) {
-    return S_ISDIR(st.st_mode) ? Status{} : SysError("mkdir", folder.string(), ENOTDIR);
-  }
-  const std::filesystem::path parent = folder.parent_path();
-  if (!parent.empty() && parent != folder) {
-    if (Status made = makeFolders(parent); !made) return made;
-  }
-  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-    return SysError("mkdir", folder.string(), errno);
-  }
-  return {};
-}
-
 Status makeOutputFolder(const std::string& output) {
   const std::size_t slash = output.rfind('/');
   if (slash == std::string::npos || slash == 0) return {};
-  return makeFolders(output.substr(0, slash));
+  return CreateDirectories(output.substr(0, slash), 0755);
 }
 
 }  // namespace

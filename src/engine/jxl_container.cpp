@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/sys_error.h"
+#include "model/sys_error.h"
 #include "engine/unique_fd.h"
 
 namespace tavrin {

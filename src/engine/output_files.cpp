@@ -8,7 +8,7 @@
 
 #include "engine/path_names.h"
 #include "engine/scanner.h"
-#include "engine/sys_error.h"
+#include "model/sys_error.h"
 #include "engine/unique_fd.h"
 
 namespace tavrin {

@@ -12,7 +12,7 @@
 #include "engine/output_files.h"
 #include "engine/path_names.h"
 #include "engine/scoped_remove.h"
-#include "engine/sys_error.h"
+#include "model/sys_error.h"
 #include "engine/verifier.h"
 
 namespace tavrin {

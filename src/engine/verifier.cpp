@@ -13,7 +13,7 @@
 #include "engine/jxl_container.h"
 #include "engine/path_names.h"
 #include "engine/scoped_remove.h"
-#include "engine/sys_error.h"
+#include "model/sys_error.h"
 #include "engine/unique_fd.h"
 
 namespace tavrin {

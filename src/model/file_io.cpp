@@ -11,14 +11,11 @@
 #include <cstring>
 
 #include "model/scope_guard.h"
+#include "model/sys_error.h"
 
 namespace tavrin {
 
 namespace {
-Error systemError(std::string_view op, const std::string& path, int err) {
-  return Fail(std::string(op) + " " + path + ": " + std::strerror(err));
-}
-
 bool isDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -37,7 +34,7 @@ Status writeAll(int fd, std::string_view data, const std::string& path) {
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return systemError("write", path, errno);
+      return SysError("write", path, errno);
     }
     data.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -77,7 +74,7 @@ Status CreateDirectories(const std::string& path, mode_t mode) {
   for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string prefix = path.substr(0, end);
     if (::mkdir(prefix.c_str(), mode) != 0 && !(errno == EEXIST && isDirectory(prefix))) {
-      return systemError("mkdir", prefix, errno == EEXIST ? ENOTDIR : errno);
+      return SysError("mkdir", prefix, errno == EEXIST ? ENOTDIR : errno);
     }
     if (end == std::string::npos) return {};
   }
@@ -87,17 +84,17 @@ Status WriteFileAtomically(const std::string& path, std::string_view contents, m
   const std::string target = writeTarget(path);
   std::string temp;
   const int fd = createTemporary(target, mode, temp);
-  if (fd < 0) return systemError("create", temp, errno);
+  if (fd < 0) return SysError("create", temp, errno);
   bool fdOpen = true;
   ScopeGuard cleanup([&] {
     if (fdOpen) ::close(fd);
     ::unlink(temp.c_str());
   });
   if (Status s = writeAll(fd, contents, temp); !s) return s;
-  if (::fsync(fd) != 0) return systemError("sync", temp, errno);
+  if (::fsync(fd) != 0) return SysError("sync", temp, errno);
   fdOpen = false;
-  if (::close(fd) != 0) return systemError("close", temp, errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return systemError("rename", target, errno);
+  if (::close(fd) != 0) return SysError("close", temp, errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return SysError("rename", target, errno);
   cleanup.Dismiss();
   return {};
 }
