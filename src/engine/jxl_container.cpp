@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/sys_error.h"
 #include "engine/unique_fd.h"
+#include "model/sys_error.h"
 
 namespace tavrin {
 

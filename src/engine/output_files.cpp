@@ -8,8 +8,8 @@
 
 #include "engine/path_names.h"
 #include "engine/scanner.h"
-#include "model/sys_error.h"
 #include "engine/unique_fd.h"
+#include "model/sys_error.h"
 
 namespace tavrin {
 

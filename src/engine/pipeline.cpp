@@ -12,8 +12,8 @@
 #include "engine/output_files.h"
 #include "engine/path_names.h"
 #include "engine/scoped_remove.h"
-#include "model/sys_error.h"
 #include "engine/verifier.h"
+#include "model/sys_error.h"
 
 namespace tavrin {
 

@@ -13,8 +13,8 @@
 #include "engine/jxl_container.h"
 #include "engine/path_names.h"
 #include "engine/scoped_remove.h"
-#include "model/sys_error.h"
 #include "engine/unique_fd.h"
+#include "model/sys_error.h"
 
 namespace tavrin {
 

@@ -12,7 +12,9 @@ struct Error {
   std::string message;
 };
 
-inline Error Fail(std::string message) { return Error{std::move(message)}; }
+inline Error Fail(std::string message) {
+  return Error{std::move(message)};
+}
 
 // A value or the error that prevented it.
 template <typename T>
