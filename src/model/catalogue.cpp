@@ -1,10 +1,192 @@
 #include "model/catalogue.h"
 
+#include <span>
+
 namespace tavrin {
+
+namespace {
+struct Message {
+  const char* key;
+  const char* english;
+  const char* chinese;
+};
+
+// Every text of the interface; "%%" is a literal percent sign in texts used as formats.
+constexpr Message kBaseMessages[] = {
+    {"App_Title", "Tavrin", "Tavrin"},
+    {"App_WindowTitle", "Tavrin", "Tavrin"},
+    {"App_FullName", "Tavrin", "Tavrin (Tavrin)"},
+    {"Common_OK", "OK", "好"},
+    {"Common_Cancel", "Cancel", "取消"},
+    {"Common_Done", "Done", "完成"},
+    {"Common_Open", "Open File", "打开文件"},
+    {"Common_Yes", "Confirm", "确定"},
+    {"Toolbar_Add", "Add", "添加"},
+    {"Toolbar_AddTooltip", "Select photos or folders…", "选择照片或文件夹…"},
+    {"Toolbar_SelectPhotos", "Select Photos…", "选择照片…"},
+    {"Toolbar_SelectFolder", "Select Folder…", "选择文件夹…"},
+    {"Toolbar_CompressSegment", "Compress JPG/PNG → JXL", "压缩照片"},
+    {"Toolbar_RestoreSegment", "Restore JXL → JPG/PNG", "还原照片"},
+    {"Toolbar_CompressTooltip", "Losslessly compress JPG / PNG to JXL (20%+ smaller)",
+     "压缩照片\n将 JPG / PNG 无损转换为 JXL"},
+    {"Toolbar_RestoreTooltip", "Restore JXL back to original JPG / PNG (100% bit-exact)",
+     "还原照片\n将 JXL 自动无损还原为 JPG / PNG"},
+    {"Toolbar_StatsButton", "Storage Overview", "储存空间概览"},
+    {"Toolbar_StatsTooltip", "Storage Overview (Ctrl+I)", "储存空间概览 (Ctrl+I)"},
+    {"Toolbar_SettingsButton", "Settings", "设置"},
+    {"Toolbar_SettingsTooltip", "Settings (Ctrl+,)", "设置 (Ctrl+,)"},
+    {"Empty_DropRelease", "Release to add photos", "松开以添加照片"},
+    {"Empty_DropCompressTitle", "Drop JPG / PNG photos or folders", "拖放照片或文件夹到此处"},
+    {"Empty_DropCompressSub",
+     "Batch lossless compression, saving 20%~30% space with full EXIF preserved",
+     "省下 20% 以上空间，画质与拍摄信息完好如初"},
+    {"Empty_DropRestoreTitle", "Drop JXL photos or folders", "拖放 JXL 照片或文件夹到此处"},
+    {"Empty_DropRestoreSub", "Restore Tavrin JXL images 100% pixel-losslessly back to JPG / PNG",
+     "100% 无损逆向还原为原始 JPG / PNG，画质分毫不差"},
+    {"Empty_ButtonPhotos", "Select Photos…", "选择照片…"},
+    {"Empty_ButtonFolder", "Select Folder…", "选择文件夹…"},
+    {"Table_ColName", "Name", "名称"},
+    {"Table_ColOriginal", "Original", "原始大小"},
+    {"Table_ColCompressed", "Compressed", "压缩后大小"},
+    {"Table_ColRestored", "Restored", "还原后大小"},
+    {"Table_ColSavings", "Savings", "节省幅度"},
+    {"Table_ColRestoreResult", "Result", "还原效果"},
+    {"Table_ColStatus", "Status", "状态"},
+    {"Table_LosslessBadge", "100% Lossless", "100% 无损还原"},
+    {"Table_AlreadyOptimal", "Optimal", "已最优"},
+    {"Table_RevealInExplorer", "Show in File Explorer", "在文件资源管理器中显示"},
+    {"Context_ShowInExplorer", "Show in File Explorer", "在文件资源管理器中显示"},
+    {"Context_OpenFile", "Open File", "打开文件"},
+    {"Context_CopyPath", "Copy File Path", "复制文件路径"},
+    {"Context_RemoveItem", "Remove from List", "从列表中移除"},
+    {"Context_RetryItem", "Retry Item", "重试此项"},
+    {"Status_Pending", "Waiting", "等待中"},
+    {"Status_Processing", "Processing…", "处理中…"},
+    {"Status_Verifying", "Verifying…", "正在校验…"},
+    {"Status_Completed", "Done", "已完成"},
+    {"Status_Failed", "Failed", "失败"},
+    {"Status_Skipped", "Skipped", "已跳过"},
+    {"Status_Cancelled", "Stopped", "已停止"},
+    {"Status_NativeJxl", "Native JXL, skipped", "原生 JXL，无需还原"},
+    {"Island_ProcessingFmt", "Processing %d / %d…", "正在处理 %d / %d…"},
+    {"Island_ItemsOriginalFmt", "%d items · Original %s", "%d 项 · 原始 %s"},
+    {"Island_SavedBadgeFmt", "Saved %s (−%.1f%%)", "已省 %s (−%.1f%%)"},
+    {"Island_RetryFailedFmt", "Retry Failed (%d)", "重试失败项 (%d)"},
+    {"Island_Clear", "Clear", "清空"},
+    {"Island_ClearTooltip", "Clear List (Ctrl+K)", "清空列表 (Ctrl+K)"},
+    {"Island_StartCompress", "Start (Ctrl+Enter)", "开始处理 (Ctrl+Enter)"},
+    {"Island_StartRestore", "Restore (Ctrl+Enter)", "开始还原 (Ctrl+Enter)"},
+    {"Island_Stop", "Stop (Ctrl+.)", "停止 (Ctrl+.)"},
+    {"Settings_Title", "Settings", "设置"},
+    {"Settings_General", "General", "常规"},
+    {"Settings_LanguageLabel", "Interface Language", "界面语言"},
+    {"Settings_LanguageDesc", "Switch between Simplified Chinese and English",
+     "切换简体中文或英文界面"},
+    {"Settings_LangZhCN", "简体中文", "简体中文"},
+    {"Settings_LangEnUS", "English", "English"},
+    {"Settings_DeleteStrategyTitle", "Original File Handling", "原文件删除策略"},
+    {"Settings_DeleteStrategyDesc", "Action taken on original files after processing",
+     "处理完成后对原始照片的处理方式"},
+    {"Settings_StrategyKeep", "Keep Original", "保留原文件"},
+    {"Settings_StrategyTrash", "Move to Recycle Bin", "移入回收站"},
+    {"Settings_StrategyDelete", "Delete Permanently", "立即彻底删除"},
+    {"Settings_DeleteConfirmTitle", "Enable Permanent Deletion?", "确认启用立即彻底删除？"},
+    {"Settings_DeleteConfirmMsg",
+     "Original files will be permanently deleted right after verification without going to the "
+     "Recycle Bin. This cannot be undone. Are you sure?",
+     "开启后，照片压缩或还原成功后将直接从磁盘永久删除原文件，不经过回收站且无法恢复。确定要启用吗"
+     "？"},
+    {"Settings_DeleteConfirmYes", "Enable Anyway", "确认启用"},
+    {"Settings_Performance", "Performance & Hardware", "性能与硬件"},
+    {"Settings_CpuDetectedFmt", "CPU: %s (%d cores)", "CPU: %s (%d 核心)"},
+    {"Settings_ConcurrencyTitle", "Worker Threads", "并行处理线程数"},
+    {"Settings_ConcurrencyDesc",
+     "Control parallel encoders to balance speed and system responsiveness",
+     "控制同时编码的照片数量，平衡 CPU 占用与处理速度"},
+    {"Settings_ThreadsFmt", "%d threads", "%d 线程"},
+    {"Settings_EffortTitle", "Compression Effort", "压缩精细度 Effort"},
+    {"Settings_EffortDesc",
+     "Higher effort saves slightly more space at slower speed (all levels are 100% lossless)",
+     "数值越大压缩率越高，但耗时更长（全档位均为 100% 无损）"},
+    {"Settings_EffortFast", "Fast", "极速"},
+    {"Settings_EffortBalanced", "Balanced", "均衡"},
+    {"Settings_EffortRecommended", "Recommended", "推荐"},
+    {"Settings_EffortUltra", "Maximum", "极限"},
+    {"Settings_AboutUpdates", "About & Updates", "关于与更新"},
+    {"Settings_VersionFmt", "Version %s", "Version %s"},
+    {"Settings_CheckStoreUpdates", "Check Updates", "检测更新"},
+    {"Settings_CheckingUpdates", "Checking...", "正在检查..."},
+    {"Settings_DownloadUpdateFmt", "Download v%s", "下载 v%s"},
+    {"Settings_UpdateAvailBadge", "v%s available", "有新版本 v%s"},
+    {"Settings_OpenWebsite", "Official Website", "访问官网"},
+    {"Settings_Subtitle", "Manage compression, hardware acceleration, and Explorer integration",
+     "管理压缩偏好、硬件加速及系统集成"},
+    {"Settings_BackTooltip", "Back to Workspace (Alt+Left / Esc)", "返回主界面 (Alt+Left / Esc)"},
+    {"Stats_Title", "Storage Overview", "储存空间概览"},
+    {"Stats_Subtitle", "Track space savings and lossless quality across your library",
+     "全方位追踪照片体积瘦身成果与画质保障"},
+    {"Stats_HeroLabel", "Cumulative Storage Saved", "已节省储存空间"},
+    {"Stats_RawQualityBadge", "100% Original Quality", "100% 原始画质"},
+    {"Stats_OccupiedFmt", "Used %s", "现占用 %s"},
+    {"Stats_FreedFmt", "Freed %s", "已释放 %s"},
+    {"Stats_EquivEmpty", "Compress photos to free up storage space", "压缩照片即可释放储存空间"},
+    {"Stats_EquivSavedSome", "Space freed for more high-res photos",
+     "已为您释放可观的高清照片存储空间"},
+    {"Stats_CompressedOccupancy", "Compressed", "压缩后占用"},
+    {"Stats_FreedSpace", "Freed Space", "已释放空间"},
+    {"Stats_EquivPhotosFmt", "Enough space freed for ~%d more high-res photos",
+     "相当于为您多腾出约 %d 张高清照片的拍摄空间"},
+    {"Stats_ProcessedPhotos", "Processed Photos", "已处理照片"},
+    {"Stats_HistoryLabel", "Lifetime total", "历史累计处理"},
+    {"Stats_PhotosFmt", "%d", "%d 张"},
+    {"Stats_AvgSavings", "Average Savings", "平均缩减率"},
+    {"Stats_AvgRatioSub", "Total size reduction", "总体积缩减比例"},
+    {"Stats_AvgPerPhoto", "Avg Freed / Photo", "单张平均释放"},
+    {"Stats_AvgPerPhotoSub", "Saved per photo", "每张节省空间"},
+    {"Menu_Compress", "Compress to JXL with Tavrin", "用Tavrin瘦身为 JXL"},
+    {"Menu_Restore", "Restore with Tavrin", "用Tavrin还原照片"},
+    {"Error_DiskSpaceLow", "Target drive has less than 500 MB free space",
+     "目标磁盘剩余空间不足 500 MB"},
+    {"Error_ToolNotFoundFmt", "%s tool not found", "未找到 %s 引擎"},
+    {"Error_OpenFileFailedFmt", "Failed to open file: %s", "无法打开文件：%s"},
+    {"Toast_MenuInstalled", "Context menu installed", "右键菜单安装成功"},
+    {"Toast_MenuClassicOnly", "Classic context menu installed (Win11 top-level not registered)",
+     "经典右键菜单已安装（Win11 第一层菜单未注册）"},
+    {"Toast_MenuUninstalled", "Context menu uninstalled", "右键菜单已卸载"},
+    {"Toast_UpdateUpToDateFmt", "You're up to date (v%s)", "当前已是最新版本 (v%s)"},
+    {"Toast_UpdateAvailableFmt", "New version v%s available — click to download",
+     "发现新版本 v%s，点击按钮前往下载"},
+    {"Toast_UpdateCheckFailed", "Update check failed. Visit website to check.",
+     "检查更新失败，请访问官网查看"},
+};
+
+// This desktop's words (file manager, trash) where the base texts use another platform's.
+constexpr Message kPlatformOverrides[] = {
+    {"Table_RevealInExplorer", "Show in File Manager", "在文件管理器中显示"},
+    {"Context_ShowInExplorer", "Show in File Manager", "在文件管理器中显示"},
+    {"Settings_StrategyTrash", "Move to Trash", "移入废纸篓"},
+    {"Settings_DeleteConfirmMsg",
+     "Original files will be permanently deleted right after verification without going to the "
+     "Trash. This cannot be undone. Are you sure?",
+     "开启后，照片压缩或还原成功后将直接从磁盘永久删除原文件，不经过废纸篓且无法恢复。确定要启用吗"
+     "？"},
+    {"Settings_Subtitle", "Manage compression preferences and hardware concurrency",
+     "管理压缩偏好与硬件并发设置"},
+};
+
+void addMessages(MessageTable& english, MessageTable& chinese, std::span<const Message> messages) {
+  for (const Message& m : messages) {
+    english.emplace(m.key, m.english);
+    chinese.emplace(m.key, m.chinese);
+  }
+}
+}  // namespace
 
 const Catalogue& MessageCatalogue() {
   static const Catalogue catalogue = [] {
     Catalogue c;
+    addMessages(c.english, c.chinese, kBaseMessages);
+    addMessages(c.englishOverride, c.chineseOverride, kPlatformOverrides);
     return c;
   }();
   return catalogue;

@@ -8,9 +8,13 @@
 
 namespace tavrin {
 
-std::string ResolveLanguage(std::string_view code) { return code == "zh-CN" ? "zh-CN" : "en-US"; }
+std::string ResolveLanguage(std::string_view code) {
+  return code == "zh-CN" ? "zh-CN" : "en-US";
+}
 
-Translator NewTranslator() { return Translator{}; }
+Translator NewTranslator() {
+  return Translator{};
+}
 
 namespace {
 // Unknown keys answer with themselves; they are kept here so T can hand out a reference.

@@ -41,10 +41,13 @@ class Translator {
   static FormatArg toFormatArg(const A& a) {
     if constexpr (std::is_same_v<A, bool>) {
       return std::int64_t{a};
-    } else if constexpr (std::is_integral_v<A>) {
+    } else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>) {
       return static_cast<std::int64_t>(a);
     } else if constexpr (std::is_floating_point_v<A>) {
       return static_cast<double>(a);
+    } else if constexpr (std::is_convertible_v<const A&, const char*>) {
+      const char* text = a;
+      return std::string(text ? text : "");
     } else {
       return std::string(std::string_view(a));
     }

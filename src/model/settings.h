@@ -9,6 +9,7 @@
 
 namespace tavrin {
 
+// What happens to a source file once its result has been verified.
 enum DeleteBehavior : int { Keep = 0, MoveToTrash = 1, DeleteImmediately = 2 };
 
 struct AppSettings {
@@ -22,10 +23,11 @@ struct AppSettings {
   bool operator==(const AppSettings&) const = default;
 };
 
+// The "Tavrin" folder of the user's configuration folder.
 std::string SettingsDir();
 std::string SettingsFilePath();
 AppSettings DefaultSettings(int cores);
-// Never fails: a missing or malformed file gives the defaults.
+// Never fails: a missing or malformed file gives the defaults. cores ≤ 0 means unknown.
 AppSettings LoadSettings(int cores);
 Status SaveSettings(const AppSettings& settings);
 

@@ -86,7 +86,9 @@ std::string FormatBytes(std::int64_t n) {
   return std::to_string(n) + " B";
 }
 
-std::string TaskItem::FormattedOriginalSize() const { return FormatBytes(OriginalSize); }
+std::string TaskItem::FormattedOriginalSize() const {
+  return FormatBytes(OriginalSize);
+}
 
 std::string TaskItem::FormattedCompressedSize() const {
   return CompressedSize <= 0 ? "\u2014" : FormatBytes(CompressedSize);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/i18n.h"
+#include "temp_dir.h"
 
 namespace tavrin {
 namespace {
@@ -22,8 +23,14 @@ TEST(TaskItem, CleanPathCases) {
   struct {
     const char* in;
     const char* want;
-  } cases[] = {{"", "."},          {"/", "/"},        {"a/./b/", "a/b"},   {"/../x", "/x"},
-               {"../a/../..", "../.."}, {"a//b///c", "a/b/c"}, {"./", "."}, {"/a/b/..", "/a"}};
+  } cases[] = {{"", "."},
+               {"/", "/"},
+               {"a/./b/", "a/b"},
+               {"/../x", "/x"},
+               {"../a/../..", "../.."},
+               {"a//b///c", "a/b/c"},
+               {"./", "."},
+               {"/a/b/..", "/a"}};
   for (auto& c : cases) EXPECT_EQ(CleanPath(c.in), c.want) << c.in;
 }
 
@@ -74,6 +81,39 @@ TEST(TaskItem, SavingsTextByModeAndStatus) {
   EXPECT_EQ(r->SavingsText(tr), "");
   r->Status = StatusCompleted;
   EXPECT_EQ(r->SavingsText(tr), tr.T("Table_LosslessBadge"));
+}
+
+TEST(TaskItem, ResolvedPathPrefersExistingOutputThenSource) {
+  testing::TempDir dir;
+  const std::string source = dir / "photo.jpg", output = dir / "photo.jxl";
+  struct {
+    TaskStatus status;
+    bool sourceExists, outputExists, outputKnown;
+    std::string want;
+  } cases[] = {
+      {StatusCompleted, true, true, true, output},
+      {StatusCompleted, true, false, true, source},   // output deleted meanwhile
+      {StatusCompleted, false, false, true, output},  // both gone: the missing output
+      {StatusCompleted, false, false, false, source},
+      {StatusFailed, true, true, true, source},    // only a completed task opens its output
+      {StatusPending, false, true, true, output},  // source moved away
+      {StatusPending, false, false, false, source},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(source);
+    std::filesystem::remove(output);
+    if (c.sourceExists) dir.Write("photo.jpg", "j");
+    if (c.outputExists) dir.Write("photo.jxl", "x");
+    auto t = NewTaskItem(source, 1, ModeCompress);
+    t->Status = c.status;
+    if (c.outputKnown) t->OutputPath = output;
+    EXPECT_EQ(t->ResolvedPath(), c.want)
+        << c.status << c.sourceExists << c.outputExists << c.outputKnown;
+  }
+  auto unnamed = NewTaskItem("", 0, ModeRestore);
+  unnamed->FilePath.clear();
+  unnamed->OutputPath = output;
+  EXPECT_EQ(unnamed->ResolvedPath(), output);
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "model/stats.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "model/fixed_point.h"
+#include "model/json_file.h"
+#include "model/settings.h"
+
+namespace tavrin {
+
+namespace {
+constexpr double kKiB = 1024.0;
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+constexpr std::int64_t kHighResPhotoBytes = 5 * 1024 * 1024;
+
+// Totals come from a file anyone can edit; they must not wrap around.
+void addSaturating(std::int64_t& total, std::int64_t amount) {
+  if (__builtin_add_overflow(total, amount, &total)) {
+    total = amount > 0 ? std::numeric_limits<std::int64_t>::max()
+                       : std::numeric_limits<std::int64_t>::min();
+  }
+}
+}  // namespace
+
+bool ReadJsonValue(const JsonValue& v, std::vector<RecentHistoryItem>& out) {
+  if (!v.is_array()) return false;
+  std::vector<RecentHistoryItem> items(v.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    RecentHistoryItem& item = items[i];
+    if (!DecodeObject(v[i], {Field("fileName", item.FileName), Field("savedBytes", item.SavedBytes),
+                             Field("originalBytes", item.OriginalBytes),
+                             Field("compressedTime", item.CompressedTime)})) {
+      return false;
+    }
+  }
+  out = std::move(items);
+  return true;
+}
+
+std::string StatsFilePath() {
+  return SettingsDir() + "/stats.json";
+}
+
+StatsData LoadStats() {
+  const std::optional<JsonValue> doc = ReadJsonFile(StatsFilePath());
+  if (!doc) return {};
+  StatsData s;
+  if (!DecodeObject(
+          *doc,
+          {Field("savedBytes", s.SavedBytes), Field("totalOriginalBytes", s.TotalOriginalBytes),
+           Field("processedCount", s.ProcessedCount), Field("recentList", s.RecentList)})) {
+    return {};
+  }
+  // Totals of files written by earlier versions, taken where the current keys gave nothing.
+  std::int64_t legacySaved = 0, legacyOriginal = 0, legacyCount = 0;
+  if (DecodeObject(
+          *doc, {Field("TotalSavedBytes", legacySaved), Field("TotalOriginalBytes", legacyOriginal),
+                 Field("ProcessedCount", legacyCount)})) {
+    if (s.SavedBytes == 0 && legacySaved > 0) s.SavedBytes = legacySaved;
+    if (s.TotalOriginalBytes == 0 && legacyOriginal > 0) s.TotalOriginalBytes = legacyOriginal;
+    if (s.ProcessedCount == 0 && legacyCount > 0) s.ProcessedCount = legacyCount;
+  }
+  return s;
+}
+
+Status SaveStats(const StatsData& stats) {
+  JsonValue recent = JsonValue::array();
+  for (const RecentHistoryItem& item : stats.RecentList) {
+    JsonValue entry = JsonValue::object();
+    entry["fileName"] = item.FileName;
+    entry["savedBytes"] = item.SavedBytes;
+    entry["originalBytes"] = item.OriginalBytes;
+    entry["compressedTime"] = FormatRFC3339(item.CompressedTime);
+    recent.push_back(std::move(entry));
+  }
+  JsonValue doc = JsonValue::object();
+  doc["savedBytes"] = stats.SavedBytes;
+  doc["totalOriginalBytes"] = stats.TotalOriginalBytes;
+  doc["processedCount"] = stats.ProcessedCount;
+  doc["recentList"] = std::move(recent);
+  return WriteJsonFile(SettingsDir(), StatsFilePath(), doc);
+}
+
+void RecordCompression(StatsData& stats, const std::string& fileName, std::int64_t sourceSize,
+                       std::int64_t compressedSize) {
+  const std::int64_t saved =
+      compressedSize > 0 && compressedSize < sourceSize ? sourceSize - compressedSize : 0;
+  addSaturating(stats.SavedBytes, saved);
+  addSaturating(stats.TotalOriginalBytes, sourceSize);
+  addSaturating(stats.ProcessedCount, 1);
+  stats.RecentList.insert(stats.RecentList.begin(),
+                          {fileName, saved, sourceSize, std::chrono::system_clock::now()});
+  if (stats.RecentList.size() > kRecentListCap) stats.RecentList.resize(kRecentListCap);
+  (void)SaveStats(stats);  // the totals in memory stay right; the next save catches up
+}
+
+std::pair<std::string, std::string> StatsData::FormattedSavedSpace() const {
+  const double s = static_cast<double>(SavedBytes);
+  if (s >= kGiB) return {FormatFixed(s / kGiB, 2), "GB"};
+  return {FormatFixed(s / kMiB, 1), "MB"};
+}
+
+std::string StatsData::AverageSavingsPercent() const {
+  if (TotalOriginalBytes <= 0 || SavedBytes <= 0) return "0.0%";
+  return FormatFixed(
+             static_cast<double>(SavedBytes) * 100.0 / static_cast<double>(TotalOriginalBytes), 1) +
+         "%";
+}
+
+std::string StatsData::AverageSavedPerPhoto() const {
+  if (ProcessedCount <= 0 || SavedBytes <= 0) return "0.0 MB";
+  const double average = static_cast<double>(SavedBytes / ProcessedCount);
+  if (average >= kMiB) return FormatFixed(average / kMiB, 1) + " MB";
+  return FormatFixed(average / kKiB, 1) + " KB";
+}
+
+float StatsData::CompressedRatio() const {
+  if (TotalOriginalBytes <= 0) return 0.5f;
+  const double total = static_cast<double>(TotalOriginalBytes);
+  const double left = std::max(total - static_cast<double>(SavedBytes), 0.0);
+  const float r = static_cast<float>(left / total);
+  return std::clamp(r, 0.08f, 0.92f);
+}
+
+std::int64_t StatsData::EquivalentPhotosCount() const {
+  return SavedBytes > 0 ? SavedBytes / kHighResPhotoBytes : 0;
+}
+
+}  // namespace tavrin

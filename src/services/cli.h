@@ -1,0 +1,27 @@
+#pragma once
+// What a launch's command line asks for: a mode and the photos or folders to add.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/task.h"
+
+namespace tavrin {
+
+struct CLIArgs {
+  bool HasArgs = false;  // any argument at all, even a blank one
+  std::optional<WorkflowMode> Mode;
+  std::vector<std::string> Paths;  // in command-line order, list-file paths in their place
+};
+
+// args excludes the program's own path. "--file-list FILE" reads FILE's lines as paths and
+// deletes it once it has been read.
+CLIArgs ParseCLIArgs(std::span<const std::string> args);
+
+// File managers of this desktop get no context-menu entries, so there is nothing to retitle.
+void UpdateContextMenuTitles(std::string_view compressTitle, std::string_view restoreTitle);
+
+}  // namespace tavrin

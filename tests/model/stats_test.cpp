@@ -1,0 +1,181 @@
+#include "model/stats.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+
+#include "model/settings.h"
+#include "temp_dir.h"
+
+namespace tavrin {
+
+void PrintTo(const StatsData& s, std::ostream* os) {
+  *os << "{saved " << s.SavedBytes << ", original " << s.TotalOriginalBytes << ", count "
+      << s.ProcessedCount << ", recent " << s.RecentList.size() << "}";
+}
+
+namespace {
+
+using namespace std::chrono;
+
+using StatsStore = testing::IsolatedConfig;
+
+StatsData Totals(std::int64_t saved, std::int64_t original, std::int64_t count) {
+  StatsData s;
+  s.SavedBytes = saved, s.TotalOriginalBytes = original, s.ProcessedCount = count;
+  return s;
+}
+
+TEST_F(StatsStore, NoFileGivesEmptyStatistics) {
+  const StatsData s = LoadStats();
+  EXPECT_EQ(s, StatsData{});
+  EXPECT_EQ(StatsFilePath(), SettingsDir() + "/stats.json");
+  EXPECT_EQ(s.FormattedSavedSpace(), std::make_pair(std::string("0.0"), std::string("MB")));
+  EXPECT_EQ(s.AverageSavingsPercent(), "0.0%");
+  EXPECT_EQ(s.AverageSavedPerPhoto(), "0.0 MB");
+  EXPECT_EQ(s.CompressedRatio(), 0.5f);
+  EXPECT_EQ(s.EquivalentPhotosCount(), 0);
+}
+
+TEST_F(StatsStore, LoadReadsCurrentAndLegacyKeys) {
+  struct {
+    const char* json;
+    StatsData want;
+  } cases[] = {
+      {R"({"savedBytes": 5, "totalOriginalBytes": 20, "processedCount": 2})", Totals(5, 20, 2)},
+      {R"({"TotalSavedBytes": 7, "TotalOriginalBytes": 30, "ProcessedCount": 3})",
+       Totals(7, 30, 3)},
+      {R"({"savedBytes": 0, "TotalSavedBytes": 500})", Totals(500, 0, 0)},
+      {R"({"savedBytes": 100, "TotalSavedBytes": 500})", Totals(100, 0, 0)},
+      {R"({"TotalSavedBytes": -5, "savedBytes": -1})", Totals(-1, 0, 0)},
+      {R"({"SAVEDBYTES": 9, "recentList": null})", Totals(9, 0, 0)},
+      {R"({"savedBytes": 9, "TotalSavedBytes": "x"})", Totals(9, 0, 0)},
+      {R"({"savedBytes": "9"})", {}},
+      {R"({"savedBytes": 9, "recentList": {}})", {}},
+      {R"({"savedBytes": 9, "recentList": [{"savedBytes": 1.5}]})", {}},
+      {R"({"savedBytes": 9, "recentList": [{"compressedTime": "now"}]})", {}},
+      {"{", {}},
+  };
+  for (const auto& c : cases) {
+    WriteConfig("stats.json", c.json);
+    EXPECT_EQ(LoadStats(), c.want) << c.json;
+  }
+}
+
+TEST_F(StatsStore, RecordCompressionCountsEverySourceAndSavesOnlyRealGains) {
+  struct {
+    std::int64_t source, compressed, saved;
+  } cases[] = {{1000000, 800000, 200000}, {1000, 1000, 0}, {1000, 1200, 0}, {1000, 0, 0}};
+  for (const auto& c : cases) {
+    StatsData s = Totals(10, 100, 1);
+    RecordCompression(s, "a.jpg", c.source, c.compressed);
+    EXPECT_EQ(s.SavedBytes, 10 + c.saved) << c.compressed;
+    EXPECT_EQ(s.TotalOriginalBytes, 100 + c.source);
+    EXPECT_EQ(s.ProcessedCount, 2);
+    ASSERT_EQ(s.RecentList.size(), 1u);
+    EXPECT_EQ(s.RecentList[0].FileName, "a.jpg");
+    EXPECT_EQ(s.RecentList[0].SavedBytes, c.saved);
+    EXPECT_EQ(s.RecentList[0].OriginalBytes, c.source);
+    EXPECT_EQ(LoadStats(), s) << "saved at once";
+  }
+}
+
+TEST_F(StatsStore, RecentListKeepsTheNewestFifty) {
+  StatsData s;
+  for (int i = 1; i <= 51; ++i) RecordCompression(s, std::to_string(i) + ".jpg", 100, 50);
+  ASSERT_EQ(s.RecentList.size(), 50u);
+  EXPECT_EQ(s.RecentList.front().FileName, "51.jpg");
+  EXPECT_EQ(s.RecentList.back().FileName, "2.jpg");
+  EXPECT_EQ(s.ProcessedCount, 51);
+  EXPECT_EQ(s.SavedBytes, 51 * 50);
+  EXPECT_EQ(LoadStats(), s);
+}
+
+TEST_F(StatsStore, SaveWritesExactBytes) {
+  StatsData s = Totals(300, 1000, 2);
+  s.RecentList = {{"b \"x\".png", 200, 600, sys_days(2025y / 1 / 2) + 3h + 250ms},
+                  {"a\xff.jpg", 100, 400, sys_days(2025y / 1 / 1)}};
+  ASSERT_TRUE(SaveStats(s));
+  EXPECT_EQ(testing::ReadFile(StatsFilePath()),
+            "{\n"
+            "  \"savedBytes\": 300,\n"
+            "  \"totalOriginalBytes\": 1000,\n"
+            "  \"processedCount\": 2,\n"
+            "  \"recentList\": [\n"
+            "    {\n"
+            "      \"fileName\": \"b \\\"x\\\".png\",\n"
+            "      \"savedBytes\": 200,\n"
+            "      \"originalBytes\": 600,\n"
+            "      \"compressedTime\": \"2025-01-02T03:00:00.25Z\"\n"
+            "    },\n"
+            "    {\n"
+            "      \"fileName\": \"a\xEF\xBF\xBD.jpg\",\n"
+            "      \"savedBytes\": 100,\n"
+            "      \"originalBytes\": 400,\n"
+            "      \"compressedTime\": \"2025-01-01T00:00:00Z\"\n"
+            "    }\n"
+            "  ]\n"
+            "}");
+  ASSERT_TRUE(SaveStats(StatsData{}));
+  EXPECT_EQ(testing::ReadFile(StatsFilePath()),
+            "{\n  \"savedBytes\": 0,\n  \"totalOriginalBytes\": 0,\n  \"processedCount\": 0,\n"
+            "  \"recentList\": []\n}");
+}
+
+TEST(StatsDerivedValues, ThresholdsAndRounding) {
+  constexpr std::int64_t MiB = 1048576, GiB = 1073741824;
+  struct {
+    std::int64_t saved, original, count;
+    const char *space, *unit, *percent, *perPhoto;
+    float ratio;
+    std::int64_t photos;
+  } cases[] = {
+      {0, 0, 0, "0.0", "MB", "0.0%", "0.0 MB", 0.5f, 0},
+      {250, 1000, 1, "0.0", "MB", "25.0%", "0.2 KB", 0.75f, 0},
+      {950, 1000, 1, "0.0", "MB", "95.0%", "0.9 KB", 0.08f, 0},
+      {10, 1000, 1, "0.0", "MB", "1.0%", "0.0 KB", 0.92f, 0},
+      {300, 1000, 1, "0.0", "MB", "30.0%", "0.3 KB", 0.7f, 0},
+      {1, 3, 1, "0.0", "MB", "33.3%", "0.0 KB", 0.666666687f, 0},
+      {2000, 1000, 1, "0.0", "MB", "200.0%", "2.0 KB", 0.08f, 0},
+      {-5, 1000, 1, "-0.0", "MB", "0.0%", "0.0 MB", 0.92f, 0},
+      {MiB, 4 * MiB, 1, "1.0", "MB", "25.0%", "1.0 MB", 0.75f, 0},
+      {MiB - 1, 4 * (MiB - 1), 1, "1.0", "MB", "25.0%", "1024.0 KB", 0.75f, 0},
+      {2 * MiB + 1, 4 * (2 * MiB + 1), 2, "2.0", "MB", "25.0%", "1.0 MB", 0.75f, 0},
+      {5 * MiB - 1, 4 * (5 * MiB - 1), 1, "5.0", "MB", "25.0%", "5.0 MB", 0.75f, 0},
+      {5 * MiB, 20 * MiB, 1, "5.0", "MB", "25.0%", "5.0 MB", 0.75f, 1},
+      {GiB - 1, 4 * (GiB - 1), 1, "1024.0", "MB", "25.0%", "1024.0 MB", 0.75f, 204},
+      {GiB, 4 * GiB, 1, "1.00", "GB", "25.0%", "1024.0 MB", 0.75f, 204},
+      {3 * GiB / 2, 4 * GiB, 3, "1.50", "GB", "37.5%", "512.0 MB", 0.625f, 307},
+      {100, 1000, 0, "0.0", "MB", "10.0%", "0.0 MB", 0.9f, 0},
+  };
+  for (const auto& c : cases) {
+    const StatsData s = Totals(c.saved, c.original, c.count);
+    SCOPED_TRACE(c.saved);
+    EXPECT_EQ(s.FormattedSavedSpace(), std::make_pair(std::string(c.space), std::string(c.unit)));
+    EXPECT_EQ(s.AverageSavingsPercent(), c.percent);
+    EXPECT_EQ(s.AverageSavedPerPhoto(), c.perPhoto);
+    EXPECT_EQ(s.CompressedRatio(), c.ratio);
+    EXPECT_EQ(s.EquivalentPhotosCount(), c.photos);
+  }
+}
+
+TEST(StatsDerivedValues, DecimalPointIgnoresTheLocale) {
+  const std::string old = std::setlocale(LC_ALL, nullptr);
+  bool commaLocale = false;
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+    if (std::setlocale(LC_ALL, name)) {
+      commaLocale = true;
+      break;
+    }
+  }
+  const StatsData s = Totals(3 * 1073741824LL / 2, 4 * 1073741824LL, 3);
+  const std::string space = s.FormattedSavedSpace().first, percent = s.AverageSavingsPercent();
+  std::setlocale(LC_ALL, old.c_str());
+  if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  EXPECT_EQ(space, "1.50");
+  EXPECT_EQ(percent, "37.5%");
+}
+
+}  // namespace
+}  // namespace tavrin

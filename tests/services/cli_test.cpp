@@ -1,0 +1,68 @@
+#include "services/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../model/temp_dir.h"
+
+namespace tavrin {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(ParseCLIArgs, ModesOptionsAndPaths) {
+  struct {
+    Strings args;
+    bool hasArgs;
+    std::optional<WorkflowMode> mode;
+    Strings paths;
+  } cases[] = {
+      {{}, false, std::nullopt, {}},
+      {{"   "}, true, std::nullopt, {}},
+      {{"--compress", "--restore"}, true, ModeRestore, {}},
+      {{"--restore", "--Compress"}, true, ModeCompress, {}},
+      {{" --RESTORE\t", "a.jxl"}, true, ModeRestore, {"a.jxl"}},
+      {{"--verbose", "--files", "-x", " B.JPG "}, true, std::nullopt, {"-x", "B.JPG"}},
+      {{"a b.png", "", "/p/Q.jpg"}, true, std::nullopt, {"a b.png", "/p/Q.jpg"}},
+      {{"x.jpg", "--file-list"}, true, std::nullopt, {"x.jpg"}},
+      {{"--file-list", "/no/such/list", "y.jpg"}, true, std::nullopt, {"y.jpg"}},
+      {{"--file-list", "--compress"}, true, std::nullopt, {}},
+  };
+  for (const auto& c : cases) {
+    const CLIArgs r = ParseCLIArgs(c.args);
+    EXPECT_EQ(r.HasArgs, c.hasArgs) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.Mode, c.mode) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.Paths, c.paths) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(ParseCLIArgs, ListFileIsReadInPlaceAndConsumed) {
+  testing::TempDir dir;
+  const std::string list = dir.Write("list.txt",
+                                     "\xEF\xBB\xBF"
+                                     "a.jpg\r\n\r\n   b.png  \r\n--restore\nlast.jpg");
+  const CLIArgs r = ParseCLIArgs(Strings{"first.jpg", "--FILE-LIST", list, "--compress", "z.png"});
+  EXPECT_EQ(r.Mode, ModeCompress);
+  EXPECT_EQ(r.Paths, (Strings{"first.jpg", "a.jpg", "b.png", "--restore", "last.jpg", "z.png"}));
+  EXPECT_FALSE(std::filesystem::exists(list));
+}
+
+TEST(ParseCLIArgs, ListFileNameIsTakenUntrimmed) {
+  testing::TempDir dir;
+  const std::string list = dir.Write("list.txt", "a.jpg");
+  EXPECT_EQ(ParseCLIArgs(Strings{"--file-list", list + " "}).Paths, Strings{});
+  EXPECT_TRUE(std::filesystem::exists(list));
+}
+
+TEST(ParseCLIArgs, OnlyARegularListFileIsReadAndDeleted) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir / "folder");
+  for (const std::string& list : {dir / "folder", std::string("/dev/null")}) {
+    EXPECT_EQ(ParseCLIArgs(Strings{"--file-list", list, "a.jpg"}).Paths, Strings{"a.jpg"});
+    EXPECT_TRUE(std::filesystem::exists(list)) << list;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin

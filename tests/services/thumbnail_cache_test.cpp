@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "../model/temp_dir.h"
+#include "services/thumbnail.h"
+#include "test_images.h"
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing;
+
+// Stands in for the interface thread: callbacks queue up and run when the test says.
+class InterfaceQueue {
+ public:
+  DispatchFunc Dispatch() {
+    return [this](std::function<void()> callback) {
+      std::lock_guard lock(mu_);
+      pending_.push_back(std::move(callback));
+      posted_.notify_all();
+    };
+  }
+  // Runs callbacks until `count` have run in total or five seconds pass.
+  int RunUntil(int count) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (ran_ < count) {
+      std::unique_lock lock(mu_);
+      if (!posted_.wait_until(lock, deadline, [&] { return !pending_.empty(); })) break;
+      auto callbacks = std::move(pending_);
+      pending_.clear();
+      lock.unlock();
+      for (auto& callback : callbacks) callback();
+      ran_ += static_cast<int>(callbacks.size());
+    }
+    return ran_;
+  }
+  size_t Pending() {
+    std::lock_guard lock(mu_);
+    return pending_.size();
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable posted_;
+  std::vector<std::function<void()>> pending_;
+  int ran_ = 0;
+};
+
+// Wraps the real decoder to count calls and, while closed, hold decodes at a gate.
+class WatchedDecoder {
+ public:
+  ThumbnailDecoder Decoder() {
+    return [this](const std::string& path, int size) {
+      std::unique_lock lock(mu_);
+      ++calls_;
+      ++running_;
+      most_ = std::max(most_, running_);
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return open_; });
+      lock.unlock();
+      Result<RgbaImage> image = decodeSquareThumbnail(path, size);
+      lock.lock();
+      --running_;
+      changed_.notify_all();
+      return image;
+    };
+  }
+  void SetOpen(bool open) {
+    std::lock_guard lock(mu_);
+    open_ = open;
+    changed_.notify_all();
+  }
+  // Waits up to five seconds for `n` decodes to be running at once.
+  bool WaitRunning(int n) {
+    std::unique_lock lock(mu_);
+    return changed_.wait_for(lock, 5s, [&] { return running_ == n; });
+  }
+  bool WaitCalls(int n) {
+    std::unique_lock lock(mu_);
+    return changed_.wait_for(lock, 5s, [&] { return calls_ == n && running_ == 0; });
+  }
+  int Calls() {
+    std::lock_guard lock(mu_);
+    return calls_;
+  }
+  int Most() {
+    std::lock_guard lock(mu_);
+    return most_;
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable changed_;
+  bool open_ = true;
+  int calls_ = 0, running_ = 0, most_ = 0;
+};
+
+class ThumbnailCacheTest : public ::testing::Test {
+ protected:
+  std::string Picture(const std::string& name) {
+    const std::string path = dir / name;
+    WriteFile(path, EncodePng(BlockPattern(80, 60, 10)));
+    return path;
+  }
+
+  TempDir dir;
+  InterfaceQueue ui;
+  WatchedDecoder decoder;
+  ThumbnailCache cache{decoder.Decoder()};
+};
+
+TEST_F(ThumbnailCacheTest, DecodesInTheBackgroundAndServesTheBitmapAfterwards) {
+  const std::string path = Picture("a.png");
+  EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
+  ASSERT_EQ(ui.RunUntil(1), 1);
+  const ThumbnailBitmap bitmap = cache.GetOrLoad(path, ui.Dispatch());
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->Width, 56);
+  EXPECT_EQ(bitmap->Height, 56);
+  EXPECT_EQ(bitmap->Pixels.size(), 56u * 56u * 4u);
+  EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), bitmap);
+  EXPECT_EQ(decoder.Calls(), 1);
+}
+
+TEST_F(ThumbnailCacheTest, OnlyPictureExtensionsAreDecoded) {
+  std::filesystem::create_directory(dir / "folder.png");
+  struct Case {
+    std::string path;
+    bool decoded;
+  };
+  const Case cases[] = {
+      {Picture("UPPER.JPG"), true},          {Picture("mixed.WebP"), true},
+      {Picture("photo.jxl"), false},         {Picture("no-dot"), false},
+      {Picture("folder.png/inside"), false}, {Picture(".gif"), true},
+  };
+  int expected = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(cache.GetOrLoad(c.path, ui.Dispatch()), nullptr);
+    expected += c.decoded;
+    EXPECT_TRUE(decoder.WaitCalls(expected)) << c.path;
+  }
+  EXPECT_EQ(decoder.Calls(), expected);
+}
+
+TEST_F(ThumbnailCacheTest, SpellingsOfOnePathShareOneEntry) {
+  const std::string path = Picture("b.png");
+  const std::string folder = dir.path();
+  EXPECT_EQ(cache.GetOrLoad(folder + "//b.png", ui.Dispatch()), nullptr);
+  EXPECT_EQ(cache.GetOrLoad(folder + "/./b.png", ui.Dispatch()), nullptr);
+  ASSERT_EQ(ui.RunUntil(1), 1);
+  EXPECT_NE(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
+  EXPECT_NE(cache.GetOrLoad(folder + "/sub/../b.png", ui.Dispatch()), nullptr);
+  EXPECT_EQ(decoder.Calls(), 1);
+}
+
+TEST_F(ThumbnailCacheTest, AtMostFourDecodesRunAtOnce) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 10; ++i) paths.push_back(Picture("p" + std::to_string(i) + ".png"));
+  decoder.SetOpen(false);
+  for (const std::string& path : paths) EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
+  ASSERT_TRUE(decoder.WaitRunning(4));
+  std::this_thread::sleep_for(50ms);  // the other six stay queued
+  EXPECT_EQ(decoder.Calls(), 4);
+  for (const std::string& path : paths) EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
+
+  decoder.SetOpen(true);
+  ASSERT_TRUE(decoder.WaitCalls(10));
+  EXPECT_EQ(decoder.Most(), 4);
+  ASSERT_EQ(ui.RunUntil(10), 10);
+  for (const std::string& path : paths) EXPECT_NE(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
+  EXPECT_EQ(decoder.Calls(), 10);
+}
+
+TEST_F(ThumbnailCacheTest, FailedPictureIsNotRetriedUntilClear) {
+  const std::string path = dir / "broken.jpg";
+  WriteFile(path, {0xFF, 0xD8, 0xFF, 0xE0, 0x00});
+  EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
+  ASSERT_TRUE(decoder.WaitCalls(1));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(decoder.Calls(), 1);
+  EXPECT_EQ(ui.Pending(), 0u) << "a failure posts nothing";
+
+  cache.Clear();
+  EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
+  EXPECT_TRUE(decoder.WaitCalls(2));
+}
+
+TEST_F(ThumbnailCacheTest, DecodeFinishingAfterClearIsCachedAgain) {
+  const std::string path = Picture("c.png");
+  decoder.SetOpen(false);
+  EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
+  ASSERT_TRUE(decoder.WaitRunning(1));
+  cache.Clear();
+  decoder.SetOpen(true);
+  ASSERT_EQ(ui.RunUntil(1), 1);
+  EXPECT_NE(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
+  EXPECT_EQ(decoder.Calls(), 1);
+}
+
+TEST(ThumbnailCacheLifetime, DestructionWaitsForRunningDecodesAndDropsQueuedOnes) {
+  TempDir dir;
+  InterfaceQueue ui;
+  WatchedDecoder decoder;
+  auto cache = std::make_unique<ThumbnailCache>(decoder.Decoder());
+  decoder.SetOpen(false);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(cache->GetOrLoad(dir / (std::to_string(i) + ".png"), ui.Dispatch()), nullptr);
+  }
+  ASSERT_TRUE(decoder.WaitRunning(4));
+
+  std::atomic<bool> destroying = false, destroyed = false;
+  std::thread destroyer([&] {
+    destroying = true;
+    cache.reset();
+    destroyed = true;
+  });
+  while (!destroying) std::this_thread::yield();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_FALSE(destroyed) << "four decodes are still running";
+  decoder.SetOpen(true);
+  destroyer.join();
+  EXPECT_TRUE(decoder.WaitCalls(4));
+  EXPECT_EQ(decoder.Calls(), 4) << "the eight queued requests are dropped";
+}
+
+}  // namespace
+}  // namespace tavrin
