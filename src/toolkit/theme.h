@@ -1,6 +1,7 @@
 #pragma once
 // Colours the toolkit's own widgets draw with (list rows, slider, tooltip, modal scrim).
-// Every frame starts with Theme::For(ui.Dark()); a themed scope changes it for its subtree:
+// Every frame starts with Theme::For(ui.Dark()) (a view may SetTheme its own for the whole
+// frame, tooltips included); a themed scope changes it for its subtree:
 //   Theme t = ui.CurrentTheme();
 //   t.background = t.hover = t.accent = t.inactiveAccent = kTransparent;   // rows draw their own
 //   Themed(ui, {.key = "task-list-scope", .width = Fill, .grow = 1}, t, [&] { ... });

@@ -112,6 +112,7 @@ class Ui {
 
   // Colours of the toolkit's widgets; a themed scope (Themed) replaces them for its subtree.
   const Theme& CurrentTheme() const { return themes_.back(); }
+  void SetTheme(const Theme& theme) { themes_.front() = theme; }  // the frame's, tooltips too
   void PushTheme(const Theme& theme) { themes_.push_back(theme); }
   void PopTheme() { themes_.pop_back(); }
 
