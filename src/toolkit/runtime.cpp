@@ -268,7 +268,9 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   }
   followTip(!presses_.empty());
 
-  std::vector<Node> built;
+  // The tree is built into last frame's spare vector: a fresh one each frame costs page
+  // faults once it outgrows malloc's arena (a few hundred nodes).
+  std::vector<Node>& built = spareNodes_;
   built.reserve(nodes_.size() + 8);
   Node& root = built.emplace_back();
   root.style.width = root.style.height = Fill;
@@ -279,6 +281,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
     BuildTooltip(ui);
   }
   nodes_.swap(built);
+  spareNodes_.clear();
   for (Node& n : nodes_)
     n.color = n.style.color ? *n.style.color : n.parent >= 0 ? nodes_[n.parent].color : Color{};
 

@@ -114,7 +114,7 @@ class Runtime {
   View view_;
   TextEngine text_;
   Painter painter_;
-  std::vector<Node> nodes_;
+  std::vector<Node> nodes_, spareNodes_;
   std::vector<Placement> places_;
   std::vector<int> paintOrder_;
   std::unordered_map<std::string, int> byKey_;
