@@ -29,6 +29,11 @@
 // with Add(lambda) or the builder overload taking the lambda.
 //
 // Frame facts: Dark(), Vibrant(), WindowActive(), Caption(), Window(), Now() (seconds).
+// Pointer facts for widgets: PointerX/Y(), PointerMods() (of the last press or release),
+// Presses() (this frame's, with the pressable under each), Interaction::held (pressed here
+// and still down, wherever the pointer went), Tip() (the tooltip under the pointer).
+// Requests: RequestFrameAt(seconds) draws a frame then; RequestWindow(Move/ToggleMaximize)
+// asks the host's window manager.
 // Input: Shortcut(Ctrl | Shift, Key::O) is true once per press with exactly those modifiers
 // and false while a modal element is shown; KeyPressed() is the same without the modal rule;
 // DroppedFiles() and FileDragOver() for file drops on the window.
