@@ -39,6 +39,11 @@ void TestHost::Press(Button button, unsigned mods) {
 void TestHost::Release(Button button, unsigned mods) {
   push({.kind = InputEvent::Release, .button = button, .mods = mods});
 }
+void TestHost::Click(float x, float y) {
+  Move(x, y);
+  Press();
+  Release();
+}
 void TestHost::Wheel(float dy) {
   push({.kind = InputEvent::Wheel, .dy = dy});
 }

@@ -54,18 +54,13 @@ struct MenuWindow {
       });
     });
   }
-  void clickAt(float x, float y) {
-    host.Move(x, y);
-    host.Press();
-    host.Release();
-    host.Frame();
-  }
 };
 
 TEST(PopupMenu, TriggerOpensBelowAndTellsTheOpeningFrame) {
   MenuWindow w;
   w.host.Frame();
-  w.clickAt(50, 25);
+  w.host.Click(50, 25);
+  w.host.Frame();
   EXPECT_TRUE(w.open);
   EXPECT_EQ(w.openedFrames, 1);
   w.host.Frame();
@@ -76,7 +71,8 @@ TEST(PopupMenu, TriggerOpensBelowAndTellsTheOpeningFrame) {
   EXPECT_FLOAT_EQ(popup.y, 10 + 30 + 4);
   EXPECT_EQ(w.host.OpacityOf("combo-popup"), 1);
 
-  w.clickAt(50, 25);  // the trigger again closes it
+  w.host.Click(50, 25);
+  w.host.Frame();  // the trigger again closes it
   EXPECT_FALSE(w.open);
   w.host.Frame();
   EXPECT_FALSE(w.host.Exists("combo-popup"));
@@ -86,7 +82,8 @@ TEST(PopupMenu, FlipsAboveTheTriggerWithoutRoomBelow) {
   MenuWindow w;
   w.triggerY = 160;
   w.host.Frame();
-  w.clickAt(50, 175);
+  w.host.Click(50, 175);
+  w.host.Frame();
   w.host.Frame();
   Rect popup = w.host.RectOf("combo-popup");
   EXPECT_FLOAT_EQ(popup.y + popup.h, 160 - 4);
@@ -95,7 +92,8 @@ TEST(PopupMenu, FlipsAboveTheTriggerWithoutRoomBelow) {
 TEST(PopupMenu, KeyboardHighlightsSkipsDisabledAndChooses) {
   MenuWindow w;
   w.host.Frame();
-  w.clickAt(50, 25);
+  w.host.Click(50, 25);
+  w.host.Frame();
   EXPECT_EQ(w.highlighted, (std::vector<bool>{false, false, false}));  // the choice is disabled
   w.host.KeyDown(Key::Down);
   w.host.Frame();
@@ -117,13 +115,15 @@ TEST(PopupMenu, CurrentChoiceStartsHighlightedAndPointerMovesIt) {
   MenuWindow w;
   w.choice = 2;
   w.host.Frame();
-  w.clickAt(50, 25);
+  w.host.Click(50, 25);
+  w.host.Frame();
   EXPECT_EQ(w.highlighted, (std::vector<bool>{false, false, true}));
   w.host.Frame();
   w.host.MoveTo("combo-item-0");
   w.host.Frame();
   EXPECT_EQ(w.highlighted, (std::vector<bool>{true, false, false}));
-  w.clickAt(w.host.RectOf("combo-item-0").x + 5, w.host.RectOf("combo-item-0").y + 5);
+  w.host.Click(w.host.RectOf("combo-item-0").x + 5, w.host.RectOf("combo-item-0").y + 5);
+  w.host.Frame();
   EXPECT_EQ(w.chosen, 0);
   EXPECT_FALSE(w.open);
 }
@@ -131,22 +131,27 @@ TEST(PopupMenu, CurrentChoiceStartsHighlightedAndPointerMovesIt) {
 TEST(PopupMenu, EscapeAndPressesElsewhereCloseWithoutChoosing) {
   MenuWindow w;
   w.host.Frame();
-  w.clickAt(50, 25);
+  w.host.Click(50, 25);
+  w.host.Frame();
   w.host.KeyDown(Key::Escape);
   w.host.Frame();
   EXPECT_FALSE(w.open);
 
-  w.clickAt(50, 25);
+  w.host.Click(50, 25);
+  w.host.Frame();
   w.host.Frame();
   ASSERT_TRUE(w.open);
-  w.clickAt(w.host.RectOf("combo-popup").x + 1, w.host.RectOf("combo-popup").y + 1);
+  w.host.Click(w.host.RectOf("combo-popup").x + 1, w.host.RectOf("combo-popup").y + 1);
+  w.host.Frame();
   EXPECT_TRUE(w.open);  // inside the popup, on no item
-  w.clickAt(260, 160);
+  w.host.Click(260, 160);
+  w.host.Frame();
   EXPECT_FALSE(w.open);
   EXPECT_EQ(w.elsewhereClicks, 1);  // the press still reaches what it lands on
   EXPECT_EQ(w.chosen, -1);
 
-  w.clickAt(50, 25);
+  w.host.Click(50, 25);
+  w.host.Frame();
   w.host.Move(280, 190);
   w.host.Press(Button::Secondary);
   w.host.Frame();

@@ -27,12 +27,6 @@ struct ModalWindow {
       });
     });
   }
-  void clickAt(float x, float y) {
-    host.Move(x, y);
-    host.Press();
-    host.Release();
-    host.Frame();
-  }
 };
 
 TEST(Modal, SuspendsShortcutsAndTakesThePointerWhileOpen) {
@@ -52,7 +46,8 @@ TEST(Modal, SuspendsShortcutsAndTakesThePointerWhileOpen) {
   w.host.Frame();
   EXPECT_EQ(w.shortcuts, 1);
 
-  w.clickAt(card.x + 50, card.y + 50);  // on the card, not on its button
+  w.host.Click(card.x + 50, card.y + 50);
+  w.host.Frame();  // on the card, not on its button
   EXPECT_TRUE(w.open);
   EXPECT_EQ(w.buttonClicks, 0);
   w.host.MoveTo("ok");
@@ -76,7 +71,8 @@ TEST(Modal, EscapeAndScrimCloseWithoutAChoice) {
   w.open = true;
   w.host.Advance(500);
   w.host.Frame();
-  w.clickAt(10, 10);
+  w.host.Click(10, 10);
+  w.host.Frame();
   EXPECT_FALSE(w.open);
   EXPECT_EQ(w.okClicks, 0);
   EXPECT_EQ(w.buttonClicks, 0);
@@ -105,7 +101,8 @@ TEST(Modal, ScrimFadesInAndOut) {
   w.host.Advance(50);
   w.host.Frame();
   EXPECT_EQ(w.shortcuts, 1);  // a fading scrim suspends nothing
-  w.clickAt(10, 10);
+  w.host.Click(10, 10);
+  w.host.Frame();
   EXPECT_EQ(w.buttonClicks, 1);  // nor holds the pointer
   w.host.Advance(100);
   w.host.Frame();

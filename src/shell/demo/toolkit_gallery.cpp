@@ -170,6 +170,18 @@ struct Gallery {
     return item.chosen;
   }
 
+  void iconBadge(Ui& ui, const SvgIcon& icon, float size, float radius, Color fill, Color tint) {
+    Box(ui,
+        {.width = size,
+         .height = size,
+         .shrink = false,
+         .justify = Center,
+         .align = Center,
+         .fill = fill,
+         .radius = radius},
+        [&] { Icon(ui, icon, {.width = 14, .height = 14, .color = tint}); });
+  }
+
   void separator(Ui& ui, const Palette& p) {
     Box(ui,
         {.width = Fill, .height = 1, .shrink = false, .margin = {4, 8}, .fill = p.menuSeparator});
@@ -335,15 +347,7 @@ struct Gallery {
     bool menuOpen = contextRow == row.key;
     ContextMenu menu(ui, row.item, menuOpen);
     if (menu.Opened()) addOpen = languageOpen = false;
-    Box(ui,
-        {.width = 28,
-         .height = 28,
-         .shrink = false,
-         .justify = Center,
-         .align = Center,
-         .fill = p.accentSoft,
-         .radius = 4},
-        [&] { Icon(ui, icons.photo, {.width = 14, .height = 14, .color = p.accent}); });
+    iconBadge(ui, icons.photo, 28, 4, p.accentSoft, p.accent);
     Column(ui, {.grow = 1, .minWidth = 0, .gap = 1}, [&] {
       Text(ui, "IMG_" + std::to_string(20240000 + row.index) + ".jpg",
            {.minWidth = 0, .color = p.text, .fontSize = 12, .weight = 500, .ellipsis = true});
@@ -409,57 +413,48 @@ struct Gallery {
     float open =
         ui.Animate("gallery-dialog-in", confirmOpen ? 1 : 0, 190, CubicBezier(0.1f, 0.9f, 0.2f, 1));
     Modal(ui, "gallery-confirm-layer", confirmOpen, {.padding = 24, .fill = p.scrim}, [&] {
-      Column(
-          ui,
-          {.key = "gallery-dialog",
-           .width = 420,
-           .fill = p.dialog,
-           .border = {1, p.cardBorder},
-           .radius = 8,
-           .shadows = {{0, 16, 40, 0, Hex("#00000047")}, {0, 2, 10, 0, Hex("#0000001F")}},
-           .opacity = open,
-           .scale = 1.04f - 0.04f * open,
-           .clip = true},
-          [&] {
-            Column(ui, {.width = Fill, .padding = {24, 24, 22, 24}, .gap = 12}, [&] {
-              Row(ui, {.width = Fill, .gap = 10, .align = Center}, [&] {
-                Box(ui,
-                    {.width = 26,
-                     .height = 26,
-                     .shrink = false,
-                     .justify = Center,
-                     .align = Center,
-                     .fill = p.dangerHover,
-                     .radius = 6},
-                    [&] { Icon(ui, icons.alert, {.width = 14, .height = 14, .color = p.danger}); });
-                Text(ui, "Delete source files permanently?",
-                     {.grow = 1, .minWidth = 0, .color = p.text, .fontSize = 18, .weight = 600});
-              });
-              Text(ui,
-                   "After a verified conversion the original file is deleted without going to "
-                   "the trash. Escape or a click outside closes this without a choice.",
-                   {.width = Fill,
-                    .color = p.muted,
-                    .fontSize = 13.5f,
-                    .wrap = true,
-                    .lineHeight = 1.55f});
-            });
-            Box(ui, {.width = Fill, .height = 1, .fill = p.cardBorder});
-            Row(ui, {.width = Fill, .padding = {20, 24}, .gap = 8, .fill = p.dialogFooter}, [&] {
-              El yes = button(ui, p, "gallery-confirm-yes", true);
-              yes.style().grow = 1;
-              yes.style().fill = yes.hovered() ? p.danger.WithAlpha(0.9f) : p.danger;
-              yes.Add([&] {
-                Text(ui, "Delete permanently",
-                     {.color = Hex("#FFFFFF"), .fontSize = 13, .weight = 500});
-              });
-              El no = button(ui, p, "gallery-confirm-no", false);
-              no.style().grow = 1;
-              no.Add([&] { Text(ui, "Cancel", {.fontSize = 13}); });
-              if (yes.clicked()) lastAction = "Confirmed", confirmOpen = false;
-              if (no.clicked()) lastAction = "Cancelled", confirmOpen = false;
-            });
-          });
+      Column(ui,
+             {.key = "gallery-dialog",
+              .width = 420,
+              .fill = p.dialog,
+              .border = {1, p.cardBorder},
+              .radius = 8,
+              .shadows = {{0, 16, 40, 0, Hex("#00000047")}, {0, 2, 10, 0, Hex("#0000001F")}},
+              .opacity = open,
+              .scale = 1.04f - 0.04f * open,
+              .clip = true},
+             [&] {
+               Column(ui, {.width = Fill, .padding = {24, 24, 22, 24}, .gap = 12}, [&] {
+                 Row(ui, {.width = Fill, .gap = 10, .align = Center}, [&] {
+                   iconBadge(ui, icons.alert, 26, 6, p.dangerHover, p.danger);
+                   Text(ui, "Delete source files permanently?",
+                        {.grow = 1, .minWidth = 0, .color = p.text, .fontSize = 18, .weight = 600});
+                 });
+                 Text(ui,
+                      "After a verified conversion the original file is deleted without going to "
+                      "the trash. Escape or a click outside closes this without a choice.",
+                      {.width = Fill,
+                       .color = p.muted,
+                       .fontSize = 13.5f,
+                       .wrap = true,
+                       .lineHeight = 1.55f});
+               });
+               Box(ui, {.width = Fill, .height = 1, .fill = p.cardBorder});
+               Row(ui, {.width = Fill, .padding = {20, 24}, .gap = 8, .fill = p.dialogFooter}, [&] {
+                 El yes = button(ui, p, "gallery-confirm-yes", true);
+                 yes.style().grow = 1;
+                 yes.style().fill = yes.hovered() ? p.danger.WithAlpha(0.9f) : p.danger;
+                 yes.Add([&] {
+                   Text(ui, "Delete permanently",
+                        {.color = Hex("#FFFFFF"), .fontSize = 13, .weight = 500});
+                 });
+                 El no = button(ui, p, "gallery-confirm-no", false);
+                 no.style().grow = 1;
+                 no.Add([&] { Text(ui, "Cancel", {.fontSize = 13}); });
+                 if (yes.clicked()) lastAction = "Confirmed", confirmOpen = false;
+                 if (no.clicked()) lastAction = "Cancelled", confirmOpen = false;
+               });
+             });
     });
   }
 
