@@ -110,9 +110,9 @@ void GtkHost::applyWindowAction(ui::WindowAction action) {
   switch (action) {
     case ui::WindowAction::Move:
       gtk_window_begin_move_drag(window_, static_cast<int>(lastPress_.button),
-                                 static_cast<int>(lastPress_.x_root),
-                                 static_cast<int>(lastPress_.y_root), lastPress_.time);
-      input_.events.push_back({.kind = ui::InputEvent::Release, .x = -1e6f, .y = -1e6f});
+                                 static_cast<int>(lastPress_.rootX),
+                                 static_cast<int>(lastPress_.rootY), lastPress_.time);
+      push({.kind = ui::InputEvent::Release, .x = -1e6f, .y = -1e6f});
       break;
     case ui::WindowAction::ToggleMaximize:
       if (gtk_window_is_maximized(window_))
@@ -195,7 +195,8 @@ gboolean GtkHost::onButton(GtkWidget* widget, GdkEventButton* ev, gpointer data)
                       : ev->button == 2 ? ui::Button::Middle
                                         : ui::Button::Primary;
   if (ev->button > 3) return TRUE;
-  if (press && button == ui::Button::Primary) self->lastPress_ = *ev;
+  if (press && button == ui::Button::Primary)
+    self->lastPress_ = {ev->button, ev->x_root, ev->y_root, ev->time};
   self->push({.kind = press ? ui::InputEvent::Press : ui::InputEvent::Release,
               .x = static_cast<float>(ev->x),
               .y = static_cast<float>(ev->y),

@@ -61,7 +61,11 @@ class GtkHost {
   cairo_surface_t* surface_ = nullptr;
   ui::Cursor cursor_ = ui::Cursor::Default;
   uint64_t frames_ = 0;
-  GdkEventButton lastPress_{};  // where a window move starts from
+  struct {
+    unsigned button;
+    double rootX, rootY;
+    uint32_t time;
+  } lastPress_{};  // where a window move starts from
   unsigned wakeTimer_ = 0;
 };
 
