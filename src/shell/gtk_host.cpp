@@ -66,6 +66,7 @@ GtkHost::GtkHost(GtkWindow* window, ui::Runtime::View view)
 
 GtkHost::~GtkHost() {
   runtime_.SetWake(nullptr);
+  if (wakeTimer_) g_source_remove(wakeTimer_);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(area_, this);
   if (GtkWidget* parent = gtk_widget_get_parent(area_))
@@ -103,6 +104,43 @@ void GtkHost::applyCursor(ui::Cursor cursor) {
   if (c) g_object_unref(c);
 }
 
+// The window manager moves the window from the press that started the drag; it then owns the
+// pointer, so the toolkit is told the button is up (away from everything, so nothing clicks).
+void GtkHost::applyWindowAction(ui::WindowAction action) {
+  switch (action) {
+    case ui::WindowAction::Move:
+      gtk_window_begin_move_drag(window_, static_cast<int>(lastPress_.button),
+                                 static_cast<int>(lastPress_.rootX),
+                                 static_cast<int>(lastPress_.rootY), lastPress_.time);
+      push({.kind = ui::InputEvent::Release, .x = -1e6f, .y = -1e6f});
+      break;
+    case ui::WindowAction::ToggleMaximize:
+      if (gtk_window_is_maximized(window_))
+        gtk_window_unmaximize(window_);
+      else
+        gtk_window_maximize(window_);
+      break;
+    case ui::WindowAction::None:
+      break;
+  }
+}
+
+// One timer for a frame due later (a tooltip's delay); input draws sooner anyway.
+void GtkHost::wakeIn(double seconds) {
+  if (wakeTimer_) g_source_remove(wakeTimer_);
+  wakeTimer_ = 0;
+  if (seconds < 0) return;
+  wakeTimer_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<unsigned>(seconds * 1000) + 1,
+      [](gpointer data) {
+        auto* self = static_cast<GtkHost*>(data);
+        self->wakeTimer_ = 0;
+        self->Redraw();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
 gboolean GtkHost::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   auto* self = static_cast<GtkHost*>(data);
   int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
@@ -130,6 +168,8 @@ gboolean GtkHost::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   cairo_surface_set_device_scale(self->surface_, 1, 1);
 
   self->applyCursor(result.cursor);
+  self->applyWindowAction(result.window);
+  self->wakeIn(result.wantsFrame ? -1 : result.wakeIn);
   // Drawn again on the next tick of the frame clock only while something moves.
   if (result.wantsFrame) gtk_widget_queue_draw(widget);
   return TRUE;
@@ -155,10 +195,13 @@ gboolean GtkHost::onButton(GtkWidget* widget, GdkEventButton* ev, gpointer data)
                       : ev->button == 2 ? ui::Button::Middle
                                         : ui::Button::Primary;
   if (ev->button > 3) return TRUE;
+  if (press && button == ui::Button::Primary)
+    self->lastPress_ = {ev->button, ev->x_root, ev->y_root, ev->time};
   self->push({.kind = press ? ui::InputEvent::Press : ui::InputEvent::Release,
               .x = static_cast<float>(ev->x),
               .y = static_cast<float>(ev->y),
-              .button = button});
+              .button = button,
+              .mods = ModsFromState(ev->state)});
   return TRUE;
 }
 

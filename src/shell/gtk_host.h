@@ -8,7 +8,8 @@
 // window's scale factor (HiDPI), sets the cursor the frame asks for, turns text/uri-list drops
 // into paths and reports drag-over, and follows the desktop's dark preference. Frames are
 // drawn only when needed: after input, after Runtime::RequestFrame (from any thread), and on
-// the frame clock while something animates; otherwise nothing is drawn.
+// the frame clock while something animates, and when a frame asks to be woken later (tooltip
+// delays); otherwise nothing is drawn. Window drag regions move and maximise the window.
 // Create and destroy on the GTK main thread; the host keeps a reference to the window.
 
 #include <gtk/gtk.h>
@@ -49,6 +50,8 @@ class GtkHost {
                          unsigned, gpointer);
   void push(ui::InputEvent ev);
   void applyCursor(ui::Cursor cursor);
+  void applyWindowAction(ui::WindowAction action);
+  void wakeIn(double seconds);
 
   GtkWindow* window_;
   GtkWidget* area_;
@@ -58,6 +61,12 @@ class GtkHost {
   cairo_surface_t* surface_ = nullptr;
   ui::Cursor cursor_ = ui::Cursor::Default;
   uint64_t frames_ = 0;
+  struct {
+    unsigned button;
+    double rootX, rootY;
+    uint32_t time;
+  } lastPress_{};  // where a window move starts from
+  unsigned wakeTimer_ = 0;
 };
 
 }  // namespace tavrin::shell

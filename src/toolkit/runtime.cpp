@@ -3,7 +3,9 @@
 #include "toolkit/runtime.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "toolkit/tooltip.h"
 #include "toolkit/ui.h"
 
 namespace tavrin::ui {
@@ -20,7 +22,7 @@ Rect intersect(const Rect& a, const Rect& b) {
 
 bool solid(const Node& n) {
   const Style& s = n.style;
-  return !s.key.empty() || s.fill.Visible() || s.glass || s.modal;
+  return !s.key.empty() || s.fill.Visible() || s.glass || s.modal || !s.tooltip.empty();
 }
 
 void collectPaintOrder(const std::vector<Node>& nodes, int i, std::vector<int>& out) {
@@ -149,14 +151,17 @@ void Runtime::applyEvents(const FrameInput& input) {
         break;
       case InputEvent::Press: {
         pointerX_ = ev.x, pointerY_ = ev.y, pointerInside_ = true;
-        if (ev.button == Button::Primary && grabThumb(ev.x, ev.y)) break;
+        pointerMods_ = ev.mods;
         std::string key = keyOf(pressTarget(ev.x, ev.y));
+        presses_.push_back({ev.button, ev.x, ev.y, key});
+        if (ev.button == Button::Primary && grabThumb(ev.x, ev.y)) break;
         if (ev.button == Button::Primary) pressedKey_ = key;
         if (ev.button == Button::Secondary) secondaryPressedKey_ = key;
         break;
       }
       case InputEvent::Release: {
         pointerX_ = ev.x, pointerY_ = ev.y;
+        pointerMods_ = ev.mods;
         if (ev.button == Button::Primary) thumbDrag_.key.clear();
         std::string& held = ev.button == Button::Primary ? pressedKey_ : secondaryPressedKey_;
         auto& clicks = ev.button == Button::Primary ? clicked_ : secondaryClicked_;
@@ -181,6 +186,21 @@ void Runtime::applyEvents(const FrameInput& input) {
         break;
     }
   }
+}
+
+// Follows the tooltip under the pointer in the previous layout; a press hides it until the
+// pointer reaches another element with a tooltip.
+void Runtime::followTip(bool pressed) {
+  std::string text;
+  if (pointerInside_ && pressedKey_.empty() && secondaryPressedKey_.empty())
+    for (int i : hitChain(pointerX_, pointerY_))
+      if (!nodes_[i].style.tooltip.empty()) {
+        text = nodes_[i].style.tooltip;
+        break;
+      }
+  if (text != tip_.text) tip_ = {std::move(text), now_, 0, 0, false};
+  if (now_ < tip_.since + kTooltipDelay) tip_.x = pointerX_, tip_.y = pointerY_;
+  if (pressed) tip_.dismissed = true;
 }
 
 void Runtime::place() {
@@ -229,6 +249,9 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   keyPresses_.clear();
   dropped_.clear();
   animating_ = false;
+  presses_.clear();
+  wakeAt_ = std::numeric_limits<double>::infinity();
+  windowAction_ = WindowAction::None;
   modalShown_ =
       std::any_of(nodes_.begin(), nodes_.end(), [](const Node& n) { return n.style.modal; });
 
@@ -243,8 +266,11 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
       if (open && !key.empty()) hovered_.insert(key);
     }
   }
+  followTip(!presses_.empty());
 
-  std::vector<Node> built;
+  // The tree is built into last frame's spare vector: a fresh one each frame costs page
+  // faults once it outgrows malloc's arena (a few hundred nodes).
+  std::vector<Node>& built = spareNodes_;
   built.reserve(nodes_.size() + 8);
   Node& root = built.emplace_back();
   root.style.width = root.style.height = Fill;
@@ -252,8 +278,10 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   {
     Ui ui(*this, built);
     view_(ui);
+    BuildTooltip(ui);
   }
   nodes_.swap(built);
+  spareNodes_.clear();
   for (Node& n : nodes_)
     n.color = n.style.color ? *n.style.color : n.parent >= 0 ? nodes_[n.parent].color : Color{};
 
@@ -285,7 +313,9 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   bool acted = std::any_of(input.events.begin(), input.events.end(), [](const InputEvent& ev) {
     return ev.kind != InputEvent::Move && ev.kind != InputEvent::Leave;
   });
-  FrameResult result{animating_ || acted, Cursor::Default};
+  FrameResult result{animating_ || acted, Cursor::Default, -1, windowAction_};
+  if (wakeAt_ != std::numeric_limits<double>::infinity())
+    result.wakeIn = std::max(0.0, wakeAt_ - now_);
   if (pointerInside_) {
     for (int i : hitChain(pointerX_, pointerY_)) {
       const Style& s = nodes_[i].style;

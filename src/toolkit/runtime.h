@@ -30,11 +30,31 @@ namespace tavrin::ui {
 
 class Ui;
 
+// What the host's window should do for the frame's input (window drag regions).
+enum class WindowAction : uint8_t { None, Move, ToggleMaximize };
+
+struct PointerPress {
+  Button button = Button::Primary;
+  float x = 0, y = 0;
+  std::string target;  // key of the pressable element under the pointer; empty when none
+};
+
+// The tooltip under the pointer: the innermost element with one, since when it is hovered,
+// and whether a press dismissed it until the pointer moves to another element.
+struct HoverTip {
+  std::string text;
+  double since = 0;
+  float x = 0, y = 0;  // the pointer, followed until the tip shows
+  bool dismissed = false;
+};
+
 struct FrameResult {
   // Draw the next frame too: something animates, or this frame handled a click, key, wheel
   // or drop whose effect elements built earlier in the frame could not show yet.
   bool wantsFrame = false;
   Cursor cursor = Cursor::Default;
+  double wakeIn = -1;  // seconds until a frame is due (a tooltip's delay); negative for none
+  WindowAction window = WindowAction::None;
 };
 
 class Runtime {
@@ -82,6 +102,7 @@ class Runtime {
   };
 
   void applyEvents(const FrameInput& input);
+  void followTip(bool pressed);
   void place();
   std::vector<int> hitChain(float x, float y) const;
   int pressTarget(float x, float y) const;
@@ -93,7 +114,7 @@ class Runtime {
   View view_;
   TextEngine text_;
   Painter painter_;
-  std::vector<Node> nodes_;
+  std::vector<Node> nodes_, spareNodes_;
   std::vector<Placement> places_;
   std::vector<int> paintOrder_;
   std::unordered_map<std::string, int> byKey_;
@@ -121,6 +142,11 @@ class Runtime {
   std::vector<std::string> dropped_;
   bool modalShown_ = false;
   bool animating_ = false;
+  unsigned pointerMods_ = NoMods;
+  std::vector<PointerPress> presses_;
+  HoverTip tip_;
+  double wakeAt_ = 0;
+  WindowAction windowAction_ = WindowAction::None;
 
   std::atomic<bool> requested_{false};
   std::mutex wakeMutex_;

@@ -33,11 +33,16 @@ void TestHost::MoveTo(std::string_view key) {
   Move(r.x + r.w / 2, r.y + r.h / 2);
 }
 
-void TestHost::Press(Button button) {
-  push({.kind = InputEvent::Press, .button = button});
+void TestHost::Press(Button button, unsigned mods) {
+  push({.kind = InputEvent::Press, .button = button, .mods = mods});
 }
-void TestHost::Release(Button button) {
-  push({.kind = InputEvent::Release, .button = button});
+void TestHost::Release(Button button, unsigned mods) {
+  push({.kind = InputEvent::Release, .button = button, .mods = mods});
+}
+void TestHost::Click(float x, float y) {
+  Move(x, y);
+  Press();
+  Release();
 }
 void TestHost::Wheel(float dy) {
   push({.kind = InputEvent::Wheel, .dy = dy});

@@ -31,8 +31,9 @@ class TestHost {
 
   void Move(float x, float y);
   void MoveTo(std::string_view key);  // to the centre of the key's last rectangle
-  void Press(Button button = Button::Primary);
-  void Release(Button button = Button::Primary);
+  void Press(Button button = Button::Primary, unsigned mods = NoMods);
+  void Release(Button button = Button::Primary, unsigned mods = NoMods);
+  void Click(float x, float y);  // move there, press and release
   void Wheel(float dy);
   void KeyDown(Key key, unsigned mods = NoMods);
   void Drop(std::vector<std::string> paths);

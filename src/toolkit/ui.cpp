@@ -21,6 +21,7 @@ Rect El::rect() const {
 
 Ui::Ui(Runtime& rt, std::vector<Node>& nodes) : rt_(rt), nodes_(nodes) {
   stack_.push_back(0);
+  themes_.push_back(Theme::For(rt.env_.dark));
 }
 
 bool Ui::Shortcut(unsigned mods, Key key) {
@@ -44,6 +45,7 @@ Interaction Ui::State(std::string_view key) const {
   in.pressed = in.hovered && rt_.pressedKey_ == k;
   in.clicked = rt_.clicked_.count(k) > 0;
   in.secondaryClicked = rt_.secondaryClicked_.count(k) > 0;
+  in.held = rt_.pressedKey_ == k && !k.empty();
   return in;
 }
 

@@ -29,6 +29,11 @@
 // with Add(lambda) or the builder overload taking the lambda.
 //
 // Frame facts: Dark(), Vibrant(), WindowActive(), Caption(), Window(), Now() (seconds).
+// Pointer facts for widgets: PointerX/Y(), PointerMods() (of the last press or release),
+// Presses() (this frame's, with the pressable under each), Interaction::held (pressed here
+// and still down, wherever the pointer went), Tip() (the tooltip under the pointer).
+// Requests: RequestFrameAt(seconds) draws a frame then; RequestWindow(Move/ToggleMaximize)
+// asks the host's window manager.
 // Input: Shortcut(Ctrl | Shift, Key::O) is true once per press with exactly those modifiers
 // and false while a modal element is shown; KeyPressed() is the same without the modal rule;
 // DroppedFiles() and FileDragOver() for file drops on the window.
@@ -36,18 +41,24 @@
 // at its target; the host keeps drawing while any value moves); Local<T>(key) is a value the
 // toolkit keeps for a key, one type per key (for widgets); AtRoot(lambda) builds popups and
 // layers at the top of the tree; State(key) asks about any key before building it.
+// Widgets (own headers): VirtualList (list.h), PopupMenu and ContextMenu (menu.h), tooltips
+// from Style::tooltip (tooltip.h), StepSlider (slider.h), Modal (modal.h), DragRegion
+// (drag_region.h); CurrentTheme()/Themed give their colours.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "toolkit/runtime.h"
+#include "toolkit/theme.h"
 
 namespace tavrin::ui {
 
 struct Interaction {
   bool hovered = false, pressed = false, clicked = false, secondaryClicked = false;
+  bool held = false;  // the primary button went down on it and is still down, pointer anywhere
 };
 
 class Ui;
@@ -91,6 +102,9 @@ class Ui {
   bool ModalShown() const { return rt_.modalShown_; }
   float PointerX() const { return rt_.pointerX_; }
   float PointerY() const { return rt_.pointerY_; }
+  unsigned PointerMods() const { return rt_.pointerMods_; }  // of the last press or release
+  const std::vector<PointerPress>& Presses() const { return rt_.presses_; }  // this frame's
+  const HoverTip& Tip() const { return rt_.tip_; }
 
   Interaction State(std::string_view key) const;
   float Animate(std::string_view key, float target, double durationMs,
@@ -98,6 +112,14 @@ class Ui {
   template <typename T>
   T& Local(std::string_view key);
   void RequestFrame() { rt_.animating_ = true; }
+  void RequestFrameAt(double seconds) { rt_.wakeAt_ = std::min(rt_.wakeAt_, seconds); }
+  void RequestWindow(WindowAction action) { rt_.windowAction_ = action; }
+
+  // Colours of the toolkit's widgets; a themed scope (Themed) replaces them for its subtree.
+  const Theme& CurrentTheme() const { return themes_.back(); }
+  void SetTheme(const Theme& theme) { themes_.front() = theme; }  // the frame's, tooltips too
+  void PushTheme(const Theme& theme) { themes_.push_back(theme); }
+  void PopTheme() { themes_.pop_back(); }
 
   El Root() { return El(*this, 0); }  // the window's element: fill, drop target
   // Builds children under the root whatever element is open, so that popups and modal layers
@@ -120,6 +142,7 @@ class Ui {
   Runtime& rt_;
   std::vector<Node>& nodes_;
   std::vector<int> stack_;
+  std::vector<Theme> themes_;
 };
 
 template <typename F>
@@ -180,6 +203,14 @@ El Scroll(Ui& ui, Style s, F&& children) {
 template <typename F>
 El Pressable(Ui& ui, Style s, F&& children) {
   return With(Pressable(ui, std::move(s)), children);
+}
+// An element whose subtree is built with another theme.
+template <typename F>
+El Themed(Ui& ui, Style s, const Theme& theme, F&& children) {
+  ui.PushTheme(theme);
+  El e = With(Column(ui, std::move(s)), children);
+  ui.PopTheme();
+  return e;
 }
 
 }  // namespace tavrin::ui

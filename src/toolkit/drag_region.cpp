@@ -1,0 +1,44 @@
+// Window drag regions (drag_region.h).
+#include "toolkit/drag_region.h"
+
+#include <cmath>
+
+namespace tavrin::ui {
+namespace {
+
+struct DragLocal {
+  double lastPress = -1e9;
+  float x = 0, y = 0;
+  bool moving = false;
+};
+
+}  // namespace
+
+El DragRegion(Ui& ui, Style style) {
+  style.pressable = true;
+  if (!style.cursor) style.cursor = Cursor::Default;
+  El region = Row(ui, std::move(style));
+  const std::string key = ui.NodeAt(region.index()).style.key;
+  DragLocal& local = ui.Local<DragLocal>(key + "/drag");
+  for (const PointerPress& p : ui.Presses()) {
+    if (p.button != Button::Primary || p.target != key) continue;
+    bool again = ui.Now() - local.lastPress <= kDoubleClickSeconds &&
+                 std::hypot(p.x - local.x, p.y - local.y) <= kDoubleClickDistance;
+    if (again) {
+      ui.RequestWindow(WindowAction::ToggleMaximize);
+      local.lastPress = -1e9;
+    } else {
+      local.lastPress = ui.Now();
+    }
+    local.x = p.x, local.y = p.y, local.moving = false;
+  }
+  if (region.interaction().held && !local.moving &&
+      std::hypot(ui.PointerX() - local.x, ui.PointerY() - local.y) >= kDragThreshold) {
+    local.moving = true;
+    local.lastPress = -1e9;  // a move is no first half of a double-click
+    ui.RequestWindow(WindowAction::Move);
+  }
+  return region;
+}
+
+}  // namespace tavrin::ui

@@ -1,0 +1,93 @@
+// Virtualised list (list.h).
+#include "toolkit/list.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrin::ui {
+namespace {
+
+constexpr float kSelectedTint = 0.16f;  // of the accent, for a selected row
+
+struct ListLocal {
+  float shownY = 0;  // offset this list asked for last frame
+};
+
+int indexOf(const ListSpec& spec, const std::string& key) {
+  for (int i = 0; i < spec.count; ++i)
+    if (spec.keyOf(i) == key) return i;
+  return -1;
+}
+
+}  // namespace
+
+void SelectByClick(Selection& selection, ListState& state, const ListSpec& spec, int clicked,
+                   unsigned mods) {
+  std::string key = spec.keyOf(clicked);
+  bool ctrl = mods & Ctrl, shift = mods & Shift;
+  int anchor = shift && !state.anchor.empty() ? indexOf(spec, state.anchor) : -1;
+  if (anchor >= 0) {
+    if (!ctrl) selection.clear();
+    for (int i = std::min(anchor, clicked); i <= std::max(anchor, clicked); ++i)
+      selection.insert(spec.keyOf(i));
+    return;
+  }
+  if (ctrl && selection.erase(key) == 0) selection.insert(key);
+  if (!ctrl) selection = {key};
+  state.anchor = key;
+}
+
+El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, const ListSpec& spec,
+               const std::function<void(ListRow&)>& row) {
+  const Theme& theme = ui.CurrentTheme();
+  if (!style.fill.Visible()) style.fill = theme.background;
+  const Edges pad = style.padding;
+  const float gap = style.gap, rowH = spec.rowHeight;
+  El list = Scroll(ui, std::move(style));
+  Node& node = ui.NodeAt(list.index());
+  const std::string key = node.style.key;
+  ListLocal& local = ui.Local<ListLocal>(key + "/list");
+
+  // The wheel and the scrollbar move the toolkit's offset; the application may move its own.
+  if (node.scrollY != local.shownY) state.scrollY = node.scrollY;
+  Rect last = list.rect();
+  float viewport = last.h > 0 ? last.h : ui.Window().h;
+  int count = std::max(0, spec.count);
+  float content = pad.Vertical() + count * rowH + std::max(0, count - 1) * gap;
+  float limit = last.h > 0 ? std::max(0.0f, content - viewport) : content;
+  state.scrollY = std::clamp(state.scrollY, 0.0f, limit);
+  node.scrollY = local.shownY = state.scrollY;
+
+  const float stride = rowH + gap;
+  int first =
+      std::clamp(static_cast<int>(std::floor((state.scrollY - pad.top) / stride)), 0, count);
+  int end = std::clamp(static_cast<int>(std::ceil((state.scrollY + viewport - pad.top) / stride)),
+                       first, count);
+  const bool active = ui.WindowActive();
+  list.Add([&] {
+    if (first > 0) Box(ui, {.height = first * stride - gap, .shrink = false});
+    for (int i = first; i < end; ++i) {
+      std::string itemKey = spec.keyOf(i);
+      El item = Pressable(ui, {.key = key + "/" + itemKey,
+                               .width = Fill,
+                               .height = rowH,
+                               .shrink = false,
+                               .radius = theme.radius,
+                               .cursor = Cursor::Default});
+      Interaction in = item.interaction();
+      if (in.clicked) SelectByClick(selection, state, spec, i, ui.PointerMods());
+      bool selected = selection.count(itemKey) > 0;
+      Style& s = item.style();
+      s.fill = selected ? (active ? theme.accent.WithAlpha(kSelectedTint) : theme.inactiveAccent)
+               : in.hovered || in.pressed ? theme.hover
+                                          : kTransparent;
+      if (selected) s.color = theme.accentText;
+      ListRow r{i, std::move(itemKey), item, selected, in.hovered, in.pressed};
+      item.Add([&] { row(r); });
+    }
+    if (end < count) Box(ui, {.height = (count - end) * stride - gap, .shrink = false});
+  });
+  return list;
+}
+
+}  // namespace tavrin::ui

@@ -1,0 +1,52 @@
+#pragma once
+// Virtualised list: rows of one height over an application-owned list state (scroll
+// position) and multi-selection of item keys; only the rows in view are built.
+//   VirtualList(ui, {.key = "task-list-compress", .width = Fill, .grow = 1, .gap = 2,
+//                    .padding = {4, 4, 68, 4}},
+//               app.listState, app.selection,
+//               {.count = int(tasks.size()), .rowHeight = 44,
+//                .keyOf = [&](int i) { return tasks[i].ID; }},
+//               [&](ListRow& row) { TaskRow(ui, tasks[row.index], row); });
+// The list scrolls with the wheel and its scrollbar. A click on a row selects it alone, Ctrl
+// toggles it, Shift selects the range from the anchor (the last row clicked without Shift),
+// Ctrl+Shift adds that range. Each row is a pressable element keyed "<list key>/<item key>",
+// filled from the theme (hover; accent tint when selected, inactiveAccent in an inactive
+// window; corner radius), and passed to the builder with its state, to be styled further.
+// A themed scope with transparent colours makes the list's own fills invisible.
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "toolkit/ui.h"
+
+namespace tavrin::ui {
+
+struct ListState {
+  float scrollY = 0;
+  std::string anchor;  // item key the next Shift+click ranges from
+};
+
+using Selection = std::set<std::string>;
+
+struct ListSpec {
+  int count = 0;
+  float rowHeight = 32;
+  std::function<std::string(int)> keyOf;
+};
+
+struct ListRow {
+  int index;
+  std::string key;  // the item key
+  El item;
+  bool selected, hovered, pressed;
+};
+
+El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, const ListSpec& spec,
+               const std::function<void(ListRow&)>& row);
+
+// The selection rule of a click with these modifiers on item `clicked`.
+void SelectByClick(Selection& selection, ListState& state, const ListSpec& spec, int clicked,
+                   unsigned mods);
+
+}  // namespace tavrin::ui

@@ -1,0 +1,138 @@
+// Popup and context menus (menu.h).
+#include "toolkit/menu.h"
+
+#include "toolkit/place.h"
+
+namespace tavrin::ui {
+namespace {
+constexpr int kPopupZ = 2000;
+
+std::string keyOf(Ui& ui, const El& e) {
+  return ui.NodeAt(e.index()).style.key;
+}
+}  // namespace
+
+PopupMenu::PopupMenu(Ui& ui, std::string key, bool& open)
+    : ui_(&ui), key_(std::move(key)), open_(&open), local_(&ui.Local<Local>(key_ + "/menu")) {
+  if (open && !local_->wasOpen) opening();
+}
+
+PopupMenu::~PopupMenu() {
+  local_->wasOpen = *open_;
+}
+
+void PopupMenu::opening() {
+  opened_ = true;
+  local_->highlight = local_->lastHovered = -1;
+  local_->highlightByPointer = false;
+}
+
+El PopupMenu::Trigger(Style style) {
+  style.key = key_;
+  El trigger = Pressable(*ui_, std::move(style));
+  triggerIndex_ = trigger.index();
+  if (trigger.clicked()) {
+    *open_ = !*open_;
+    if (*open_) opening();
+  }
+  return trigger;
+}
+
+El PopupMenu::beginPopup() {
+  El popup(*ui_, 0);
+  ui_->AtRoot([&] { popup = Column(*ui_, {.key = key_ + "-popup", .z = kPopupZ}); });
+  Rect inside = popup.rect();
+  Rect trigger = triggerIndex_ >= 0 ? El(*ui_, triggerIndex_).rect() : Rect{};
+  if (!opened_ && !reanchored_)  // the press that opened it does not count
+    for (const PointerPress& p : ui_->Presses())
+      if (!inside.Contains(p.x, p.y) && !trigger.Contains(p.x, p.y)) *open_ = false;
+  if (*open_ && ui_->KeyPressed(Key::Escape)) *open_ = false;
+  if (!*open_) {
+    popup.style().opacity = 0;
+    popup.style().passThrough = true;
+    return popup;
+  }
+  if (!ui_->State(key_ + "-popup").hovered && local_->highlightByPointer)
+    local_->highlight = local_->lastHovered = -1;
+  if (ui_->KeyPressed(Key::Down)) moveHighlight(1);
+  if (ui_->KeyPressed(Key::Up)) moveHighlight(-1);
+  if (ui_->KeyPressed(Key::Enter)) enterChoice_ = local_->highlight;
+  return popup;
+}
+
+void PopupMenu::moveHighlight(int step) {
+  const std::vector<bool>& enabled = local_->enabled;
+  int n = static_cast<int>(enabled.size());
+  int at = local_->highlight < 0 ? (step > 0 ? -1 : n) : local_->highlight;
+  for (int tries = 0; tries < n; ++tries) {
+    at = ((at + step) % n + n) % n;
+    if (enabled[at]) {
+      local_->highlight = at;
+      local_->highlightByPointer = false;
+      return;
+    }
+  }
+}
+
+MenuItem PopupMenu::Item(Style style) {
+  int n = items_++;
+  if (style.key.empty()) style.key = key_ + "-item-" + std::to_string(n);
+  bool disabled = style.disabled;
+  MenuItem item{Pressable(*ui_, std::move(style))};
+  enabled_.push_back(!disabled);
+  Local& l = *local_;
+  bool hovered = item.el.hovered();
+  if (hovered && l.lastHovered != n) {
+    l.highlight = n;
+    l.highlightByPointer = true;
+  }
+  if (hovered) l.lastHovered = n;
+  if (!hovered && l.lastHovered == n) l.lastHovered = -1;
+  item.highlighted = !disabled && l.highlight == n;
+  item.chosen = !disabled && !chosen_ && (item.el.clicked() || enterChoice_ == n);
+  if (item.chosen) {
+    chosen_ = true;
+    *open_ = false;
+  }
+  return item;
+}
+
+MenuItem PopupMenu::RadioItem(Style style, bool selected) {
+  // A menu that just opened highlights the current choice, as a dropdown list does.
+  if (selected && !style.disabled && opened_ && local_->highlight < 0) {
+    local_->highlight = items_;
+    local_->highlightByPointer = false;
+  }
+  return Item(std::move(style));
+}
+
+void PopupMenu::endPopup(El& popup) {
+  local_->enabled = std::move(enabled_);
+  Style& s = popup.style();
+  if (!*open_) {  // chosen: gone from this frame on
+    s.opacity = 0;
+    s.passThrough = true;
+    return;
+  }
+  if (atPointer_) {
+    PlaceInWindow(*ui_, popup, local_->anchorX, local_->anchorY, local_->anchorY);
+    return;
+  }
+  Rect trigger = triggerIndex_ >= 0 ? El(*ui_, triggerIndex_).rect() : Rect{};
+  PlaceInWindow(*ui_, popup, trigger.x, trigger.y + trigger.h + s.margin.top,
+                trigger.y - s.margin.top);
+}
+
+ContextMenu::ContextMenu(Ui& ui, const El& target, bool& open)
+    : PopupMenu(ui, keyOf(ui, target) + "-menu", open) {
+  atPointer_ = true;
+  if (target.secondaryClicked()) {
+    reanchored_ = true;
+    if (!open) opening();
+    open = true;
+    local_->anchorX = ui.PointerX();
+    local_->anchorY = ui.PointerY();
+  }
+}
+
+}  // namespace tavrin::ui

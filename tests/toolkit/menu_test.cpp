@@ -1,0 +1,193 @@
+// Popup and context menus: open flag, placement, keyboard, closing rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/menu.h"
+#include "toolkit/test_host.h"
+
+namespace tavrin::ui {
+namespace {
+
+// A 300 x 200 window: a trigger at (10, triggerY) of 80 x 30, a menu of three radio items
+// (the middle one disabled), a button elsewhere and a row with a context menu.
+struct MenuWindow {
+  bool open = false, rowMenu = false;
+  float triggerY = 10;
+  int choice = 1, chosen = -1, openedFrames = 0, elsewhereClicks = 0, contextChoice = -1;
+  std::vector<bool> highlighted;
+  TestHost host{300, 200, [this](Ui& ui) { build(ui); }};
+
+  void build(Ui& ui) {
+    Box(ui, {.width = Fill, .height = Fill}, [&] {
+      PopupMenu menu(ui, "combo", open);
+      menu.Trigger({.width = 80, .height = 30, .absolute = true, .top = triggerY, .left = 10});
+      if (menu.Opened()) ++openedFrames;
+      menu.Popup([&](El popup) {
+        popup.style().padding = 4;
+        popup.style().margin = {4, 0, 0, 0};
+        popup.style().fill = Hex("#FFFFFF");
+        highlighted.clear();
+        for (int i = 0; i < 3; ++i) {
+          MenuItem item =
+              menu.RadioItem({.width = 120, .height = 24, .disabled = i == 1}, choice == i);
+          highlighted.push_back(item.highlighted);
+          if (item.chosen) chosen = i;
+        }
+      });
+      if (Pressable(ui, {.key = "elsewhere",
+                         .width = 40,
+                         .height = 40,
+                         .absolute = true,
+                         .top = 150,
+                         .left = 250})
+              .clicked())
+        ++elsewhereClicks;
+      El row = Pressable(
+          ui,
+          {.key = "row", .width = 100, .height = 30, .absolute = true, .top = 100, .left = 150});
+      ContextMenu context(ui, row, rowMenu);
+      context.Popup([&](El popup) {
+        popup.style().fill = Hex("#FFFFFF");
+        if (context.Item({.width = 120, .height = 24}).chosen) contextChoice = 0;
+      });
+    });
+  }
+};
+
+TEST(PopupMenu, TriggerOpensBelowAndTellsTheOpeningFrame) {
+  MenuWindow w;
+  w.host.Frame();
+  w.host.Click(50, 25);
+  w.host.Frame();
+  EXPECT_TRUE(w.open);
+  EXPECT_EQ(w.openedFrames, 1);
+  w.host.Frame();
+  EXPECT_EQ(w.openedFrames, 1);  // only in the frame the flag turned true
+  Rect popup = w.host.RectOf("combo-popup");
+  EXPECT_FLOAT_EQ(popup.x, 10);
+  EXPECT_FLOAT_EQ(popup.h, 4 + 3 * 24 + 4);
+  EXPECT_FLOAT_EQ(popup.y, 10 + 30 + 4);
+  EXPECT_EQ(w.host.OpacityOf("combo-popup"), 1);
+
+  w.host.Click(50, 25);
+  w.host.Frame();  // the trigger again closes it
+  EXPECT_FALSE(w.open);
+  w.host.Frame();
+  EXPECT_FALSE(w.host.Exists("combo-popup"));
+}
+
+TEST(PopupMenu, FlipsAboveTheTriggerWithoutRoomBelow) {
+  MenuWindow w;
+  w.triggerY = 160;
+  w.host.Frame();
+  w.host.Click(50, 175);
+  w.host.Frame();
+  w.host.Frame();
+  Rect popup = w.host.RectOf("combo-popup");
+  EXPECT_FLOAT_EQ(popup.y + popup.h, 160 - 4);
+}
+
+TEST(PopupMenu, KeyboardHighlightsSkipsDisabledAndChooses) {
+  MenuWindow w;
+  w.host.Frame();
+  w.host.Click(50, 25);
+  w.host.Frame();
+  EXPECT_EQ(w.highlighted, (std::vector<bool>{false, false, false}));  // the choice is disabled
+  w.host.KeyDown(Key::Down);
+  w.host.Frame();
+  EXPECT_EQ(w.highlighted, (std::vector<bool>{true, false, false}));
+  w.host.KeyDown(Key::Down);
+  w.host.Frame();
+  EXPECT_EQ(w.highlighted, (std::vector<bool>{false, false, true}));  // past the disabled one
+  w.host.KeyDown(Key::Down);
+  w.host.Frame();
+  EXPECT_EQ(w.highlighted, (std::vector<bool>{true, false, false}));  // wraps
+  w.host.KeyDown(Key::Up);
+  w.host.KeyDown(Key::Enter);
+  w.host.Frame();
+  EXPECT_EQ(w.chosen, 2);
+  EXPECT_FALSE(w.open);
+}
+
+TEST(PopupMenu, CurrentChoiceStartsHighlightedAndPointerMovesIt) {
+  MenuWindow w;
+  w.choice = 2;
+  w.host.Frame();
+  w.host.Click(50, 25);
+  w.host.Frame();
+  EXPECT_EQ(w.highlighted, (std::vector<bool>{false, false, true}));
+  w.host.Frame();
+  w.host.MoveTo("combo-item-0");
+  w.host.Frame();
+  EXPECT_EQ(w.highlighted, (std::vector<bool>{true, false, false}));
+  w.host.Click(w.host.RectOf("combo-item-0").x + 5, w.host.RectOf("combo-item-0").y + 5);
+  w.host.Frame();
+  EXPECT_EQ(w.chosen, 0);
+  EXPECT_FALSE(w.open);
+}
+
+TEST(PopupMenu, EscapeAndPressesElsewhereCloseWithoutChoosing) {
+  MenuWindow w;
+  w.host.Frame();
+  w.host.Click(50, 25);
+  w.host.Frame();
+  w.host.KeyDown(Key::Escape);
+  w.host.Frame();
+  EXPECT_FALSE(w.open);
+
+  w.host.Click(50, 25);
+  w.host.Frame();
+  w.host.Frame();
+  ASSERT_TRUE(w.open);
+  w.host.Click(w.host.RectOf("combo-popup").x + 1, w.host.RectOf("combo-popup").y + 1);
+  w.host.Frame();
+  EXPECT_TRUE(w.open);  // inside the popup, on no item
+  w.host.Click(260, 160);
+  w.host.Frame();
+  EXPECT_FALSE(w.open);
+  EXPECT_EQ(w.elsewhereClicks, 1);  // the press still reaches what it lands on
+  EXPECT_EQ(w.chosen, -1);
+
+  w.host.Click(50, 25);
+  w.host.Frame();
+  w.host.Move(280, 190);
+  w.host.Press(Button::Secondary);
+  w.host.Frame();
+  EXPECT_FALSE(w.open);  // any button
+}
+
+TEST(ContextMenu, OpensAtThePointerOnSecondaryClickInsideTheWindow) {
+  MenuWindow w;
+  w.host.Frame();
+  w.host.Move(160, 110);
+  w.host.Press(Button::Secondary);
+  w.host.Release(Button::Secondary);
+  w.host.Frame();
+  EXPECT_TRUE(w.rowMenu);
+  w.host.Frame();
+  EXPECT_FLOAT_EQ(w.host.RectOf("row-menu-popup").x, 160);
+  EXPECT_FLOAT_EQ(w.host.RectOf("row-menu-popup").y, 110);
+
+  // Near the right edge it is moved left to stay inside.
+  w.host.Move(245, 105);
+  w.host.Press(Button::Secondary);
+  w.host.Release(Button::Secondary);
+  w.host.Frame();
+  w.host.Frame();
+  EXPECT_TRUE(w.rowMenu);
+  Rect popup = w.host.RectOf("row-menu-popup");
+  EXPECT_LE(popup.x + popup.w, 300);
+  EXPECT_FLOAT_EQ(popup.y, 105);
+
+  w.host.MoveTo("row-menu-item-0");
+  w.host.Press();
+  w.host.Release();
+  w.host.Frame();
+  EXPECT_EQ(w.contextChoice, 0);
+  EXPECT_FALSE(w.rowMenu);
+}
+
+}  // namespace
+}  // namespace tavrin::ui

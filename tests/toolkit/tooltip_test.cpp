@@ -1,0 +1,67 @@
+// Tooltips after the hover delay, inside the window.
+#include <gtest/gtest.h>
+
+#include "toolkit/test_host.h"
+#include "toolkit/tooltip.h"
+
+namespace tavrin::ui {
+namespace {
+
+struct TipWindow {
+  TestHost host{300, 200, [this](Ui& ui) { build(ui); }};
+  void build(Ui& ui) {
+    Box(ui, {.width = 40,
+             .height = 40,
+             .fill = Hex("#EEEEEE"),
+             .absolute = true,
+             .top = 10,
+             .left = 10,
+             .tooltip = "Start\nsecond line"});
+    Box(ui, {.width = 40,
+             .height = 40,
+             .fill = Hex("#EEEEEE"),
+             .absolute = true,
+             .top = 150,
+             .left = 250,
+             .tooltip = "A tip near the corner of the window"});
+  }
+};
+
+TEST(Tooltip, ShowsAfterTheDelayAndAsksToBeWoken) {
+  TipWindow w;
+  w.host.Frame();
+  w.host.Move(20, 20);
+  FrameResult r = w.host.Frame();
+  EXPECT_NEAR(r.wakeIn, kTooltipDelay, 1e-6);
+  EXPECT_EQ(w.host.OpacityOf("toolkit-tooltip"), 0);  // measured, not shown
+  w.host.Advance(kTooltipDelay * 1000);
+  w.host.Frame();
+  Rect tip = w.host.RectOf("toolkit-tooltip");
+  EXPECT_EQ(w.host.OpacityOf("toolkit-tooltip"), 1);
+  EXPECT_FLOAT_EQ(tip.x, 20);
+  EXPECT_FLOAT_EQ(tip.y, 40);
+  EXPECT_GT(tip.h, 30);  // two lines
+
+  w.host.Press();  // a press hides it
+  w.host.Release();
+  w.host.Frame();
+  EXPECT_FALSE(w.host.Exists("toolkit-tooltip"));
+  w.host.Move(300, 300);
+  w.host.Frame();
+  EXPECT_FALSE(w.host.Exists("toolkit-tooltip"));
+}
+
+TEST(Tooltip, StaysInsideTheWindow) {
+  TipWindow w;
+  w.host.Frame();
+  w.host.Move(280, 185);
+  w.host.Frame();
+  w.host.Advance(600);
+  w.host.Frame();
+  Rect tip = w.host.RectOf("toolkit-tooltip");
+  EXPECT_LE(tip.x + tip.w, 300);
+  EXPECT_LE(tip.y + tip.h, 185);  // above the pointer
+}
+
+}  // namespace
+}  // namespace tavrin::ui
