@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/scanner.h"
-#include "test_images.h"
+#include "support/pictures.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

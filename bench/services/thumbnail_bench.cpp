@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -12,10 +13,11 @@
 #include <jpeglib.h>
 
 #include "services/thumbnail.h"
+#include "support/files.h"
 #include "test_images.h"
 
 using namespace tavrin;
-using namespace tavrin::testing;
+using namespace tavrin::test;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -84,7 +86,7 @@ int main() {
     ~RemoveAtEnd() { std::filesystem::remove(path); }
   } removeAtEnd{path};
   const Bytes jpeg = EncodeJpeg(photoLike(), 90);
-  WriteFile(path, jpeg);
+  writeFile(path, jpeg);
   std::printf("24 MP JPEG (%dx%d, %.1f MB), best of %d\n", kWidth, kHeight, jpeg.size() / 1e6,
               kRounds);
 

@@ -1,16 +1,17 @@
 // Writes fuzz seeds into DIR/<format>/ and DIR/feed/: the pictures and feeds the tests use.
 
+#include <filesystem>
 #include <iostream>
 
+#include "support/files.h"
 #include "test_images.h"
 
-using namespace tavrin::testing;
+using namespace tavrin::test;
 
 namespace {
 
 void writeSeed(const std::filesystem::path& dir, const std::string& name, const Bytes& bytes) {
-  std::filesystem::create_directories(dir);
-  WriteFile(dir / name, bytes);
+  writeFile(dir / name, bytes);
 }
 
 Bytes text(std::string_view s) {

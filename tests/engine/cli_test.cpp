@@ -116,7 +116,7 @@ TEST_F(Cli, TrashedSourcesLandInTheDesktopTrash) {
   TempDir dir, data;
   const std::string original = makeJpeg({});
   writeFile(dir / "photo.jpg", original);
-  ScopedEnv trashHome("XDG_DATA_HOME", data.path());  // never the user's own trash
+  ScopedEnv trashHome("XDG_DATA_HOME", data.path().c_str());  // never the user's own trash
   const CliRun r = run({"compress", "--source", "trash", dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jxl"});

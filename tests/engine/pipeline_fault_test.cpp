@@ -93,7 +93,7 @@ TEST_F(PipelineFault, EveryFaultEndsInItsOutcomeAndLeavesOnlyTheSource) {
     std::filesystem::remove_all(work_ / "tools");
     std::optional<ScopedEnv> noPath;
     if (*c.script == '\0') {
-      noPath.emplace("PATH", work_.path());  // nothing on the search path either
+      noPath.emplace("PATH", work_.path().c_str());  // nothing on the search path either
     } else {
       writeFakeTool(work_.path(), c.tool, c.script);
     }

@@ -46,7 +46,7 @@ TEST(ToolPath, WorkFolderToolsComeBeforeTheSearchPath) {
   writeFakeTool(work.path(), "cjxl", "exit 0");
   ScopedCwd cwd(work.path());
   EXPECT_EQ(*ResolveToolPath("cjxl.exe"), work / "tools/cjxl");
-  ScopedEnv path("PATH", work.path());
+  ScopedEnv path("PATH", work.path().c_str());
   EXPECT_EQ(ResolveToolPath("djxl").error().message, "djxl not found");
 }
 

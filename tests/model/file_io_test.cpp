@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "temp_dir.h"
+#include "support/files.h"
 
 namespace tavrin {
 namespace {
@@ -18,16 +18,16 @@ std::size_t entriesIn(const std::string& dir) {
 }
 
 TEST(WriteFileAtomically, ReplacesContentsAndLeavesNoTemporary) {
-  testing::TempDir dir;
-  const std::string file = dir.Write("a.json", "old contents, longer than the new");
+  test::TempDir dir;
+  const std::string file = test::writeFile(dir / "a.json", "old contents, longer than the new");
   ASSERT_TRUE(WriteFileAtomically(file, "new", 0644));
-  EXPECT_EQ(testing::ReadFile(file), "new");
+  EXPECT_EQ(test::readFile(file), "new");
   EXPECT_EQ(entriesIn(dir.path()), 1u);
 }
 
 TEST(WriteFileAtomically, FailedWriteKeepsTheOldFile) {
-  testing::TempDir dir;
-  const std::string file = dir.Write("stats.json", "{\"savedBytes\": 1}");
+  test::TempDir dir;
+  const std::string file = test::writeFile(dir / "stats.json", "{\"savedBytes\": 1}");
   // A file-size limit makes the write fail the way a full disk does.
   rlimit old;
   getrlimit(RLIMIT_FSIZE, &old);
@@ -41,12 +41,12 @@ TEST(WriteFileAtomically, FailedWriteKeepsTheOldFile) {
 
   ASSERT_FALSE(s);
   EXPECT_NE(s.error().message.find("File too large"), std::string::npos) << s.error().message;
-  EXPECT_EQ(testing::ReadFile(file), "{\"savedBytes\": 1}");
+  EXPECT_EQ(test::readFile(file), "{\"savedBytes\": 1}");
   EXPECT_EQ(entriesIn(dir.path()), 1u);
 }
 
 TEST(WriteFileAtomically, FailedRenameRemovesTheTemporary) {
-  testing::TempDir dir;
+  test::TempDir dir;
   fs::create_directories(dir / "taken/child");
   EXPECT_FALSE(WriteFileAtomically(dir / "taken", "x", 0644));
   EXPECT_TRUE(fs::is_directory(dir / "taken/child"));
@@ -54,27 +54,28 @@ TEST(WriteFileAtomically, FailedRenameRemovesTheTemporary) {
 }
 
 TEST(WriteFileAtomically, WritesThroughASymbolicLink) {
-  testing::TempDir dir;
-  const std::string real = dir.Write("dotfiles/settings.json", "old");
+  test::TempDir dir;
+  const std::string real = test::writeFile(dir / "dotfiles/settings.json", "old");
   fs::create_symlink(real, dir / "settings.json");
   ASSERT_TRUE(WriteFileAtomically(dir / "settings.json", "new", 0644));
   EXPECT_TRUE(fs::is_symlink(dir / "settings.json"));
-  EXPECT_EQ(testing::ReadFile(real), "new");
+  EXPECT_EQ(test::readFile(real), "new");
 }
 
 TEST(CreateDirectories, MakesMissingParentsOnly) {
-  testing::TempDir dir;
+  test::TempDir dir;
   EXPECT_TRUE(CreateDirectories(dir / "a/b/c", 0755));
   EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
   EXPECT_TRUE(CreateDirectories(dir / "a/b/c", 0755));
-  dir.Write("file", "");
+  test::writeFile(dir / "file", "");
   EXPECT_FALSE(CreateDirectories(dir / "file/sub", 0755));
   EXPECT_FALSE(CreateDirectories(dir / "file", 0755));
 }
 
 TEST(ReadRegularFile, RefusesFoldersDevicesAndMissingFiles) {
-  testing::TempDir dir;
-  EXPECT_EQ(ReadRegularFile(dir.Write("f", std::string("a\0b", 3))), std::string("a\0b", 3));
+  test::TempDir dir;
+  EXPECT_EQ(ReadRegularFile(test::writeFile(dir / "f", std::string("a\0b", 3))),
+            std::string("a\0b", 3));
   EXPECT_EQ(ReadRegularFile(dir.path()), std::nullopt);
   EXPECT_EQ(ReadRegularFile("/dev/null"), std::nullopt);
   EXPECT_EQ(ReadRegularFile(dir / "missing"), std::nullopt);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "support/scoped.h"
 
 namespace tavrin {
 namespace {
@@ -23,7 +23,7 @@ TEST(RFC3339, FormatsLocalTimeWithOffsetAndNeededFraction) {
                {"IST-5:30", t, "2026-01-01T05:00:05+05:30"},
                {"UTC0", TimePoint{} - 1s, "1969-12-31T23:59:59Z"}};
   for (const auto& c : cases) {
-    testing::ScopedEnv zone("TZ", c.zone);
+    test::ScopedEnv zone("TZ", c.zone);
     tzset();
     EXPECT_EQ(FormatRFC3339(c.t), c.want) << c.zone;
     EXPECT_EQ(ParseRFC3339(c.want), c.t) << c.want;

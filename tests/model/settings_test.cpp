@@ -6,7 +6,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "temp_dir.h"
+#include "isolated_config.h"
+#include "support/files.h"
+#include "support/scoped.h"
 
 namespace tavrin {
 
@@ -21,7 +23,7 @@ namespace {
 
 using namespace std::chrono;
 
-using SettingsStore = testing::IsolatedConfig;
+using SettingsStore = test::IsolatedConfig;
 
 AppSettings With(int cores, void (*change)(AppSettings&)) {
   AppSettings s = DefaultSettings(cores);
@@ -42,7 +44,7 @@ TEST(SettingsDir, FollowsXdgThenHome) {
                {nullptr, nullptr, "Tavrin"},
                {"", "", "Tavrin"}};
   for (const auto& c : cases) {
-    testing::ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg), home("HOME", c.home);
+    test::ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg), home("HOME", c.home);
     EXPECT_EQ(SettingsDir(), c.want) << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
     EXPECT_EQ(SettingsFilePath(), std::string(c.want) + "/settings.json");
   }
@@ -165,14 +167,14 @@ TEST_F(SettingsStore, SaveWritesExactBytesAndModes) {
            timeLine + "  \"language\": \"zh-CN\"\n}";
   };
   ASSERT_TRUE(SaveSettings(s));
-  EXPECT_EQ(testing::ReadFile(SettingsFilePath()), fileWith(""));
+  EXPECT_EQ(test::readFile(SettingsFilePath()), fileWith(""));
   EXPECT_EQ(std::filesystem::status(SettingsDir()).permissions(), std::filesystem::perms(0755));
   EXPECT_EQ(std::filesystem::status(SettingsFilePath()).permissions(),
             std::filesystem::perms(0644));
 
   s.LastUpdateCheckTime = sys_days(2025y / 3 / 4) + 5h + 6min + 7s + 120ms;
   ASSERT_TRUE(SaveSettings(s));
-  EXPECT_EQ(testing::ReadFile(SettingsFilePath()),
+  EXPECT_EQ(test::readFile(SettingsFilePath()),
             fileWith("  \"lastUpdateCheckTime\": \"2025-03-04T05:06:07.12Z\",\n"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(SettingsDir()), {}), 1)
       << "no temporary file stays behind";

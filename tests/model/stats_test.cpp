@@ -5,8 +5,9 @@
 #include <clocale>
 #include <filesystem>
 
+#include "isolated_config.h"
 #include "model/settings.h"
-#include "temp_dir.h"
+#include "support/files.h"
 
 namespace tavrin {
 
@@ -19,7 +20,7 @@ namespace {
 
 using namespace std::chrono;
 
-using StatsStore = testing::IsolatedConfig;
+using StatsStore = test::IsolatedConfig;
 
 StatsData Totals(std::int64_t saved, std::int64_t original, std::int64_t count) {
   StatsData s;
@@ -97,7 +98,7 @@ TEST_F(StatsStore, SaveWritesExactBytes) {
   s.RecentList = {{"b \"x\".png", 200, 600, sys_days(2025y / 1 / 2) + 3h + 250ms},
                   {"a\xff.jpg", 100, 400, sys_days(2025y / 1 / 1)}};
   ASSERT_TRUE(SaveStats(s));
-  EXPECT_EQ(testing::ReadFile(StatsFilePath()),
+  EXPECT_EQ(test::readFile(StatsFilePath()),
             "{\n"
             "  \"savedBytes\": 300,\n"
             "  \"totalOriginalBytes\": 1000,\n"
@@ -118,7 +119,7 @@ TEST_F(StatsStore, SaveWritesExactBytes) {
             "  ]\n"
             "}");
   ASSERT_TRUE(SaveStats(StatsData{}));
-  EXPECT_EQ(testing::ReadFile(StatsFilePath()),
+  EXPECT_EQ(test::readFile(StatsFilePath()),
             "{\n  \"savedBytes\": 0,\n  \"totalOriginalBytes\": 0,\n  \"processedCount\": 0,\n"
             "  \"recentList\": []\n}");
 }

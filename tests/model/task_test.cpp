@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "model/i18n.h"
-#include "temp_dir.h"
+#include "support/files.h"
 
 namespace tavrin {
 namespace {
@@ -84,7 +86,7 @@ TEST(TaskItem, SavingsTextByModeAndStatus) {
 }
 
 TEST(TaskItem, ResolvedPathPrefersExistingOutputThenSource) {
-  testing::TempDir dir;
+  test::TempDir dir;
   const std::string source = dir / "photo.jpg", output = dir / "photo.jxl";
   struct {
     TaskStatus status;
@@ -102,8 +104,8 @@ TEST(TaskItem, ResolvedPathPrefersExistingOutputThenSource) {
   for (const auto& c : cases) {
     std::filesystem::remove(source);
     std::filesystem::remove(output);
-    if (c.sourceExists) dir.Write("photo.jpg", "j");
-    if (c.outputExists) dir.Write("photo.jxl", "x");
+    if (c.sourceExists) test::writeFile(source, "j");
+    if (c.outputExists) test::writeFile(output, "x");
     auto t = NewTaskItem(source, 1, ModeCompress);
     t->Status = c.status;
     if (c.outputKnown) t->OutputPath = output;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "../model/temp_dir.h"
+#include "support/files.h"
 
 namespace tavrin {
 namespace {
@@ -38,10 +38,10 @@ TEST(ParseCLIArgs, ModesOptionsAndPaths) {
 }
 
 TEST(ParseCLIArgs, ListFileIsReadInPlaceAndConsumed) {
-  testing::TempDir dir;
-  const std::string list = dir.Write("list.txt",
-                                     "\xEF\xBB\xBF"
-                                     "a.jpg\r\n\r\n   b.png  \r\n--restore\nlast.jpg");
+  test::TempDir dir;
+  const std::string list = test::writeFile(dir / "list.txt",
+                                           "\xEF\xBB\xBF"
+                                           "a.jpg\r\n\r\n   b.png  \r\n--restore\nlast.jpg");
   const CLIArgs r = ParseCLIArgs(Strings{"first.jpg", "--FILE-LIST", list, "--compress", "z.png"});
   EXPECT_EQ(r.Mode, ModeCompress);
   EXPECT_EQ(r.Paths, (Strings{"first.jpg", "a.jpg", "b.png", "--restore", "last.jpg", "z.png"}));
@@ -49,14 +49,14 @@ TEST(ParseCLIArgs, ListFileIsReadInPlaceAndConsumed) {
 }
 
 TEST(ParseCLIArgs, ListFileNameIsTakenUntrimmed) {
-  testing::TempDir dir;
-  const std::string list = dir.Write("list.txt", "a.jpg");
+  test::TempDir dir;
+  const std::string list = test::writeFile(dir / "list.txt", "a.jpg");
   EXPECT_EQ(ParseCLIArgs(Strings{"--file-list", list + " "}).Paths, Strings{});
   EXPECT_TRUE(std::filesystem::exists(list));
 }
 
 TEST(ParseCLIArgs, OnlyARegularListFileIsReadAndDeleted) {
-  testing::TempDir dir;
+  test::TempDir dir;
   std::filesystem::create_directory(dir / "folder");
   for (const std::string& list : {dir / "folder", std::string("/dev/null")}) {
     EXPECT_EQ(ParseCLIArgs(Strings{"--file-list", list, "a.jpg"}).Paths, Strings{"a.jpg"});

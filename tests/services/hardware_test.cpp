@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
-#include "../model/temp_dir.h"
+#include "support/files.h"
 
 namespace tavrin {
 namespace {
@@ -29,9 +29,10 @@ TEST(ReadCPUName, PrefersModelNameThenFirstHardwareOrModel) {
       {"Hardware: A\n" + longLine + "\nmodel name: B\n", "A"},  // reading stops at the long line
       {"Hardware: A\n" + widest + "\n", std::string(64 * 1024 - 12, 'w')},
   };
-  testing::TempDir dir;
+  test::TempDir dir;
   for (const auto& c : cases) {
-    EXPECT_EQ(readCPUNameFrom(dir.Write("cpuinfo", c.cpuinfo)), c.want) << c.cpuinfo.substr(0, 60);
+    EXPECT_EQ(readCPUNameFrom(test::writeFile(dir / "cpuinfo", c.cpuinfo)), c.want)
+        << c.cpuinfo.substr(0, 60);
   }
   EXPECT_EQ(readCPUNameFrom(dir / "missing"), "");
 }

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "../model/temp_dir.h"
 #include "services/image_decode.h"
 #include "services/thumbnail.h"
+#include "support/files.h"
 #include "test_images.h"
 
 namespace tavrin {
 namespace {
 
-using namespace testing;
+using namespace test;
 using Rgba = std::array<std::uint8_t, 4>;
 
 Rgba pixelAt(const RgbaImage& image, int x, int y) {
@@ -101,8 +101,8 @@ TEST(ThumbnailDecode, JpegKeepsTheCentreSquareAtEveryScale) {
 
 TEST(ThumbnailDecode, FormatIsRecognisedByContentNotName) {
   TempDir dir;
-  WriteFile(dir / "photo.png", EncodeJpeg(BlockPattern(100, 100, 10), 90));
-  WriteFile(dir / "no-extension", EncodePng(CoordinatePattern(70, 70)));
+  writeFile(dir / "photo.png", EncodeJpeg(BlockPattern(100, 100, 10), 90));
+  writeFile(dir / "no-extension", EncodePng(CoordinatePattern(70, 70)));
   EXPECT_TRUE(decodeSquareThumbnail(dir / "photo.png", 56).ok());
   EXPECT_TRUE(decodeSquareThumbnail(dir / "no-extension", 56).ok());
 }
@@ -129,7 +129,7 @@ TEST(ThumbnailDecode, BadInputFailsQuietly) {
   EXPECT_FALSE(decodeThumbnailBytes(oddHeader, 56).ok());
 
   TempDir dir;
-  WriteFile(dir / "empty.jpg", {});
+  writeFile(dir / "empty.jpg", "");
   EXPECT_FALSE(decodeSquareThumbnail(dir / "empty.jpg", 56).ok());
   EXPECT_FALSE(decodeSquareThumbnail(dir / "missing.jpg", 56).ok());
   EXPECT_FALSE(decodeSquareThumbnail(dir.path(), 56).ok());

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace tavrin::testing {
+namespace tavrin::test {
 namespace {
 
 constexpr int kMaxConnections = 64;
@@ -132,4 +132,4 @@ void LocalHttpServer::answer(int client) {
   }
 }
 
-}  // namespace tavrin::testing
+}  // namespace tavrin::test

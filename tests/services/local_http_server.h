@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace tavrin::testing {
+namespace tavrin::test {
 
 struct HttpAnswer {
   int status = 200;
@@ -45,4 +45,4 @@ class LocalHttpServer {
   std::thread thread_;
 };
 
-}  // namespace tavrin::testing
+}  // namespace tavrin::test

@@ -2,17 +2,16 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 
 #include <gif_lib.h>
-#include <jpeglib.h>
-#include <png.h>
 #include <webp/encode.h>
 #include <zlib.h>
 
-namespace tavrin::testing {
+#include "support/pictures.h"
+
+namespace tavrin::test {
 namespace {
 
 void putBigEndian32(std::uint8_t* p, std::uint32_t v) {
@@ -32,9 +31,12 @@ int writeToVector(GifFileType* gif, const GifByteType* data, int length) {
   return length;
 }
 
-void pngWriteToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+PixelRows rowsOf(const RgbaImage& image) {
+  return {image.Pixels, image.Width, image.Height, PixelLayout::Rgba};
+}
+
+Bytes bytesOf(const std::string& encoded) {
+  return Bytes(encoded.begin(), encoded.end());
 }
 
 }  // namespace
@@ -69,50 +71,11 @@ RgbaImage BlockPattern(int width, int height, int block) {
 }
 
 Bytes EncodeJpeg(const RgbaImage& image, int quality, bool progressive) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = image.Width;
-  cinfo.image_height = image.Height;
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_EXT_RGBA;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row =
-        const_cast<JSAMPROW>(&image.Pixels[size_t(cinfo.next_scanline) * image.Width * 4]);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes out(buffer, buffer + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
-  return out;
+  return bytesOf(jpegFromPixels(rowsOf(image), {.quality = quality, .progressive = progressive}));
 }
 
 Bytes EncodePng(const RgbaImage& image, bool interlaced) {
-  Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) throw std::runtime_error("png encode");
-  png_set_write_fn(png, &out, &pngWriteToVector, nullptr);
-  png_set_IHDR(png, info, image.Width, image.Height, 8, PNG_COLOR_TYPE_RGBA,
-               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  std::vector<png_bytep> rows(image.Height);
-  for (int y = 0; y < image.Height; ++y) {
-    rows[y] = const_cast<png_bytep>(&image.Pixels[size_t(y) * image.Width * 4]);
-  }
-  png_set_rows(png, info, rows.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return bytesOf(pngFromPixels(rowsOf(image), interlaced));
 }
 
 Bytes EncodeGif(const RgbaImage& image, bool interlaced) {
@@ -253,11 +216,4 @@ Bytes WebpBomb() {
   return webp;
 }
 
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-}  // namespace tavrin::testing
+}  // namespace tavrin::test

@@ -2,13 +2,11 @@
 // Pictures generated for the tests, the fuzz seeds and the benchmark.
 
 #include <cstdint>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "services/image_decode.h"
 
-namespace tavrin::testing {
+namespace tavrin::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -32,6 +30,4 @@ Bytes GifBomb();
 Bytes BmpBomb();
 Bytes WebpBomb();
 
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
-
-}  // namespace tavrin::testing
+}  // namespace tavrin::test

@@ -3,18 +3,19 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
-#include "../model/temp_dir.h"
 #include "services/thumbnail.h"
+#include "support/files.h"
 #include "test_images.h"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
-using namespace testing;
+using namespace test;
 
 // Stands in for the interface thread: callbacks queue up and run when the test says.
 class InterfaceQueue {
@@ -105,7 +106,7 @@ class ThumbnailCacheTest : public ::testing::Test {
  protected:
   std::string Picture(const std::string& name) {
     const std::string path = dir / name;
-    WriteFile(path, EncodePng(BlockPattern(80, 60, 10)));
+    writeFile(path, EncodePng(BlockPattern(80, 60, 10)));
     return path;
   }
 
@@ -179,7 +180,7 @@ TEST_F(ThumbnailCacheTest, AtMostFourDecodesRunAtOnce) {
 
 TEST_F(ThumbnailCacheTest, FailedPictureIsNotRetriedUntilClear) {
   const std::string path = dir / "broken.jpg";
-  WriteFile(path, {0xFF, 0xD8, 0xFF, 0xE0, 0x00});
+  writeFile(path, {0xFF, 0xD8, 0xFF, 0xE0, 0x00});
   EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
   ASSERT_TRUE(decoder.WaitCalls(1));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);

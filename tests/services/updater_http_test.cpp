@@ -9,8 +9,8 @@
 namespace tavrin {
 namespace {
 
-using testing::HttpAnswer;
-using testing::LocalHttpServer;
+using test::HttpAnswer;
+using test::LocalHttpServer;
 using Clock = std::chrono::steady_clock;
 
 const std::string kProductFeed =
