@@ -22,10 +22,12 @@ install_missing() {
   fi
 }
 
+# Line tables only (-g1): enough for sanitizer stack traces, and far cheaper to build than -g.
 build_tree() {  # build_tree DIR [CMAKE ARGS...]
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -53,11 +55,11 @@ case "${1:-}" in
     build_tree build
     run_tests build
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
-    build_tree build-asan -DTAVRIN_SANITIZE=address,undefined
+    build_tree build-asan -DTAVRIN_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
       run_tests build-asan
     echo "== threaded layers under ThreadSanitizer" >&2
-    build_tree build-tsan -DTAVRIN_SANITIZE=thread -DTAVRIN_GUI=OFF
+    build_tree build-tsan -DTAVRIN_SANITIZE=thread -DTAVRIN_GUI=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
     TSAN_OPTIONS=halt_on_error=1 run_tests build-tsan
     ;;
   *)

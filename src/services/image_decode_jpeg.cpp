@@ -123,12 +123,8 @@ void readSampledRows(j_decompress_ptr cinfo, JpegJob& job) {
   }
 }
 
-// Returns false with job.failure set; a library error arrives here through the longjmp.
-bool runDecode(j_decompress_ptr cinfo, JpegErrorManager& err, JpegJob& job) {
-  if (setjmp(err.escape)) {
-    job.failure = Fail(err.message);
-    return false;
-  }
+// Kept out of line so that none of its locals share a frame with the setjmp below.
+[[gnu::noinline]] bool decodeSteps(j_decompress_ptr cinfo, JpegJob& job) {
   jpeg_create_decompress(cinfo);
   jpeg_progress_mgr progress{};
   progress.progress_monitor = &limitScans;
@@ -141,6 +137,15 @@ bool runDecode(j_decompress_ptr cinfo, JpegErrorManager& err, JpegJob& job) {
   readSampledRows(cinfo, job);
   jpeg_finish_decompress(cinfo);
   return true;
+}
+
+// Returns false with job.failure set; a library error arrives here through the longjmp.
+bool runDecode(j_decompress_ptr cinfo, JpegErrorManager& err, JpegJob& job) {
+  if (setjmp(err.escape)) {
+    job.failure = Fail(err.message);
+    return false;
+  }
+  return decodeSteps(cinfo, job);
 }
 
 }  // namespace
