@@ -139,12 +139,10 @@ void readSampledRows(j_decompress_ptr cinfo, JpegJob& job) {
   return true;
 }
 
-// Returns false with job.failure set; a library error arrives here through the longjmp.
+// Returns false on failure; a library error arrives here through the longjmp with its text in
+// err.message. Nothing else happens in this frame, so no local can be clobbered.
 bool runDecode(j_decompress_ptr cinfo, JpegErrorManager& err, JpegJob& job) {
-  if (setjmp(err.escape)) {
-    job.failure = Fail(err.message);
-    return false;
-  }
+  if (setjmp(err.escape)) return false;
   return decodeSteps(cinfo, job);
 }
 
@@ -159,7 +157,7 @@ Result<RgbaImage> decodeJpegThumbnail(ThumbnailBytes data, int size) {
   err.base.emit_message = &emitMessage;
   const bool ok = runDecode(&cinfo, err, job);
   jpeg_destroy_decompress(&cinfo);
-  if (!ok) return job.failure;
+  if (!ok) return err.message[0] != '\0' ? Fail(err.message) : job.failure;
   return job.sampler->Finish();
 }
 

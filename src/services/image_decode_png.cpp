@@ -86,14 +86,19 @@ void readSampledPixels(png_structp png, png_infop info, PngJob& job) {
   }
 }
 
-// No C++ object with a destructor lives in a frame a longjmp from libpng can cross.
-bool runDecode(png_structp png, png_infop info, PngJob& job) {
-  if (setjmp(png_jmpbuf(png))) return false;
+// No C++ object with a destructor lives in a frame a longjmp from libpng can cross; kept out of
+// line so that none of its locals share a frame with the setjmp below.
+[[gnu::noinline]] bool decodeSteps(png_structp png, png_infop info, PngJob& job) {
   png_set_read_fn(png, &job, &readFromMemory);
   if (!prepare(png, info, job)) return false;
   readSampledPixels(png, info, job);
   png_read_end(png, nullptr);  // a file cut off after the pixels still counts as damaged
   return true;
+}
+
+bool runDecode(png_structp png, png_infop info, PngJob& job) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  return decodeSteps(png, info, job);
 }
 
 }  // namespace
