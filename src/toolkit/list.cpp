@@ -13,23 +13,23 @@ struct ListLocal {
   float shownY = 0;  // offset this list asked for last frame
 };
 
-int indexOf(const ListSpec& spec, const std::string& key) {
-  for (int i = 0; i < spec.count; ++i)
-    if (spec.keyOf(i) == key) return i;
+int indexOf(const ListSpec& rows, const std::string& key) {
+  for (int i = 0; i < rows.count; ++i)
+    if (rows.keyOf(i) == key) return i;
   return -1;
 }
 
 }  // namespace
 
-void SelectByClick(Selection& selection, ListState& state, const ListSpec& spec, int clicked,
+void SelectByClick(Selection& selection, ListState& state, const ListSpec& rows, int clicked,
                    unsigned mods) {
-  std::string key = spec.keyOf(clicked);
+  std::string key = rows.keyOf(clicked);
   bool ctrl = mods & Ctrl, shift = mods & Shift;
-  int anchor = shift && !state.anchor.empty() ? indexOf(spec, state.anchor) : -1;
+  int anchor = shift && !state.anchor.empty() ? indexOf(rows, state.anchor) : -1;
   if (anchor >= 0) {
     if (!ctrl) selection.clear();
     for (int i = std::min(anchor, clicked); i <= std::max(anchor, clicked); ++i)
-      selection.insert(spec.keyOf(i));
+      selection.insert(rows.keyOf(i));
     return;
   }
   if (ctrl && selection.erase(key) == 0) selection.insert(key);
@@ -37,12 +37,12 @@ void SelectByClick(Selection& selection, ListState& state, const ListSpec& spec,
   state.anchor = key;
 }
 
-El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, const ListSpec& spec,
+El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, const ListSpec& rows,
                const std::function<void(ListRow&)>& row) {
   const Theme& theme = ui.CurrentTheme();
   if (!style.fill.Visible()) style.fill = theme.background;
   const Edges pad = style.padding;
-  const float gap = style.gap, rowH = spec.rowHeight;
+  const float gap = style.gap, rowH = rows.rowHeight;
   El list = Scroll(ui, std::move(style));
   Node& node = ui.NodeAt(list.index());
   const std::string key = node.style.key;
@@ -52,7 +52,7 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
   if (node.scrollY != local.shownY) state.scrollY = node.scrollY;
   Rect last = list.rect();
   float viewport = last.h > 0 ? last.h : ui.Window().h;
-  int count = std::max(0, spec.count);
+  int count = std::max(0, rows.count);
   float content = pad.Vertical() + count * rowH + std::max(0, count - 1) * gap;
   float limit = last.h > 0 ? std::max(0.0f, content - viewport) : content;
   state.scrollY = std::clamp(state.scrollY, 0.0f, limit);
@@ -67,7 +67,7 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
   list.Add([&] {
     if (first > 0) Box(ui, {.height = first * stride - gap, .shrink = false});
     for (int i = first; i < end; ++i) {
-      std::string itemKey = spec.keyOf(i);
+      std::string itemKey = rows.keyOf(i);
       El item = Pressable(ui, {.key = key + "/" + itemKey,
                                .width = Fill,
                                .height = rowH,
@@ -75,7 +75,7 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
                                .radius = theme.radius,
                                .cursor = Cursor::Default});
       Interaction in = item.interaction();
-      if (in.clicked) SelectByClick(selection, state, spec, i, ui.PointerMods());
+      if (in.clicked) SelectByClick(selection, state, rows, i, ui.PointerMods());
       bool selected = selection.count(itemKey) > 0;
       Style& s = item.style();
       s.fill = selected ? (active ? theme.accent.WithAlpha(kSelectedTint) : theme.inactiveAccent)

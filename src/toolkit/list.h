@@ -42,11 +42,11 @@ struct ListRow {
   bool selected, hovered, pressed;
 };
 
-El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, const ListSpec& spec,
+El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, const ListSpec& rows,
                const std::function<void(ListRow&)>& row);
 
 // The selection rule of a click with these modifiers on item `clicked`.
-void SelectByClick(Selection& selection, ListState& state, const ListSpec& spec, int clicked,
+void SelectByClick(Selection& selection, ListState& state, const ListSpec& rows, int clicked,
                    unsigned mods);
 
 }  // namespace tavrin::ui

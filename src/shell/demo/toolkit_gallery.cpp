@@ -130,41 +130,41 @@ struct Gallery {
     if (belowTrigger) s.margin = {4, 0, 0, 0};
   }
 
-  bool menuItem(Ui& ui, PopupMenu& menu, const Palette& p, const ItemSpec& spec) {
+  bool menuItem(Ui& ui, PopupMenu& menu, const Palette& p, const ItemSpec& entry) {
     Style style{.width = Fill,
                 .padding = {6, 10},
                 .gap = 8,
                 .align = Center,
                 .radius = 5,
-                .disabled = spec.disabled,
-                .label = spec.label};
-    MenuItem item = spec.checkSlot ? menu.RadioItem(std::move(style), spec.selected)
-                                   : menu.Item(std::move(style));
-    bool lit = !spec.disabled && (item.el.pressed() || item.highlighted);
+                .disabled = entry.disabled,
+                .label = entry.label};
+    MenuItem item = entry.checkSlot ? menu.RadioItem(std::move(style), entry.selected)
+                                    : menu.Item(std::move(style));
+    bool lit = !entry.disabled && (item.el.pressed() || item.highlighted);
     item.el.style().fill = !lit                ? kTransparent
-                           : spec.danger       ? p.dangerHover
+                           : entry.danger      ? p.dangerHover
                            : item.el.pressed() ? p.menuPressed
                                                : p.menuHover;
-    Color label = spec.danger ? p.danger : p.text;
-    Color icon = spec.danger ? p.danger : spec.selected ? p.accent : p.muted;
-    if (spec.disabled) label = icon = p.tertiary;
+    Color label = entry.danger ? p.danger : p.text;
+    Color icon = entry.danger ? p.danger : entry.selected ? p.accent : p.muted;
+    if (entry.disabled) label = icon = p.tertiary;
     item.el.Add([&] {
-      if (spec.checkSlot) {
+      if (entry.checkSlot) {
         Box(ui, {.width = 14, .height = 14, .shrink = false, .justify = Center, .align = Center},
             [&] {
-              if (spec.selected) Icon(ui, icons.check, {.width = 12, .height = 12, .color = icon});
+              if (entry.selected) Icon(ui, icons.check, {.width = 12, .height = 12, .color = icon});
             });
-      } else if (spec.icon) {
-        Icon(ui, *spec.icon, {.width = 13, .height = 13, .shrink = false, .color = icon});
+      } else if (entry.icon) {
+        Icon(ui, *entry.icon, {.width = 13, .height = 13, .shrink = false, .color = icon});
       }
-      Text(ui, spec.label,
+      Text(ui, entry.label,
            {.grow = 1,
             .minWidth = 0,
             .color = label,
             .fontSize = 12.5f,
-            .weight = spec.selected ? 500.0f : 400.0f});
-      if (!spec.shortcut.empty())
-        Text(ui, spec.shortcut,
+            .weight = entry.selected ? 500.0f : 400.0f});
+      if (!entry.shortcut.empty())
+        Text(ui, entry.shortcut,
              {.shrink = false, .margin = {0, 0, 0, 12}, .color = p.tertiary, .fontSize = 11});
     });
     return item.chosen;
