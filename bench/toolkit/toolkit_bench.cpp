@@ -1,12 +1,15 @@
-// toolkit_bench: cost of one busy frame and frames drawn by an idle window.
+// toolkit_bench: cost of one busy frame, and of a real window idle and with a spinner.
 //   toolkit_bench [--png FILE]   (the idle part needs a display, e.g. under xvfb-run;
 //                                --png also writes the busy frame, to look at it)
 // 1. Build + layout + paint of an 820 x 588 frame as busy as the settings page (about 40
 //    texts, 10 cards, icons, one glass panel): median over many frames, and its share of a
 //    60 fps frame budget.
-// 2. Frames drawn in 2 seconds by a window with nothing moving, beside the same window with a
-//    spinner turning.
+// 2. A real GtkHost window showing that page for 3 seconds with nothing moving, beside the
+//    same window with one spinner turning in its glass panel: frames drawn and the process's CPU
+//    time (user + system, getrusage) as a share of one core. Goals: idle 0 frames; spinner under 5
+//    %.
 #include <gtk/gtk.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +31,7 @@ SvgIcon gear() {
   return icon.ok() ? *icon : SvgIcon{};
 }
 
-void settingsLikePage(Ui& ui, const SvgIcon& icon) {
+void settingsLikePage(Ui& ui, const SvgIcon& icon, bool spinning = false) {
   const Color text = Hex("#1A1A1A"), muted = Hex("#5E5E5E"), card = Hex("#FFFFFF"),
               border = Hex("#0000000F"), accent = Hex("#0067C0");
   ui.Root().style().fill = Hex("#F3F3F3");
@@ -152,7 +155,10 @@ void settingsLikePage(Ui& ui, const SvgIcon& icon) {
        .absolute = true,
        .bottom = 14,
        .left = 18},
-      [&] { Text(ui, "12 items · 24.6 MB", {.color = muted, .fontSize = 12, .tabular = true}); });
+      [&] {
+        if (spinning) Spinner(ui, {.width = 13, .height = 13, .color = accent});
+        Text(ui, "12 items · 24.6 MB", {.color = muted, .fontSize = 12, .tabular = true});
+      });
 }
 
 void frameCost(const char* png) {
@@ -164,6 +170,7 @@ void frameCost(const char* png) {
   for (int i = 0; i < 300; ++i) {
     auto start = std::chrono::steady_clock::now();
     host.Advance(16);
+    host.Move(400, i % 2 ? 300 : 301);  // input: the whole frame is built and painted again
     host.Frame();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
@@ -180,20 +187,29 @@ void frameCost(const char* png) {
       median, ms[ms.size() * 9 / 10], median / (1000.0 / 60) * 100);
 }
 
-uint64_t framesIn2Seconds(bool spinning) {
+double cpuSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+struct WindowCost {
+  uint64_t frames = 0;
+  double cpuShare = 0;  // of one core
+};
+
+WindowCost measureWindow(bool spinning) {
+  constexpr unsigned kMeasureMs = 3000;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 820, 588);
-  uint64_t before = 0, after = 0;
+  WindowCost cost;
   {
-    tavrin::shell::GtkHost host(GTK_WINDOW(window), [&](Ui& ui) {
-      ui.Root().style().fill = Hex("#F3F3F3");
-      Column(ui, {.padding = 20, .gap = 8}, [&] {
-        Text(ui, "Nothing moves here · 静止", {.fontSize = 14});
-        if (spinning) Spinner(ui, {.width = 16, .height = 16, .color = Hex("#0067C0")});
-      });
-    });
+    SvgIcon icon = gear();
+    tavrin::shell::GtkHost host(GTK_WINDOW(window),
+                                [&](Ui& ui) { settingsLikePage(ui, icon, spinning); });
     gtk_widget_show_all(window);
-    // Let the window map and settle, then count for two seconds.
+    // Let the window map and settle, then measure.
     auto run = [](unsigned ms) {
       GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
       g_timeout_add(
@@ -207,12 +223,16 @@ uint64_t framesIn2Seconds(bool spinning) {
       g_main_loop_unref(loop);
     };
     run(500);
-    before = host.FramesDrawn();
-    run(2000);
-    after = host.FramesDrawn();
+    uint64_t before = host.FramesDrawn();
+    double cpu = cpuSeconds();
+    auto start = std::chrono::steady_clock::now();
+    run(kMeasureMs);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.cpuShare = (cpuSeconds() - cpu) / wall;
+    cost.frames = host.FramesDrawn() - before;
   }
   gtk_widget_destroy(window);
-  return after - before;
+  return cost;
 }
 
 }  // namespace
@@ -223,8 +243,10 @@ int main(int argc, char** argv) {
     std::printf("idle window: skipped (no display)\n");
     return 0;
   }
-  uint64_t idle = framesIn2Seconds(false), spinning = framesIn2Seconds(true);
-  std::printf("frames drawn in 2 s: idle window %llu, same window with a spinner %llu\n",
-              static_cast<unsigned long long>(idle), static_cast<unsigned long long>(spinning));
+  WindowCost idle = measureWindow(false), spinning = measureWindow(true);
+  std::printf("idle window:    %llu frames in 3 s, %.1f%% of a core (goal: 0 frames)\n",
+              static_cast<unsigned long long>(idle.frames), idle.cpuShare * 100);
+  std::printf("spinner window: %llu frames in 3 s, %.1f%% of a core (goal: under 5%%)\n",
+              static_cast<unsigned long long>(spinning.frames), spinning.cpuShare * 100);
   return 0;
 }

@@ -65,6 +65,13 @@ void ChildrenInPaintOrder(const NodeList& nodes, int i, std::vector<int>& out) {
 
 Painter::~Painter() {
   for (auto& [key, entry] : masks_) cairo_surface_destroy(entry.first);
+  forgetGlass();
+}
+
+void Painter::forgetGlass() {
+  for (auto& [index, kept] : glassBlurs_)
+    if (kept.region) cairo_surface_destroy(kept.region);
+  glassBlurs_.clear();
 }
 
 cairo_surface_t* Painter::blurredBox(float w, float h, float radius, float blur, double scale) {
@@ -159,8 +166,10 @@ void Painter::innerShadow(cairo_t* cr, const Node& n, const Shadow& s) {
 
 // Copies what is painted under the element, blurs it and lays it back inside the shape. Inside
 // an opacity group "under" is what the group holds so far, so glass on a fading page blurs the
-// page, not the window behind it.
-void Painter::glass(cairo_t* cr, const Node& n) {
+// page, not the window behind it. A frame that repaints only spinners reuses the last blur of
+// a glass unless a spinner beneath it was painted in this frame.
+void Painter::glass(cairo_t* cr, int index) {
+  const Node& n = (*nodes_)[index];
   const Glass& g = *n.style.glass;
   cairo_surface_t* target = cairo_get_group_target(cr);
   if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
@@ -184,31 +193,47 @@ void Painter::glass(cairo_t* cr, const Node& n) {
     int rw = std::min(tw, static_cast<int>(std::ceil(x1 + ox + margin))) - rx;
     int rh = std::min(th, static_cast<int>(std::ceil(y1 + oy + margin))) - ry;
     if (rw > 0 && rh > 0) {
-      cairo_surface_flush(target);
-      cairo_surface_t* region = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh);
-      const uint8_t* src = cairo_image_surface_get_data(target);
-      uint8_t* dst = cairo_image_surface_get_data(region);
-      int ss = cairo_image_surface_get_stride(target), ds = cairo_image_surface_get_stride(region);
-      for (int row = 0; row < rh; ++row)
-        std::memcpy(dst + static_cast<size_t>(row) * ds,
-                    src + static_cast<size_t>(ry + row) * ss + static_cast<size_t>(rx) * 4,
-                    static_cast<size_t>(rw) * 4);
-      BoxBlur(dst, rw, rh, ds, 4, static_cast<float>(g.blur / 2 * scale));
-      cairo_surface_mark_dirty(region);
+      GlassBlur& kept = glassBlurs_[index];
+      Rect device{static_cast<float>(rx - ox), static_cast<float>(ry - oy), static_cast<float>(rw),
+                  static_cast<float>(rh)};
+      bool reuse = partial_ && kept.region && kept.device == device &&
+                   std::none_of(spinners_.begin(), spinners_.end(), [&](const Rect& r) {
+                     return r.x < device.x + device.w && device.x < r.x + r.w &&
+                            r.y < device.y + device.h && device.y < r.y + r.h;
+                   });
+      if (!reuse) {
+        if (kept.region) cairo_surface_destroy(kept.region);
+        kept = {device, blurred(target, rx, ry, rw, rh, static_cast<float>(g.blur / 2 * scale))};
+      }
       cairo_save(cr);
       shape(cr, n);
       cairo_clip(cr);
       cairo_identity_matrix(cr);
-      cairo_set_source_surface(cr, region, rx - ox, ry - oy);
+      cairo_set_source_surface(cr, kept.region, device.x, device.y);
       cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);  // the blur replaces what it was made of
       cairo_paint(cr);
       cairo_restore(cr);
-      cairo_surface_destroy(region);
     }
   }
   setColor(cr, g.tint);
   shape(cr, n);
   cairo_fill(cr);
+}
+
+cairo_surface_t* Painter::blurred(cairo_surface_t* target, int rx, int ry, int rw, int rh,
+                                  float sigma) {
+  cairo_surface_flush(target);
+  cairo_surface_t* region = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh);
+  const uint8_t* src = cairo_image_surface_get_data(target);
+  uint8_t* dst = cairo_image_surface_get_data(region);
+  int ss = cairo_image_surface_get_stride(target), ds = cairo_image_surface_get_stride(region);
+  for (int row = 0; row < rh; ++row)
+    std::memcpy(dst + static_cast<size_t>(row) * ds,
+                src + static_cast<size_t>(ry + row) * ss + static_cast<size_t>(rx) * 4,
+                static_cast<size_t>(rw) * 4);
+  BoxBlur(dst, rw, rh, ds, 4, sigma);
+  cairo_surface_mark_dirty(region);
+  return region;
 }
 
 void Painter::content(cairo_t* cr, const Node& n) {
@@ -242,6 +267,12 @@ void Painter::content(cairo_t* cr, const Node& n) {
       double line = std::max(1.5, size * 0.12), radius = size / 2 - line / 2;
       double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
       double turn = std::fmod(now_, 1.0) * 2 * M_PI;
+      double x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;  // glass above re-blurs
+      cairo_user_to_device(cr, &x0, &y0);
+      cairo_user_to_device(cr, &x1, &y1);
+      spinners_.push_back(
+          {static_cast<float>(std::min(x0, x1) - 2), static_cast<float>(std::min(y0, y1) - 2),
+           static_cast<float>(std::fabs(x1 - x0) + 4), static_cast<float>(std::fabs(y1 - y0) + 4)});
       cairo_set_line_width(cr, line);
       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
       setColor(cr, n.color.WithAlpha(0.2f));
@@ -273,7 +304,7 @@ void Painter::paintNode(cairo_t* cr, int i) {
 
   for (const Shadow& sh : s.shadows)
     if (!sh.inset && sh.color.Visible()) outerShadow(cr, n, sh);
-  if (s.glass) glass(cr, n);
+  if (s.glass) glass(cr, i);
   if (s.fill.Visible()) {
     setColor(cr, s.fill);
     shape(cr, n);
@@ -320,7 +351,11 @@ void Painter::paintNode(cairo_t* cr, int i) {
   cairo_restore(cr);
 }
 
-void Painter::Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now) {
+void Painter::Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now,
+                    bool partial) {
+  partial_ = partial;
+  spinners_.clear();
+  if (!partial) forgetGlass();
   nodes_ = &nodes;
   text_ = &text;
   now_ = now;

@@ -3,12 +3,15 @@
 //   Painter painter;
 //   painter.Paint(cr, nodes, text, nowSeconds);
 // Glass reads back what is already painted, so it needs cr's target to be an image surface
-// (the runtime always paints into one). Blurred shadow masks are cached between frames.
+// (the runtime always paints into one). Blurred shadow masks are cached between frames. A
+// partial paint (the same tree as the last paint, clipped to where spinners turn) reuses the
+// last blur of each glass that has no spinner painted beneath it.
 
 #include <cairo.h>
 
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "toolkit/node.h"
@@ -25,14 +28,18 @@ class Painter {
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  void Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now);
+  void Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now,
+             bool partial = false);
 
  private:
   using MaskKey = std::tuple<int, int, int, int, int>;  // w, h, radius, blur, scale (x16)
   void paintNode(cairo_t* cr, int i);
   void outerShadow(cairo_t* cr, const Node& n, const Shadow& s);
   void innerShadow(cairo_t* cr, const Node& n, const Shadow& s);
-  void glass(cairo_t* cr, const Node& n);
+  void glass(cairo_t* cr, int index);
+  static cairo_surface_t* blurred(cairo_surface_t* target, int rx, int ry, int rw, int rh,
+                                  float sigma);
+  void forgetGlass();
   void content(cairo_t* cr, const Node& n);
   cairo_surface_t* blurredBox(float w, float h, float radius, float blur, double scale);
 
@@ -40,6 +47,13 @@ class Painter {
   TextEngine* text_ = nullptr;
   double now_ = 0;
   std::map<MaskKey, std::pair<cairo_surface_t*, int>> masks_;  // mask, frames since use
+  struct GlassBlur {
+    Rect device;  // where the region lies, in the device space of its target
+    cairo_surface_t* region = nullptr;
+  };
+  std::unordered_map<int, GlassBlur> glassBlurs_;  // by node index, of the last full paint
+  std::vector<Rect> spinners_;                     // painted so far, device space
+  bool partial_ = false;
 };
 
 }  // namespace tavrin::ui

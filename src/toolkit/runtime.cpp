@@ -261,8 +261,9 @@ void Runtime::place() {
 }
 
 // The part of the window a frame must repaint: everything, unless the tree, the input and the
-// window are those of the last painted frame, in which case only spinners moved. Glass that
-// overlaps them is repainted whole, with the margin its blur reads from.
+// window are those of the last painted frame, in which case only spinners moved. Glass above a
+// spinner is repainted whole, with the margin its blur reads from; glass under one keeps its
+// last blur.
 std::optional<Rect> Runtime::spinnerDamage(const NodeList& previous, const FrameInput& input,
                                            double scale, cairo_surface_t* target) const {
   if (!painted_.target || painted_.target != target || painted_.scale != scale ||
@@ -276,11 +277,13 @@ std::optional<Rect> Runtime::spinnerDamage(const NodeList& previous, const Frame
       damage = unite(damage, grown(intersect(places_[i].screen, places_[i].clip), 2));
   }
   if (damage.w <= 0 || damage.h <= 0) return damage;
+  Rect beneath;  // spinners painted before the glass at hand
   for (int i : paintOrder_) {
     const Node& n = nodes_[i];
-    if (!n.style.glass) continue;
+    if (n.kind == Kind::Spinner) beneath = unite(beneath, places_[i].screen);
+    if (!n.style.glass || beneath.w <= 0) continue;
     Rect reach = grown(places_[i].screen, n.style.glass->blur * places_[i].scale + 2);
-    if (overlaps(reach, damage)) damage = unite(damage, reach);
+    if (overlaps(reach, beneath)) damage = unite(damage, reach);
   }
   return intersect(damage, {0, 0, window_.w, window_.h});
 }
@@ -368,7 +371,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_scale(cr, scale, scale);
-    painter_.Paint(cr, nodes_, text_, now_);
+    painter_.Paint(cr, nodes_, text_, now_, damage.has_value());
     cairo_destroy(cr);
     cairo_surface_flush(target);
     painted_ = {target, scale, window_, env_};

@@ -205,46 +205,55 @@ TEST(Paint, GlassInsideAnOpacityGroupBlursTheGroup) {
   }
 }
 
-// A window in which only a spinner turns repaints the spinner (and the glass it sits on),
-// and the result is the frame a full repaint gives.
+// A window in which only a spinner turns repaints the spinner (and glass over it), and the
+// result is the frame a full repaint gives, whether the spinner sits on glass or under it.
 TEST(Paint, SpinnerFramesRepaintOnlyTheSpinner) {
-  auto view = [](Ui& ui) {
-    ui.Root().style().fill = Hex("#F3F3F3");
-    Column(ui, {.padding = 10, .gap = 8}, [&] {
-      Text(ui, "Static text 静止", {.fontSize = 14});
-      Row(ui,
-          {.height = 36,
-           .padding = {0, 14},
-           .gap = 10,
-           .align = Center,
-           .radius = 18,
-           .glass = Glass{Hex("#FFFFFFA0")}},
-          [&] {
-            Spinner(ui, {.width = 13, .height = 13, .color = kAccent});
-            Text(ui, "3 / 10", {.fontSize = 12});
-          });
-      Box(ui, {.width = 120, .height = 30, .fill = Hex("#10B981")});
-    });
-  };
-  TestHost partial(400, 240, view), full(400, 240, view);
-  EXPECT_TRUE(partial.Frame().repaintedAll);
-  partial.Advance(250);
-  FrameResult r = partial.Frame();
-  EXPECT_FALSE(r.repaintedAll);
-  EXPECT_TRUE(r.onlySpinners);
-  EXPECT_LT(r.damage.w * r.damage.h, 400 * 240 / 3);
-  full.Advance(250);
-  full.Frame();
-  int differing = 0;
-  for (float y = 0; y < 240; ++y)
-    for (float x = 0; x < 400; ++x) {
-      Color a = partial.PixelAt(x, y), b = full.PixelAt(x, y);
-      differing += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
-    }
-  EXPECT_EQ(differing, 0);
+  for (bool underGlass : {false, true}) {
+    auto view = [&](Ui& ui) {
+      ui.Root().style().fill = Hex("#F3F3F3");
+      Column(ui, {.padding = 10, .gap = 8}, [&] {
+        Text(ui, "Static text 静止", {.fontSize = 14});
+        Row(ui,
+            {.height = 36,
+             .padding = {0, 14},
+             .gap = 10,
+             .align = Center,
+             .radius = 18,
+             .glass = Glass{Hex("#FFFFFFA0")}},
+            [&] {
+              Spinner(ui, {.width = 13, .height = 13, .color = kAccent});
+              Text(ui, "3 / 10", {.fontSize = 12});
+            });
+        Box(ui, {.width = 120, .height = 30, .fill = Hex("#10B981")});
+      });
+      if (underGlass)
+        Box(ui, {.width = 60,
+                 .height = 30,
+                 .glass = Glass{Hex("#FFFFFF40"), 12},
+                 .absolute = true,
+                 .top = 30,
+                 .left = 16});
+    };
+    TestHost partial(400, 240, view), full(400, 240, view);
+    EXPECT_TRUE(partial.Frame().repaintedAll);
+    partial.Advance(250);
+    FrameResult r = partial.Frame();
+    EXPECT_FALSE(r.repaintedAll);
+    EXPECT_TRUE(r.onlySpinners);
+    EXPECT_LT(r.damage.w * r.damage.h, 400 * 240 / 3);
+    full.Advance(250);
+    full.Frame();
+    int differing = 0;
+    for (float y = 0; y < 240; ++y)
+      for (float x = 0; x < 400; ++x) {
+        Color a = partial.PixelAt(x, y), b = full.PixelAt(x, y);
+        differing += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+      }
+    EXPECT_EQ(differing, 0) << "under glass: " << underGlass;
 
-  partial.Move(20, 120);  // input: everything again
-  EXPECT_TRUE(partial.Frame().repaintedAll);
+    partial.Move(20, 120);  // input: everything again
+    EXPECT_TRUE(partial.Frame().repaintedAll);
+  }
 }
 
 }  // namespace
