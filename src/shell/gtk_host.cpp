@@ -29,26 +29,12 @@ const char* cursorName(ui::Cursor c) {
   return i < std::size(names) ? names[i] : "default";
 }
 
-GdkWindowEdge gdkEdge(ui::WindowEdge edge) {
-  switch (edge) {
-    case ui::WindowEdge::North:
-      return GDK_WINDOW_EDGE_NORTH;
-    case ui::WindowEdge::NorthEast:
-      return GDK_WINDOW_EDGE_NORTH_EAST;
-    case ui::WindowEdge::East:
-      return GDK_WINDOW_EDGE_EAST;
-    case ui::WindowEdge::SouthEast:
-      return GDK_WINDOW_EDGE_SOUTH_EAST;
-    case ui::WindowEdge::South:
-      return GDK_WINDOW_EDGE_SOUTH;
-    case ui::WindowEdge::SouthWest:
-      return GDK_WINDOW_EDGE_SOUTH_WEST;
-    case ui::WindowEdge::West:
-      return GDK_WINDOW_EDGE_WEST;
-    case ui::WindowEdge::NorthWest:
-      return GDK_WINDOW_EDGE_NORTH_WEST;
-  }
-  return GDK_WINDOW_EDGE_SOUTH_EAST;
+GdkWindowEdge gdkEdge(ui::WindowEdge edge) {  // in the order of ui::WindowEdge
+  static constexpr GdkWindowEdge edges[] = {GDK_WINDOW_EDGE_NORTH, GDK_WINDOW_EDGE_NORTH_EAST,
+                                            GDK_WINDOW_EDGE_EAST,  GDK_WINDOW_EDGE_SOUTH_EAST,
+                                            GDK_WINDOW_EDGE_SOUTH, GDK_WINDOW_EDGE_SOUTH_WEST,
+                                            GDK_WINDOW_EDGE_WEST,  GDK_WINDOW_EDGE_NORTH_WEST};
+  return edges[static_cast<size_t>(edge)];
 }
 
 }  // namespace

@@ -362,8 +362,11 @@ struct Gallery {
       stylePanel(popup, p, false, 216);
       if (menuItem(ui, menu, p, {.icon = &icons.folder, .label = "Show in file manager"}))
         lastAction = "Show " + row.key;
-      if (menuItem(ui, menu, p, {.icon = &icons.copy, .label = "Copy path"}))
-        lastAction = "Copy " + row.key;
+      if (menuItem(ui, menu, p, {.icon = &icons.copy, .label = "Copy path"})) {
+        ui.CopyText("/home/photos/2024/trip/IMG_" + std::to_string(20240000 + row.index) +
+                    ".jpg");
+        lastAction = "Copied the path of " + row.key;
+      }
       separator(ui, p);
       if (menuItem(ui, menu, p, {.icon = &icons.trash, .label = "Remove", .danger = true}))
         lastAction = "Remove " + row.key;
