@@ -95,7 +95,9 @@ int main() {
   for (int i = 0; i < 10; ++i) bigHost.Frame(), smallHost.Frame();  // fonts and caches warm
 
   std::vector<double> bigMs, smallMs;
-  auto time = [](TestHost& host) {
+  int frame = 0;
+  auto time = [&frame](TestHost& host) {
+    host.Move(700, ++frame % 2 ? 20 : 21);  // input: the whole frame is built and painted again
     auto start = std::chrono::steady_clock::now();
     host.Frame();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
