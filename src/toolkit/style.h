@@ -21,8 +21,11 @@
 //   position   absolute (out of flow, placed by top/right/bottom/left against the parent's
 //              outer box; Fill then means the parent's outer size), z (paint order among siblings)
 //   pointer    pressable (hover, press, click; pointer cursor), disabled, passThrough (the
-//              element and everything inside it are invisible to the pointer), modal (only this
-//              subtree takes the pointer and shortcut tests answer false), cursor
+//              element and everything inside it are invisible to the pointer), passThroughSelf
+//              (the element itself lets the pointer through, even with a key, fill or glass,
+//              while its children still take it: a frame around floating buttons), modal (only
+//              this subtree takes the pointer and shortcut tests answer false), cursor (the
+//              Resize* cursors name the window edge they resize)
 //   a11y       label (accessible name), tooltip
 //   text       fontSize, weight (400-800), tabular (tabular figures), wrap (else one line),
 //              ellipsis (an overflowing single line ends in "..."), lineHeight (factor)
@@ -63,6 +66,7 @@ struct Edges {
   constexpr Edges(float t, float r, float b, float l) : top(t), right(r), bottom(b), left(l) {}
   constexpr float Horizontal() const { return left + right; }
   constexpr float Vertical() const { return top + bottom; }
+  constexpr bool operator==(const Edges&) const = default;
 };
 
 enum Align : uint8_t { Start, Center, End, Spread };
@@ -71,20 +75,36 @@ struct Border {
   float width = 0;
   Color color{};
   bool dashed = false;
+  constexpr bool operator==(const Border&) const = default;
 };
 
 struct Shadow {
   float x = 0, y = 0, blur = 0, spread = 0;
   Color color{};
   bool inset = false;
+  constexpr bool operator==(const Shadow&) const = default;
 };
 
 struct Glass {
   Color tint{};
   float blur = 24;
+  constexpr bool operator==(const Glass&) const = default;
 };
 
-enum class Cursor : uint8_t { Default, Pointer, Text, Move };
+enum class Cursor : uint8_t {
+  Default,
+  Pointer,
+  Text,
+  Move,
+  ResizeN,
+  ResizeNE,
+  ResizeE,
+  ResizeSE,
+  ResizeS,
+  ResizeSW,
+  ResizeW,
+  ResizeNW
+};
 
 struct Style {
   std::string key{};
@@ -113,7 +133,8 @@ struct Style {
   std::optional<float> top{}, right{}, bottom{}, left{};
   int z = 0;
 
-  bool pressable = false, disabled = false, passThrough = false, modal = false;
+  bool pressable = false, disabled = false, passThrough = false, passThroughSelf = false,
+       modal = false;
   std::optional<Cursor> cursor{};
 
   std::string label{}, tooltip{};
@@ -121,6 +142,8 @@ struct Style {
   float fontSize = 13, weight = 400;
   bool tabular = false, wrap = false, ellipsis = false;
   float lineHeight = 0;
+
+  bool operator==(const Style&) const = default;
 };
 
 }  // namespace tavrin::ui

@@ -9,6 +9,7 @@
 //   host.Advance(110); host.Frame();               // 110 ms later
 //   host.RectOf("cmd-add-btn"); host.FillOf(...); host.OpacityOf(...); host.TextOf(...);
 //   host.SavePng("/tmp/frame.png");
+//   host.Clipboard();                              // the last text a view copied
 // Queries answer for the last frame; a key that was not built gives empty values.
 
 #include <cairo.h>
@@ -35,6 +36,8 @@ class TestHost {
   void Release(Button button = Button::Primary, unsigned mods = NoMods);
   void Click(float x, float y);  // move there, press and release
   void Wheel(float dy);
+  void WheelAt(float x, float y, float dy);  // there, without a move first (entering the window)
+  void Cancel();                             // the grab was lost: held buttons are up
   void KeyDown(Key key, unsigned mods = NoMods);
   void Drop(std::vector<std::string> paths);
   void Leave();
@@ -51,6 +54,7 @@ class TestHost {
   std::string TextOf(std::string_view key) const;  // as drawn, after shortening
   bool DisabledOf(std::string_view key) const;
   std::string LabelOf(std::string_view key) const;
+  const std::string& Clipboard() const { return clipboard_; }
   Color PixelAt(float x, float y) const;  // straight alpha, from the last painted frame
   Status SavePng(const std::string& path) const;
   Runtime& runtime() { return rt_; }
@@ -64,6 +68,7 @@ class TestHost {
   double now_ = 0;
   float x_ = 0, y_ = 0;
   FrameInput input_;
+  std::string clipboard_;
   cairo_surface_t* surface_;
 };
 

@@ -2,10 +2,22 @@
 // answered from the runtime's state.
 #include "toolkit/ui.h"
 
+#include <cassert>
+
 namespace tavrin::ui {
 
 Style& El::style() {
   return ui_->nodes_[index_].style;
+}
+
+// Only containers change kind, and only while they are empty: a leaf's content or children
+// laid out along another axis would be lost.
+El& El::as(Kind kind) {
+  Node& n = ui_->nodes_[index_];
+  assert(n.first < 0 && (n.kind == Kind::Row || n.kind == Kind::Column || n.kind == Kind::Box));
+  if (n.first < 0 && (n.kind == Kind::Row || n.kind == Kind::Column || n.kind == Kind::Box))
+    n.kind = kind;
+  return *this;
 }
 
 Interaction El::interaction() const {
@@ -19,7 +31,7 @@ Rect El::rect() const {
   return key.empty() ? Rect{} : ui_->rt_.ScreenRect(key);
 }
 
-Ui::Ui(Runtime& rt, std::vector<Node>& nodes) : rt_(rt), nodes_(nodes) {
+Ui::Ui(Runtime& rt, NodeList& nodes) : rt_(rt), nodes_(nodes) {
   stack_.push_back(0);
   themes_.push_back(Theme::For(rt.env_.dark));
 }
@@ -60,7 +72,7 @@ float Ui::Animate(std::string_view key, float target, double durationMs, const C
     return target;
   }
   if (target != a.to) a = {a.At(rt_.now_), target, rt_.now_, durationMs / 1000.0, curve};
-  if (rt_.now_ - a.start < a.duration) rt_.animating_ = true;
+  if (rt_.now_ - a.start < a.duration) rt_.animating_ = rt_.animated_ = true;
   return a.At(rt_.now_);
 }
 
@@ -77,10 +89,7 @@ El Ui::Make(Kind kind, Style&& style) {
   else
     p.first = index;
   p.last = index;
-  if (!n.style.key.empty()) {
-    Runtime::KeyState& state = rt_.keyState(n.style.key);
-    if (kind == Kind::Scroll) n.scrollY = state.scrollY;
-  }
+  if (kind == Kind::Scroll && !n.style.key.empty()) n.scrollY = rt_.keyState(n.style.key).scrollY;
   if (n.style.modal) rt_.modalShown_ = true;
   if (kind == Kind::Spinner) rt_.animating_ = true;
   return El(*this, index);
