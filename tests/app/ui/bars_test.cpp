@@ -30,6 +30,22 @@ TEST_F(BarTest, TitleBarKeepsClearOfTheCaptionButtons) {
   }
 }
 
+TEST_F(BarTest, TitleAreaMaximisesOnDoubleClickAndOpensTheWindowMenu) {
+  Frame();
+  host.MoveTo("tb-title");
+  host.Press();
+  host.Release();
+  EXPECT_EQ(host.Frame().window, ui::WindowAction::None);
+  host.Advance(100);
+  host.Press();
+  host.Release();
+  EXPECT_EQ(host.Frame().window, ui::WindowAction::ToggleMaximize);
+  host.MoveTo("tb-drag");
+  host.Press(ui::Button::Secondary);
+  host.Release(ui::Button::Secondary);
+  EXPECT_EQ(host.Frame().window, ui::WindowAction::ShowMenu);
+}
+
 TEST_F(BarTest, PageButtonsToggleTheirPageAndTheBackButtonSlidesIn) {
   Frame();
   EXPECT_FALSE(host.Exists("tb-back-slot"));
