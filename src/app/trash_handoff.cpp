@@ -32,11 +32,17 @@ class Reply {
 };
 
 // Held only by the posted request: when the request goes, run or not, the worker has an answer.
-struct AnswerWhenDropped {
-  std::shared_ptr<Reply> reply;
+class AnswerWhenDropped {
+ public:
+  explicit AnswerWhenDropped(std::shared_ptr<Reply> reply) : reply_(std::move(reply)) {}
   ~AnswerWhenDropped() {
-    reply->Give(Fail("the program closed before the file could be moved to the trash"));
+    reply_->Give(Fail("the program closed before the file could be moved to the trash"));
   }
+  AnswerWhenDropped(const AnswerWhenDropped&) = delete;
+  AnswerWhenDropped& operator=(const AnswerWhenDropped&) = delete;
+
+ private:
+  std::shared_ptr<Reply> reply_;
 };
 
 }  // namespace
@@ -44,7 +50,7 @@ struct AnswerWhenDropped {
 TrashFunc TrashOnInterfaceThread(DispatchFunc post, TrashFunc trash) {
   return [post = std::move(post), trash = std::move(trash)](const std::string& path) -> Status {
     auto reply = std::make_shared<Reply>();
-    auto dropped = std::make_shared<AnswerWhenDropped>(AnswerWhenDropped{reply});
+    auto dropped = std::make_shared<AnswerWhenDropped>(reply);
     post([reply, dropped, trash, path] { reply->Give(trash(path)); });
     dropped.reset();
     return reply->Wait();

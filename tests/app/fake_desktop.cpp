@@ -24,6 +24,11 @@ bool FakeDesktop::PumpUntil(const std::function<bool()>& done, std::chrono::mill
   }
 }
 
+bool FakeDesktop::WaitForPost(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return posted_.wait_for(lock, limit, [this] { return !loop_.empty(); });
+}
+
 void FakeDesktop::AnswerDialog(std::vector<std::string> paths) {
   Dialog dialog = std::move(dialogs.front());
   dialogs.pop_front();

@@ -30,6 +30,8 @@ class FakeDesktop : public Desktop {
   // Runs posted callbacks until `done` holds; false when `limit` passed first.
   bool PumpUntil(const std::function<bool()>& done,
                  std::chrono::milliseconds limit = std::chrono::seconds(60));
+  // Waits, without running anything, until a callback is posted; false when `limit` passed.
+  bool WaitForPost(std::chrono::milliseconds limit = std::chrono::seconds(60));
   // Answers the oldest open dialog; the answer arrives later on the main loop, as on a desktop.
   void AnswerDialog(std::vector<std::string> paths);
   // The window was maximised, restored, or entered or left full screen.

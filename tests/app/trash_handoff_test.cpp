@@ -1,0 +1,59 @@
+// A worker's trash request runs on the interface thread while the worker waits for its answer.
+
+#include "app/trash_handoff.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/dispatch_queue.h"
+#include "fake_desktop.h"
+
+namespace tavrin::app::test {
+namespace {
+
+struct Handoff {
+  Handoff() { queue->Attach(&desktop); }
+  FakeDesktop desktop;
+  std::shared_ptr<DispatchQueue> queue = std::make_shared<DispatchQueue>();
+  std::thread::id ranOn;
+  TrashFunc trash =
+      TrashOnInterfaceThread([q = queue](std::function<void()> f) { q->Post(std::move(f)); },
+                             [this](const std::string& path) -> Status {
+                               ranOn = std::this_thread::get_id();
+                               return Fail("trash is full: " + path);
+                             });
+};
+
+TEST(TrashHandoff, WorkerWaitsForTheInterfaceThreadsAnswer) {
+  Handoff h;
+  std::atomic<bool> returned{false};
+  Status answer;
+  std::thread worker([&] {
+    answer = h.trash("a.jpg");
+    returned = true;
+  });
+  ASSERT_TRUE(h.desktop.WaitForPost());
+  EXPECT_FALSE(returned) << "the worker went on before the trash was done";
+  ASSERT_TRUE(h.desktop.PumpUntil([&] { return returned.load(); }));
+  worker.join();
+  EXPECT_EQ(h.ranOn, std::this_thread::get_id());
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error().message, "trash is full: a.jpg");
+}
+
+TEST(TrashHandoff, RequestDroppedAtExitKeepsTheSourceAndFreesTheWorker) {
+  Handoff h;
+  Status answer;
+  std::thread worker([&] { answer = h.trash("b.jpg"); });
+  ASSERT_TRUE(h.desktop.WaitForPost());
+  h.queue->Close();  // the main loop has gone; nobody will run the request
+  worker.join();
+  EXPECT_EQ(h.ranOn, std::thread::id());
+  ASSERT_FALSE(answer.ok());
+  EXPECT_NE(answer.error().message.find("closed"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavrin::app::test
