@@ -7,9 +7,9 @@
 #include <cerrno>
 
 #include "engine/path_names.h"
-#include "engine/scanner.h"
 #include "engine/unique_fd.h"
 #include "model/sys_error.h"
+#include "model/temp_names.h"
 
 namespace tavrin {
 
@@ -54,14 +54,13 @@ Result<std::string> reserveTempPath(const std::string& folder, const std::string
                                     const std::string& ext) {
   int err = EEXIST;
   for (int n = 1; n <= kMaxNameAttempts && err == EEXIST; ++n) {
-    const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
-    const std::string path = JoinPath(folder, stem + std::string(kTempMarker) + suffix + ext);
+    const std::string path = JoinPath(folder, OwnTempName(stem, n, ext));
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.valid()) return path;
     err = errno;
     if (err != EEXIST) return SysError("open", path, err);
   }
-  return SysError("open", JoinPath(folder, stem + std::string(kTempMarker) + ext), err);
+  return SysError("open", JoinPath(folder, OwnTempName(stem, 1, ext)), err);
 }
 
 void copySourceAttributes(const std::string& temporary, const struct stat& source) {
