@@ -8,6 +8,7 @@
 
 #include "engine/path_names.h"
 #include "engine/unique_fd.h"
+#include "model/file_io.h"
 #include "model/sys_error.h"
 #include "model/temp_names.h"
 
@@ -23,16 +24,6 @@ std::string numberedName(const std::string& path, int n) {
   const std::string_view ext = ExtensionOf(path);
   return path.substr(0, path.size() - ext.size()) + " (" + std::to_string(n) + ")" +
          std::string(ext);
-}
-
-// Atomic against an entry appearing meanwhile: EEXIST when the name is taken.
-int renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // File systems without the flag: a hard link fails on an existing name just the same.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
 }
 
 Status syncPath(const std::string& path, int flags) {
@@ -72,7 +63,7 @@ void copySourceAttributes(const std::string& temporary, const struct stat& sourc
 Result<std::string> moveTempToFinal(const std::string& temporary, const std::string& final) {
   for (int n = 1; n <= kMaxNameAttempts; ++n) {
     const std::string candidate = numberedName(final, n);
-    const int err = renameNoReplace(temporary, candidate);
+    const int err = RenameNoReplace(temporary, candidate);  // atomic against a newcomer
     if (err == 0) return candidate;
     if (err != EEXIST) return SysError("rename", temporary + " " + candidate, err);
   }
