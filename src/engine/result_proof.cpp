@@ -89,14 +89,10 @@ Status proveJpegBytes(std::stop_token token, const std::string& jxlBytes,
   if (::fstat(fd->get(), &st) != 0) return SysError("stat", source, errno);
   JxlDecoderPtr dec = startDecoder(jxlBytes, JXL_DEC_JPEG_RECONSTRUCTION | JXL_DEC_FULL_IMAGE);
   if (!dec) return Fail("cannot start the JXL decoder");
-  StreamComparer compare(source, fd->get(), st.st_size);
-  std::vector<std::uint8_t> out(kChunk);
+  // Room for the source and one byte more: a rebuilt JPEG that needs more is not the source.
+  // The decoder is never asked to go on into a second buffer, which it does slowly.
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(st.st_size) + 1);
   bool reconstructing = false;
-  // Hands the decoder a fresh buffer after comparing what it filled of the last one.
-  auto compareFilled = [&]() -> Status {
-    const std::size_t unused = JxlDecoderReleaseJPEGBuffer(dec.get());
-    return compare.next(out.data(), out.size() - unused);
-  };
   while (true) {
     if (token.stop_requested()) return stopped();
     switch (JxlDecoderProcessInput(dec.get())) {
@@ -105,13 +101,15 @@ Status proveJpegBytes(std::stop_token token, const std::string& jxlBytes,
         JxlDecoderSetJPEGBuffer(dec.get(), out.data(), out.size());
         break;
       case JXL_DEC_JPEG_NEED_MORE_OUTPUT:
-        if (Status s = compareFilled(); !s) return s;
-        JxlDecoderSetJPEGBuffer(dec.get(), out.data(), out.size());
-        break;
-      case JXL_DEC_FULL_IMAGE:
+        return Fail("rebuilt JPEG is longer than the source (" + std::to_string(st.st_size) +
+                    " bytes)");
+      case JXL_DEC_FULL_IMAGE: {
         if (!reconstructing) return Fail("JXL carries no JPEG reconstruction data");
-        if (Status s = compareFilled(); !s) return s;
+        const std::size_t rebuilt = out.size() - JxlDecoderReleaseJPEGBuffer(dec.get());
+        StreamComparer compare(source, fd->get(), st.st_size);
+        if (Status s = compare.next(out.data(), rebuilt); !s) return s;
         return compare.finish();
+      }
       case JXL_DEC_NEED_MORE_INPUT:
         return Fail("JXL file ends early");
       default:
