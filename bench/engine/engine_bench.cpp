@@ -1,7 +1,9 @@
 // Side-by-side timings of the engine against plain shell tools, printed as ratios.
 //   engine_bench scan    ScanInputs vs find -printf over a generated tree of 100,000 files
-//   engine_bench batch   tavrin-cli compress --jobs 2 vs an xargs -P 2 pipeline of
-//                        cjxl + djxl + sha256sum over a generated corpus of photos
+//   engine_bench batch   tavrin-cli compress --jobs 2 vs xargs -P 2 pipelines of cjxl + djxl +
+//                        cmp and of cjxl alone, over generated JPEGs; and over generated PNGs
+//                        (proven by their pixels) vs cjxl alone. One run each: the machine is
+//                        shared, so run it once and note the load.
 // Without an argument both run. Not part of the test suite: timings are not assertions.
 
 #include <fcntl.h>
@@ -99,61 +101,79 @@ void scanBenchmark() {
   fs::remove_all(root);
 }
 
+// Writes `count` photos of about `megapixels` into folder; returns their total size.
+std::int64_t writeCorpus(const fs::path& folder, int count, double megapixels, bool png) {
+  fs::create_directories(folder);
+  std::int64_t bytes = 0;
+  const int width = static_cast<int>(std::sqrt(megapixels * 1e6 * 4 / 3));
+  for (int i = 0; i < count; ++i) {
+    const std::string photo =
+        png ? tavrin::test::makePng(width, width * 3 / 4, 100 + i, 3)
+            : tavrin::test::makeJpeg(
+                  {.width = width, .height = width * 3 / 4, .quality = 90, .seed = i, .noise = 6});
+    bytes += static_cast<std::int64_t>(photo.size());
+    writeBytes(folder / ("photo" + std::to_string(i) + (png ? ".png" : ".jpg")), photo);
+  }
+  return bytes;
+}
+
+struct Timing {
+  double wall = 0, cpu = 0;
+};
+
+// Runs the command once on a corpus cleared of earlier results.
+Timing timeOnce(const std::string& corpus, const std::string& command) {
+  shell("find '" + corpus + "' \\( -name '*.jxl' -o -name '*.check.jpg' \\) -delete");
+  Timing t;
+  t.cpu = childCpuSeconds([&] { t.wall = seconds([&] { shell(command); }); });
+  return t;
+}
+
+void printRatio(const char* what, const Timing& a, const Timing& b, const char* goal) {
+  std::printf("  %s = %.2f wall, %.2f CPU (%s)\n", what, a.wall / b.wall, a.cpu / b.cpu, goal);
+}
+
 void batchBenchmark() {
   const fs::path root = makeTempDir("tavrin-bench-batch");
-  const fs::path corpus = root / "corpus";
-  fs::create_directories(corpus);
-  const int megapixels[] = {2, 3, 4, 5, 6, 8, 10, 12};
-  std::int64_t bytes = 0;
-  for (int i = 0; i < 40; ++i) {
-    const int mp = megapixels[i % 8];
-    const int width = static_cast<int>(std::sqrt(mp * 1e6 * 4 / 3));
-    const std::string jpeg = tavrin::test::makeJpeg(
-        {.width = width, .height = width * 3 / 4, .quality = 90, .seed = i, .noise = 6});
-    bytes += static_cast<std::int64_t>(jpeg.size());
-    writeBytes(corpus / ("photo" + std::to_string(i) + ".jpg"), jpeg);
-  }
-  for (int i = 0; i < 10; ++i) {
-    const std::string png = tavrin::test::makePng(1024, 768, 100 + i, 3);
-    bytes += static_cast<std::int64_t>(png.size());
-    writeBytes(corpus / ("shot" + std::to_string(i) + ".png"), png);
-  }
-  std::printf("batch: corpus of 40 JPEGs (2-12 MP) and 10 PNGs (0.8 MP), %.1f MB\n",
-              static_cast<double>(bytes) / 1048576.0);
+  const fs::path jpegs = root / "jpeg", pngs = root / "png";
+  const std::int64_t jpegBytes = writeCorpus(jpegs, 12, 3.8, false);
+  const std::int64_t pngBytes = writeCorpus(pngs, 8, 1.0, true);
+  std::printf("batch: 12 JPEGs of 3.8 MP (%.1f MB) and 8 PNGs of 1 MP (%.1f MB), 2 at a time\n",
+              static_cast<double>(jpegBytes) / 1048576.0,
+              static_cast<double>(pngBytes) / 1048576.0);
   std::fflush(stdout);
 
+  // What a careful user would script: encode, and for a JPEG rebuild it and compare the bytes.
   const fs::path script = root / "one.sh";
   std::ofstream(script)
       << "#!/bin/sh\n"
-         "case \"$1\" in\n"
-         "  *.png) exec cjxl \"$1\" \"$1.jxl\" -d 0 -e 7 --container=1 2>/dev/null;;\n"
-         "  *) cjxl \"$1\" \"$1.jxl\" --lossless_jpeg=1 -q 100 -e 7 2>/dev/null &&\n"
-         "     djxl \"$1.jxl\" \"$1.check.jpg\" 2>/dev/null &&\n"
-         "     sha256sum \"$1\" \"$1.check.jpg\" > /dev/null;;\n"
+         "case \"$1:$2\" in\n"
+         "  *:*.png) exec cjxl \"$2\" \"$2.jxl\" -d 0 -e 7 --container=1 2>/dev/null;;\n"
+         "  encode:*) exec cjxl \"$2\" \"$2.jxl\" --lossless_jpeg=1 -q 100 -e 7 2>/dev/null;;\n"
+         "  check:*) cjxl \"$2\" \"$2.jxl\" --lossless_jpeg=1 -q 100 -e 7 2>/dev/null &&\n"
+         "     djxl \"$2.jxl\" \"$2.check.jpg\" 2>/dev/null && cmp -s \"$2\" \"$2.check.jpg\";;\n"
          "esac\n";
   fs::permissions(script, fs::perms::owner_all);
-  const std::string c = corpus.string();
-  const std::string clean = "find '" + c + "' -name '*.jxl' -delete -o -name '*.check.jpg' -delete";
-  const std::string xargs = "find '" + c + "' -type f \\( -name '*.jpg' -o -name '*.png' \\) " +
-                            "-print0 | xargs -0 -P 2 -n 1 '" + script.string() + "'";
-  const std::string cli =
-      std::string("'") + TAVRIN_CLI_PATH + "' compress --jobs 2 --effort 7 '" + c + "' > /dev/null";
-  double best[2] = {1e9, 1e9}, cpu[2] = {1e9, 1e9};
-  for (int round = 0; round < 2; ++round) {
-    double wall[2];
-    for (int side : {1, 0}) {
-      shell(clean);
-      const std::string& command = side == 0 ? cli : xargs;
-      const double used = childCpuSeconds([&] { wall[side] = seconds([&] { shell(command); }); });
-      best[side] = std::min(best[side], wall[side]);
-      cpu[side] = std::min(cpu[side], used);
-    }
-    std::printf("  round %d: tavrin-cli %.1f s, xargs pipeline %.1f s (wall)\n", round + 1, wall[0],
-                wall[1]);
-    std::fflush(stdout);
-  }
-  std::printf("batch ratio tavrin-cli/xargs = %.3f wall (best of 2; goal <= 1.05), %.3f CPU\n",
-              best[0] / best[1], cpu[0] / cpu[1]);
+  auto xargs = [&](const fs::path& corpus, const char* mode) {
+    return "find '" + corpus.string() + "' -type f \\( -name '*.jpg' -o -name '*.png' \\) " +
+           "-print0 | xargs -0 -P 2 -n 1 '" + script.string() + "' " + mode;
+  };
+  auto cli = [&](const fs::path& corpus) {
+    return std::string("'") + TAVRIN_CLI_PATH + "' compress --jobs 2 --effort 7 '" +
+           corpus.string() + "' > /dev/null";
+  };
+  const Timing jpegCli = timeOnce(jpegs.string(), cli(jpegs));
+  const Timing jpegChecked = timeOnce(jpegs.string(), xargs(jpegs, "check"));
+  const Timing jpegEncoded = timeOnce(jpegs.string(), xargs(jpegs, "encode"));
+  const Timing pngCli = timeOnce(pngs.string(), cli(pngs));
+  const Timing pngEncoded = timeOnce(pngs.string(), xargs(pngs, "encode"));
+  std::printf("  JPEG: tavrin-cli %.1f s, cjxl+djxl+cmp %.1f s, cjxl alone %.1f s (wall)\n",
+              jpegCli.wall, jpegChecked.wall, jpegEncoded.wall);
+  std::printf("  PNG: tavrin-cli %.1f s, cjxl alone %.1f s (wall)\n", pngCli.wall, pngEncoded.wall);
+  printRatio("JPEG tavrin-cli / xargs cjxl+djxl+cmp", jpegCli, jpegChecked, "goal <= 0.75");
+  printRatio("JPEG tavrin-cli / xargs cjxl alone", jpegCli, jpegEncoded, "goal <= 1.6");
+  printRatio("PNG tavrin-cli with pixel proof / xargs cjxl alone", pngCli, pngEncoded,
+             "the proof's cost");
   fs::remove_all(root);
 }
 

@@ -102,9 +102,11 @@ void BatchReport::finish(std::size_t index) {
     line = t.StatusText + "  " + t.FilePath + " -> " + t.OutputPath + "  " +
            FormatBytes(t.OriginalSize) + " -> " + FormatBytes(t.CompressedSize);
     if (mode_ == ModeCompress) line += "  " + t.SavingsText(tr_);
+    if (!t.SourceKeptReason.empty()) line += "\n    source kept: " + t.SourceKeptReason;
   }
-  // On a terminal only failures interrupt the bar; elsewhere every file gets its line.
-  if (live_ && t.Status != StatusFailed) return;
+  // On a terminal only failures and kept sources interrupt the bar; elsewhere every file gets
+  // its line.
+  if (live_ && t.Status != StatusFailed && t.SourceKeptReason.empty()) return;
   clearBar();
   std::fprintf(out_, "%s\n", line.c_str());
 }

@@ -84,15 +84,7 @@ int run(const CliOptions& options) {
     finished = true;
     stopped = cancelled;
   };
-  callbacks.MoveToTrash = [&queue, &report](const std::string& path) {
-    Status trashed = MoveToDesktopTrash(path);
-    if (!trashed) {
-      queue.Post([&report, path, message = trashed.error().message] {
-        report.Note("Kept " + path + ": it could not be moved to the trash (" + message + ")");
-      });
-    }
-    return trashed;
-  };
+  callbacks.MoveToTrash = MoveToDesktopTrash;  // a failure is shown with the file's line
 
   std::jthread signals([&](std::stop_token done) { watchStopSignals(done, stop, queue); });
   std::jthread batch([&] { RunBatch(stop.get_token(), tasks, translator, settings, callbacks); });

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <thread>
 
+#include "engine/path_names.h"
 #include "engine/pipeline.h"
+#include "model/temp_names.h"
 
 namespace tavrin {
 
@@ -36,6 +39,10 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
     }
     return;
   }
+  // Temporaries of an earlier run that was killed before it could remove them.
+  std::set<std::string> folders;
+  for (const TaskRef& item : pending) folders.insert(FolderOf(item->FilePath));
+  for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
 
   // A fixed pool taking tasks in list order; a task no worker took before the stop stays pending
   // with its text unchanged.

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/unique_fd.h"
+#include "engine/regular_file.h"
 #include "model/sys_error.h"
 
 namespace tavrin {
@@ -90,8 +90,9 @@ JxlKind searchPlainBytes(int fd, std::int64_t size) {
 }  // namespace
 
 JxlKind InspectJxl(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return JxlNative;
+  Result<UniqueFd> opened = openRegularFile(path);  // a pipe named .jxl must not hold us up
+  if (!opened) return JxlNative;
+  const UniqueFd& fd = *opened;
   struct stat st;
   if (::fstat(fd.get(), &st) != 0 || st.st_size < 12) return JxlNative;
   unsigned char start[12];

@@ -7,9 +7,10 @@
 #include <cerrno>
 
 #include "engine/path_names.h"
-#include "engine/scanner.h"
 #include "engine/unique_fd.h"
+#include "model/file_io.h"
 #include "model/sys_error.h"
+#include "model/temp_names.h"
 
 namespace tavrin {
 
@@ -23,16 +24,6 @@ std::string numberedName(const std::string& path, int n) {
   const std::string_view ext = ExtensionOf(path);
   return path.substr(0, path.size() - ext.size()) + " (" + std::to_string(n) + ")" +
          std::string(ext);
-}
-
-// Atomic against an entry appearing meanwhile: EEXIST when the name is taken.
-int renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // File systems without the flag: a hard link fails on an existing name just the same.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
 }
 
 Status syncPath(const std::string& path, int flags) {
@@ -54,14 +45,13 @@ Result<std::string> reserveTempPath(const std::string& folder, const std::string
                                     const std::string& ext) {
   int err = EEXIST;
   for (int n = 1; n <= kMaxNameAttempts && err == EEXIST; ++n) {
-    const std::string suffix = n == 1 ? "" : "-" + std::to_string(n);
-    const std::string path = JoinPath(folder, stem + std::string(kTempMarker) + suffix + ext);
+    const std::string path = JoinPath(folder, OwnTempName(stem, n, ext));
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.valid()) return path;
     err = errno;
     if (err != EEXIST) return SysError("open", path, err);
   }
-  return SysError("open", JoinPath(folder, stem + std::string(kTempMarker) + ext), err);
+  return SysError("open", JoinPath(folder, OwnTempName(stem, 1, ext)), err);
 }
 
 void copySourceAttributes(const std::string& temporary, const struct stat& source) {
@@ -73,7 +63,7 @@ void copySourceAttributes(const std::string& temporary, const struct stat& sourc
 Result<std::string> moveTempToFinal(const std::string& temporary, const std::string& final) {
   for (int n = 1; n <= kMaxNameAttempts; ++n) {
     const std::string candidate = numberedName(final, n);
-    const int err = renameNoReplace(temporary, candidate);
+    const int err = RenameNoReplace(temporary, candidate);  // atomic against a newcomer
     if (err == 0) return candidate;
     if (err != EEXIST) return SysError("rename", temporary + " " + candidate, err);
   }

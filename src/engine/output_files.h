@@ -12,9 +12,9 @@ namespace tavrin {
 // extension. Nothing on disk is looked at.
 std::string uniqueOutputPath(const std::string& proposed, const std::string& source);
 
-// Creates, exclusively, the first free name of "stem.$temp$ext", "stem.$temp$-2ext", … in folder,
-// so two tasks whose sources share folder and stem never write one temporary file, and an entry
-// that is not ours is never overwritten. Returns the path now reserved for the caller.
+// Creates, exclusively, the first free name of OwnTempName(stem, 1, ext), (stem, 2, ext), … in
+// folder, so two tasks whose sources share folder and stem never write one temporary file, and an
+// entry that is not ours is never overwritten. Returns the path now reserved for the caller.
 Result<std::string> reserveTempPath(const std::string& folder, const std::string& stem,
                                     const std::string& ext);
 

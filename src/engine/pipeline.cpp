@@ -11,6 +11,7 @@
 #include "engine/jxl_container.h"
 #include "engine/output_files.h"
 #include "engine/path_names.h"
+#include "engine/regular_file.h"
 #include "engine/scoped_remove.h"
 #include "engine/verifier.h"
 #include "model/sys_error.h"
@@ -18,6 +19,12 @@
 namespace tavrin {
 
 namespace {
+
+// Where a result went, and why its source stayed when the settings asked to remove it.
+struct Placed {
+  std::string path;
+  std::string sourceKeptReason;
+};
 
 // The outcomes a task can end in; each posts one change of the record. Texts are looked up when
 // the change runs, on the thread that owns the records.
@@ -56,15 +63,16 @@ class Outcome {
   void verifying() const {
     post([tr = tr_](TaskItem& t) { t.StatusText = tr->T("Status_Verifying"); });
   }
-  void completed(std::int64_t original, std::int64_t produced, std::string output,
+  void completed(std::int64_t original, std::int64_t produced, Placed placed,
                  bool recordStat) const {
     auto onStat = recordStat ? callbacks_.OnRecordSavedStat : nullptr;
-    post([tr = tr_, original, produced, output = std::move(output), onStat](TaskItem& t) {
+    post([tr = tr_, original, produced, placed = std::move(placed), onStat](TaskItem& t) {
       t.Status = StatusCompleted;
       t.StatusText = tr->T("Status_Completed");
       t.OriginalSize = original;
       t.CompressedSize = produced;
-      t.OutputPath = output;
+      t.OutputPath = placed.path;
+      t.SourceKeptReason = placed.sourceKeptReason;
       if (onStat) onStat(t.FileName, original, produced);
     });
   }
@@ -86,19 +94,22 @@ struct SourceInfo {
 
 // Moves a proven temporary file into place with the source's permissions and times, then deals
 // with the source. The source is only removed once the result is durably on disk.
-Result<std::string> putInPlace(const std::string& temporary, ScopedRemove& guard,
-                               const std::string& proposed, const SourceInfo& src,
-                               const AppSettings& settings, const BatchCallbacks& callbacks) {
+Result<Placed> putInPlace(const std::string& temporary, ScopedRemove& guard,
+                          const std::string& proposed, const SourceInfo& src,
+                          const AppSettings& settings, const BatchCallbacks& callbacks) {
   copySourceAttributes(temporary, src.st);
   Result<std::string> final = moveTempToFinal(temporary, proposed);
-  if (!final) return final;
+  if (!final) return final.error();
   guard.release();
-  const bool removesSource =
-      settings.DeleteBehavior == MoveToTrash || settings.DeleteBehavior == DeleteImmediately;
-  if (removesSource && syncFileAndFolder(*final)) {
-    applyDeleteBehavior(src.path, settings.DeleteBehavior, callbacks.MoveToTrash);
+  Placed placed{*final, {}};
+  if (settings.DeleteBehavior != MoveToTrash && settings.DeleteBehavior != DeleteImmediately) {
+    return placed;
   }
-  return final;
+  Status removed = syncFileAndFolder(*final);
+  if (removed)
+    removed = applyDeleteBehavior(src.path, settings.DeleteBehavior, callbacks.MoveToTrash);
+  if (!removed) placed.sourceKeptReason = removed.error().message;
+  return placed;
 }
 
 void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& outcome,
@@ -117,9 +128,9 @@ void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& ou
   if (!VerifyRestoration(*temporary)) return outcome.failed("restored output file is empty");
   struct stat out;
   const std::int64_t restored = ::stat(temporary->c_str(), &out) == 0 ? out.st_size : 0;
-  Result<std::string> final = putInPlace(*temporary, guard, proposed, src, settings, callbacks);
-  if (!final) return outcome.failed(final.error().message);
-  outcome.completed(src.st.st_size, restored, *final, false);
+  Result<Placed> placed = putInPlace(*temporary, guard, proposed, src, settings, callbacks);
+  if (!placed) return outcome.failed(placed.error().message);
+  outcome.completed(src.st.st_size, restored, std::move(*placed), false);
 }
 
 void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& outcome,
@@ -150,24 +161,24 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
   const Status verified = VerifyCompression(token, src.path, *temporary);
   if (token.stop_requested()) return outcome.pending();
   if (!verified) return outcome.failed(verified.error().message);
-  Result<std::string> final = putInPlace(*temporary, guard, proposed, src, settings, callbacks);
-  if (!final) return outcome.failed(final.error().message);
-  outcome.completed(src.st.st_size, written, *final, true);
+  Result<Placed> placed = putInPlace(*temporary, guard, proposed, src, settings, callbacks);
+  if (!placed) return outcome.failed(placed.error().message);
+  outcome.completed(src.st.st_size, written, std::move(*placed), true);
 }
 
 }  // namespace
 
-void applyDeleteBehavior(const std::string& source, DeleteBehavior behavior,
-                         const std::function<Status(const std::string&)>& moveToTrash) {
+Status applyDeleteBehavior(const std::string& source, DeleteBehavior behavior,
+                           const std::function<Status(const std::string&)>& moveToTrash) {
   switch (behavior) {
     case MoveToTrash:
-      if (moveToTrash) static_cast<void>(moveToTrash(source));
-      break;
+      if (!moveToTrash) return Fail("no desktop trash is available");
+      return moveToTrash(source);
     case DeleteImmediately:
-      ::unlink(source.c_str());
-      break;
+      if (::unlink(source.c_str()) != 0) return SysError("delete", source, errno);
+      return {};
     default:
-      break;
+      return {};
   }
 }
 
@@ -179,6 +190,10 @@ void processSingleItem(std::stop_token token, const TaskRef& item, const Transla
   if (!HasEnoughDiskSpace(src.path)) return outcome.failedWithText("Error_DiskSpaceLow");
   if (::stat(src.path.c_str(), &src.st) != 0) {
     return outcome.failed(SysError("stat", src.path, errno).message);
+  }
+  // A pipe or a device named like a photo would hold the encoder, and so the batch, forever.
+  if (Status regular = requireRegularFile(src.path, src.st); !regular) {
+    return outcome.failed(regular.error().message);
   }
   src.folder = FolderOf(src.path);
   const std::string_view base = BaseName(src.path);

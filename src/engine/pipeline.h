@@ -16,8 +16,9 @@ namespace tavrin {
 void processSingleItem(std::stop_token token, const TaskRef& item, const Translator& translator,
                        const BatchCallbacks& callbacks, const AppSettings& settings);
 
-// Keeps, trashes (through moveToTrash) or deletes the source; failures leave it where it was.
-void applyDeleteBehavior(const std::string& source, DeleteBehavior behavior,
-                         const std::function<Status(const std::string&)>& moveToTrash);
+// Keeps, trashes (through moveToTrash) or deletes the source. A failure leaves it where it was
+// and says why.
+Status applyDeleteBehavior(const std::string& source, DeleteBehavior behavior,
+                           const std::function<Status(const std::string&)>& moveToTrash);
 
 }  // namespace tavrin

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/task.h"
+#include "model/temp_names.h"  // kTempMarker: temporaries are never offered as input
 
 namespace tavrin {
 
@@ -15,9 +16,6 @@ struct DiscoveredFile {
   std::string Path;  // cleaned
   std::int64_t Size = 0;
 };
-
-// The pipeline's own temporary outputs carry this in their names and are never offered as input.
-inline constexpr std::string_view kTempMarker = ".$temp$";
 
 // Judged on the lower-cased extension of the name alone; any mode but compress means restore.
 bool isSupportedForMode(std::string_view path, WorkflowMode mode);

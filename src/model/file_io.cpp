@@ -1,6 +1,7 @@
 #include "model/file_io.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "model/scope_guard.h"
 #include "model/sys_error.h"
+#include "model/temp_names.h"
 
 namespace tavrin {
 
@@ -43,13 +45,19 @@ Status writeAll(int fd, std::string_view data, const std::string& path) {
 
 // Opens a new, exclusively created file beside target; its name is stored in name.
 int createTemporary(const std::string& target, mode_t mode, std::string& name) {
-  static std::atomic<unsigned> counter{0};
+  static std::atomic<int> counter{1};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".$temp$" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    name = OwnTempName(target, counter++, "");
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 }  // namespace
 
@@ -82,6 +90,7 @@ Status CreateDirectories(const std::string& path, mode_t mode) {
 
 Status WriteFileAtomically(const std::string& path, std::string_view contents, mode_t mode) {
   const std::string target = writeTarget(path);
+  RemoveStaleTempFiles(folderOf(target));
   std::string temp;
   const int fd = createTemporary(target, mode, temp);
   if (fd < 0) return SysError("create", temp, errno);
@@ -90,6 +99,11 @@ Status WriteFileAtomically(const std::string& path, std::string_view contents, m
     if (fdOpen) ::close(fd);
     ::unlink(temp.c_str());
   });
+  struct stat old;
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+      ::fchmod(fd, old.st_mode & 07777) != 0) {
+    return SysError("chmod", temp, errno);
+  }
   if (Status s = writeAll(fd, contents, temp); !s) return s;
   if (::fsync(fd) != 0) return SysError("sync", temp, errno);
   fdOpen = false;
@@ -97,6 +111,15 @@ Status WriteFileAtomically(const std::string& path, std::string_view contents, m
   if (::rename(temp.c_str(), target.c_str()) != 0) return SysError("rename", target, errno);
   cleanup.Dismiss();
   return {};
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // File systems without the flag: a hard link fails on an existing name just the same.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
 }
 
 }  // namespace tavrin

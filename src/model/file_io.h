@@ -20,7 +20,12 @@ Status CreateDirectories(const std::string& path, mode_t mode);
 
 // Replaces the file at path with contents: writes a temporary file in the same folder, flushes
 // it to disk and renames it over the target, so a crash or a full disk leaves the old file
-// intact. A symbolic link at path is kept and its target replaced.
+// intact. A symbolic link at path is kept and its target replaced. The new file keeps the
+// permission bits of the one it replaces; `mode` (less the umask) is for a new file. Temporaries
+// that a crashed save left in the folder are removed.
 Status WriteFileAtomically(const std::string& path, std::string_view contents, mode_t mode);
+
+// Renames from to to unless an entry exists there; 0 or the errno (EEXIST when the name is taken).
+int RenameNoReplace(const std::string& from, const std::string& to);
 
 }  // namespace tavrin

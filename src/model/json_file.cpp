@@ -1,10 +1,17 @@
 #include "model/json_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <vector>
 
 #include "model/file_io.h"
+#include "model/json_repair.h"
+#include "model/sys_error.h"
 #include "model/text.h"
 
 namespace tavrin {
@@ -66,6 +73,36 @@ class DuplicateKeepingBuilder : public nlohmann::json_sax<JsonValue> {
   JsonValue root_;
 };
 
+std::string utcFileStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// A record file that is there but cannot be read or decoded is moved out of the way of a save, so
+// the history it may hold is never overwritten.
+Status setAsideUnreadable(const std::string& path, const JsonDecodes& decodes) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};  // nothing there to keep
+  if (const std::optional<JsonValue> doc = ReadJsonFile(path); doc && (!decodes || decodes(*doc))) {
+    return {};
+  }
+  const std::string base = path + ".unreadable-" + utcFileStamp();
+  int err = EEXIST;
+  std::string aside;
+  for (int n = 1; n <= 100 && err == EEXIST; ++n) {
+    aside = n == 1 ? base : base + "-" + std::to_string(n);
+    err = RenameNoReplace(path, aside);
+  }
+  if (err != 0) return SysError("rename", path, err);
+  std::fprintf(stderr, "Tavrin: %s could not be read; it was kept as %s\n", path.c_str(),
+               aside.c_str());
+  return {};
+}
+
 const JsonField* fieldFor(std::string_view key, std::initializer_list<JsonField> fields) {
   for (const JsonField& f : fields) {
     if (f.key == key) return &f;
@@ -80,7 +117,7 @@ const JsonField* fieldFor(std::string_view key, std::initializer_list<JsonField>
 std::optional<JsonValue> ParseJsonKeepingDuplicates(std::string_view text) {
   DuplicateKeepingBuilder builder;
   try {
-    if (!JsonValue::sax_parse(text, &builder)) return std::nullopt;
+    if (!JsonValue::sax_parse(RepairJsonText(text), &builder)) return std::nullopt;
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
   }
@@ -134,9 +171,9 @@ bool ReadJsonValue(const JsonValue& v, std::string& out) {
   return true;
 }
 
-bool ReadJsonValue(const JsonValue& v, TimePoint& out) {
+bool ReadJsonValue(const JsonValue& v, Timestamp& out) {
   if (!v.is_string()) return false;
-  const std::optional<TimePoint> t = ParseRFC3339(v.get_ref<const std::string&>());
+  const std::optional<Timestamp> t = Timestamp::Parse(v.get_ref<const std::string&>());
   if (!t) return false;
   out = *t;
   return true;
@@ -147,9 +184,10 @@ std::string FormatJson(const JsonValue& document) {
   return document.dump(2, ' ', false, JsonValue::error_handler_t::replace);
 }
 
-Status WriteJsonFile(const std::string& folder, const std::string& path,
-                     const JsonValue& document) {
+Status WriteJsonFile(const std::string& folder, const std::string& path, const JsonValue& document,
+                     const JsonDecodes& decodes) {
   if (Status s = CreateDirectories(folder, 0755); !s) return s;
+  if (Status s = setAsideUnreadable(path, decodes); !s) return s;
   return WriteFileAtomically(path, FormatJson(document), 0644);
 }
 

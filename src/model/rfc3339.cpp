@@ -6,7 +6,12 @@
 
 namespace tavrin {
 
-std::string FormatRFC3339(TimePoint t) {
+namespace {
+
+constexpr std::string_view kZeroTime = "0001-01-01T00:00:00Z";
+constexpr std::int64_t kZeroTimeSeconds = -62135596800;  // 0001-01-01T00:00:00Z
+
+std::string formatLocal(TimePoint t) {
   using namespace std::chrono;
   const auto secs = floor<seconds>(t);
   const long long nanos = duration_cast<nanoseconds>(t - secs).count();
@@ -30,7 +35,6 @@ std::string FormatRFC3339(TimePoint t) {
   return out + buf;
 }
 
-namespace {
 // Reads exactly `count` digits at pos; -1 when they are not all digits.
 int digitsAt(std::string_view s, std::size_t pos, std::size_t count) {
   if (pos + count > s.size()) return -1;
@@ -45,9 +49,22 @@ int digitsAt(std::string_view s, std::size_t pos, std::size_t count) {
 bool charAt(std::string_view s, std::size_t pos, char a, char b = 0) {
   return pos < s.size() && (s[pos] == a || (b && s[pos] == b));
 }
+
 }  // namespace
 
-std::optional<TimePoint> ParseRFC3339(std::string_view s) {
+Timestamp::Timestamp() : text_(kZeroTime), unixSeconds_(kZeroTimeSeconds) {}
+
+Timestamp::Timestamp(TimePoint t, int) : text_(formatLocal(t)) {
+  using namespace std::chrono;
+  const auto secs = floor<seconds>(t);
+  unixSeconds_ = secs.time_since_epoch().count();
+  nanos_ = static_cast<std::int32_t>(duration_cast<nanoseconds>(t - secs).count());
+}
+
+Timestamp::Timestamp(std::string text, std::int64_t unixSeconds, std::int32_t nanos)
+    : text_(std::move(text)), unixSeconds_(unixSeconds), nanos_(nanos) {}
+
+std::optional<Timestamp> Timestamp::Parse(std::string_view s) {
   using namespace std::chrono;
   const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
   const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
@@ -61,7 +78,7 @@ std::optional<TimePoint> ParseRFC3339(std::string_view s) {
   if (!date.ok() || h > 23 || mi > 59 || sec > 59) return std::nullopt;
 
   std::size_t pos = 19;
-  long long nanos = 0;
+  std::int32_t nanos = 0;
   if (charAt(s, pos, '.')) {
     std::size_t digits = 0;
     for (++pos; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos, ++digits) {
@@ -70,7 +87,7 @@ std::optional<TimePoint> ParseRFC3339(std::string_view s) {
     if (digits == 0) return std::nullopt;
     for (; digits < 9; ++digits) nanos *= 10;
   }
-  long long offset = 0;
+  std::int64_t offset = 0;
   if (charAt(s, pos, 'Z', 'z')) {
     ++pos;
   } else if (charAt(s, pos, '+', '-')) {
@@ -82,13 +99,17 @@ std::optional<TimePoint> ParseRFC3339(std::string_view s) {
     return std::nullopt;
   }
   if (pos != s.size()) return std::nullopt;
-
-  const long long secs =
+  const std::int64_t secs =
       sys_days(date).time_since_epoch().count() * 86400LL + h * 3600LL + mi * 60LL + sec - offset;
-  constexpr long long limit = std::numeric_limits<long long>::max() / 1000000000LL - 1;
-  if (secs > limit) return TimePoint::max();
-  if (secs < -limit) return TimePoint::min();
-  return TimePoint(duration_cast<TimePoint::duration>(seconds(secs) + nanoseconds(nanos)));
+  return Timestamp(std::string(s), secs, nanos);
+}
+
+TimePoint Timestamp::Instant() const {
+  using namespace std::chrono;
+  constexpr std::int64_t limit = std::numeric_limits<TimePoint::rep>::max() / 1000000000LL - 1;
+  if (unixSeconds_ > limit) return TimePoint::max();
+  if (unixSeconds_ < -limit) return TimePoint::min();
+  return TimePoint(duration_cast<TimePoint::duration>(seconds(unixSeconds_) + nanoseconds(nanos_)));
 }
 
 }  // namespace tavrin

@@ -59,6 +59,13 @@ void applyLegacyKeys(const JsonValue& doc, AppSettings& s) {
   if (l.Concurrency && *l.Concurrency > 0) s.Concurrency = *l.Concurrency;
 }
 
+bool decodeSettings(const JsonValue& doc, AppSettings& s) {
+  return DecodeObject(
+      doc, {Field("deleteBehavior", s.DeleteBehavior), Field("concurrency", s.Concurrency),
+            Field("effort", s.Effort), Field("autoCheckUpdates", s.AutoCheckUpdates),
+            Field("lastUpdateCheckTime", s.LastUpdateCheckTime), Field("language", s.Language)});
+}
+
 void clamp(AppSettings& s, int cores) {
   if (s.Concurrency < 1) s.Concurrency = 1;
   if (cores > 0 && s.Concurrency > cores) s.Concurrency = cores;
@@ -89,13 +96,7 @@ AppSettings LoadSettings(int cores) {
   const std::optional<JsonValue> doc = ReadJsonFile(SettingsFilePath());
   if (!doc) return defaults;
   AppSettings s = defaults;
-  if (!DecodeObject(
-          *doc,
-          {Field("deleteBehavior", s.DeleteBehavior), Field("concurrency", s.Concurrency),
-           Field("effort", s.Effort), Field("autoCheckUpdates", s.AutoCheckUpdates),
-           Field("lastUpdateCheckTime", s.LastUpdateCheckTime), Field("language", s.Language)})) {
-    return defaults;
-  }
+  if (!decodeSettings(*doc, s)) return defaults;
   applyLegacyKeys(*doc, s);
   clamp(s, cores);
   return s;
@@ -108,10 +109,13 @@ Status SaveSettings(const AppSettings& settings) {
   doc["effort"] = settings.Effort;
   doc["autoCheckUpdates"] = settings.AutoCheckUpdates;
   if (settings.LastUpdateCheckTime) {
-    doc["lastUpdateCheckTime"] = FormatRFC3339(*settings.LastUpdateCheckTime);
+    doc["lastUpdateCheckTime"] = settings.LastUpdateCheckTime->Text();
   }
   doc["language"] = settings.Language;
-  return WriteJsonFile(SettingsDir(), SettingsFilePath(), doc);
+  return WriteJsonFile(SettingsDir(), SettingsFilePath(), doc, [](const JsonValue& old) {
+    AppSettings ignored;
+    return decodeSettings(old, ignored);
+  });
 }
 
 }  // namespace tavrin

@@ -1,11 +1,11 @@
 #pragma once
 // The user's preferences, kept in settings.json.
 
-#include <chrono>
 #include <optional>
 #include <string>
 
 #include "model/error.h"
+#include "model/rfc3339.h"
 
 namespace tavrin {
 
@@ -17,7 +17,7 @@ struct AppSettings {
   int Concurrency = 1;
   int Effort = 7;
   bool AutoCheckUpdates = true;
-  std::optional<std::chrono::system_clock::time_point> LastUpdateCheckTime;
+  std::optional<Timestamp> LastUpdateCheckTime;  // written back exactly as read
   std::string Language = "en-US";
 
   bool operator==(const AppSettings&) const = default;

@@ -39,6 +39,14 @@ bool ReadJsonValue(const JsonValue& v, std::vector<RecentHistoryItem>& out) {
   return true;
 }
 
+namespace {
+bool decodeStats(const JsonValue& doc, StatsData& s) {
+  return DecodeObject(
+      doc, {Field("savedBytes", s.SavedBytes), Field("totalOriginalBytes", s.TotalOriginalBytes),
+            Field("processedCount", s.ProcessedCount), Field("recentList", s.RecentList)});
+}
+}  // namespace
+
 std::string StatsFilePath() {
   return SettingsDir() + "/stats.json";
 }
@@ -47,12 +55,7 @@ StatsData LoadStats() {
   const std::optional<JsonValue> doc = ReadJsonFile(StatsFilePath());
   if (!doc) return {};
   StatsData s;
-  if (!DecodeObject(
-          *doc,
-          {Field("savedBytes", s.SavedBytes), Field("totalOriginalBytes", s.TotalOriginalBytes),
-           Field("processedCount", s.ProcessedCount), Field("recentList", s.RecentList)})) {
-    return {};
-  }
+  if (!decodeStats(*doc, s)) return {};
   // Totals of files written by earlier versions, taken where the current keys gave nothing.
   std::int64_t legacySaved = 0, legacyOriginal = 0, legacyCount = 0;
   if (DecodeObject(
@@ -72,7 +75,7 @@ Status SaveStats(const StatsData& stats) {
     entry["fileName"] = item.FileName;
     entry["savedBytes"] = item.SavedBytes;
     entry["originalBytes"] = item.OriginalBytes;
-    entry["compressedTime"] = FormatRFC3339(item.CompressedTime);
+    entry["compressedTime"] = item.CompressedTime.Text();
     recent.push_back(std::move(entry));
   }
   JsonValue doc = JsonValue::object();
@@ -80,7 +83,10 @@ Status SaveStats(const StatsData& stats) {
   doc["totalOriginalBytes"] = stats.TotalOriginalBytes;
   doc["processedCount"] = stats.ProcessedCount;
   doc["recentList"] = std::move(recent);
-  return WriteJsonFile(SettingsDir(), StatsFilePath(), doc);
+  return WriteJsonFile(SettingsDir(), StatsFilePath(), doc, [](const JsonValue& old) {
+    StatsData ignored;
+    return decodeStats(old, ignored);
+  });
 }
 
 void AddCompression(StatsData& stats, const std::string& fileName, std::int64_t sourceSize,

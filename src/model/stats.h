@@ -1,13 +1,13 @@
 #pragma once
 // Lifetime totals of the space that compressions saved, kept in stats.json.
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/error.h"
+#include "model/rfc3339.h"
 
 namespace tavrin {
 
@@ -15,7 +15,7 @@ struct RecentHistoryItem {
   std::string FileName;  // without its folder
   std::int64_t SavedBytes = 0;
   std::int64_t OriginalBytes = 0;
-  std::chrono::system_clock::time_point CompressedTime;
+  Timestamp CompressedTime;  // written back exactly as read
 
   bool operator==(const RecentHistoryItem&) const = default;
 };

@@ -33,6 +33,9 @@ struct TaskItem {
   std::string StatusText;
   std::string ErrorMessage;
   WorkflowMode Mode = ModeCompress;
+  // Why a completed task's source is still in place although the settings asked to trash or
+  // delete it (a read-only folder, no trash, …); empty otherwise.
+  std::string SourceKeptReason;
 
   // The file that opening or revealing the task acts on.
   std::string ResolvedPath() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/json_repair.h"
 #include "services/updater.h"
 #include "services/updater_text.h"
 
@@ -143,7 +144,7 @@ Result<UpdateInfo> ParseUpdateFeed(std::string_view document, std::string_view o
   if (document.starts_with(kByteOrderMark)) document.remove_prefix(kByteOrderMark.size());
   json doc;
   try {
-    doc = json::parse(document);
+    doc = json::parse(RepairJsonText(document));  // one odd string or number spoils nothing
   } catch (const json::exception& e) {
     return Fail(e.what());
   }

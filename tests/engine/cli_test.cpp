@@ -183,5 +183,40 @@ TEST_F(Cli, CtrlCStopsCleanlyWithNoTemporaryFileLeft) {
   EXPECT_EQ(dir.names(), before);
 }
 
+TEST_F(Cli, ARunAfterAKilledOneRemovesItsTemporaryFiles) {
+  TempDir dir, work;
+  writeFile(dir / "photo.jpg", makeJpeg({}));
+  // The encoder announces itself and sleeps, so the temporary file exists when the kill comes.
+  writeFakeTool(work.path(), "cjxl", "echo $$ > \"$(dirname \"$0\")/started\"; exec sleep 60");
+  const pid_t pid = start({"compress", dir.path()}, work.path());
+  while (readFile(work / "tools/started").empty()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  finish(pid);
+  ::kill(std::stoi(readFile(work / "tools/started")), SIGKILL);  // the orphaned encoder
+  ASSERT_EQ(dir.names().size(), 2u);                             // the source and a leftover
+
+  const CliRun r = run({"compress", dir.path()});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.jpg", "photo.jxl"}));
+}
+
+TEST_F(Cli, ASourceThatCannotBeDeletedIsKeptAndTheLineSaysWhy) {
+  TempDir dir;
+  const std::string source = dir / "photo.jpg";
+  writeFile(source, makeJpeg({}));
+  if (std::system(("chattr +i '" + source + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "this file system cannot make a file immutable";
+  }
+  const CliRun r = run({"compress", "--source", "delete", dir.path()});
+  std::system(("chattr -i '" + source + "'").c_str());
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("source kept: delete " + source + ": Operation not permitted"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.jpg", "photo.jxl"}));
+}
+
 }  // namespace
 }  // namespace tavrin::test

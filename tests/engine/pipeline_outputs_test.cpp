@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -11,6 +15,7 @@
 #include "engine/jxl_container.h"
 #include "engine/output_files.h"
 #include "engine/verifier.h"
+#include "model/temp_names.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -122,14 +127,18 @@ TEST(PipelineOutputs, ResultKeepsPermissionBitsAndNanosecondTimesOfTheSource) {
 }
 
 TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
+  enum Trash { None, Works, Refuses };
   const struct {
     DeleteBehavior behavior;
-    bool withTrash, sourceKept, trashCalled;
+    Trash trash;
+    bool sourceKept, trashCalled;
+    std::string keptReason;
   } cases[] = {
-      {Keep, true, true, false},
-      {MoveToTrash, true, false, true},
-      {MoveToTrash, false, true, false},  // no way to trash: the source stays
-      {DeleteImmediately, true, false, false},
+      {Keep, Works, true, false, ""},
+      {MoveToTrash, Works, false, true, ""},
+      {MoveToTrash, None, true, false, "no desktop trash is available"},
+      {MoveToTrash, Refuses, true, true, "trash is on another disk"},
+      {DeleteImmediately, Works, false, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.behavior);
@@ -138,11 +147,12 @@ TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
     writeFile(source, makeJpeg({}));
     bool called = false;
     std::function<Status(const std::string&)> moveToTrash;
-    if (c.withTrash) {
+    if (c.trash != None) {
       moveToTrash = [&](const std::string& path) -> Status {
         called = true;
         EXPECT_EQ(path, source);
         EXPECT_TRUE(VerifyCompression({}, path, dir / "photo.jxl"));  // result already there
+        if (c.trash == Refuses) return Fail("trash is on another disk");
         std::filesystem::rename(path, trash / "photo.jpg");
         return {};
       };
@@ -151,10 +161,78 @@ TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
     settings.DeleteBehavior = c.behavior;
     TaskRef task = processOne(source, ModeCompress, settings, moveToTrash);
     ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+    EXPECT_EQ(task->SourceKeptReason, c.keptReason);
     EXPECT_EQ(exists(source), c.sourceKept);
     EXPECT_EQ(called, c.trashCalled);
     EXPECT_TRUE(exists(dir / "photo.jxl"));
   }
+}
+
+TEST(PipelineOutputs, SourcesThatAreNotRegularFilesFailAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.jpg").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir / "pipe.jxl").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", (dir / "null.png").c_str()), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir / "socket.jpg";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const struct {
+    std::string name;
+    WorkflowMode mode;
+    std::string kind;
+  } cases[] = {
+      {"pipe.jpg", ModeCompress, "a named pipe"},
+      {"pipe.jxl", ModeRestore, "a named pipe"},
+      {"null.png", ModeCompress, "a character device"},
+      {"socket.jpg", ModeCompress, "a socket"},
+  };
+  const std::set<std::string> before = dir.names();
+  for (const auto& c : cases) {
+    TaskRef task = processOne(dir / c.name, c.mode);
+    EXPECT_EQ(task->Status, StatusFailed);
+    EXPECT_EQ(task->ErrorMessage,
+              "open " + (dir / c.name) + ": " + c.kind + ", not a regular file");
+  }
+  ::close(sock);
+  EXPECT_EQ(dir.names(), before);
+}
+
+TEST(PipelineOutputs, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
+  TempDir dir;
+  writeFile(dir / "photo.jpg", makeJpeg({}));
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string ownTag = OwnTempName("", 1, "").substr(kTempMarker.size());
+  const std::string ownPid = ownTag.substr(0, ownTag.find('-'));
+  const std::string dead = "photo.$temp$" + std::to_string(child) + "-12345";
+  const std::set<std::string> kept = {
+      OwnTempName("live", 1, ".jxl"),  // this process is running
+      "photo.$temp$.jxl",              // no process named
+      "notes.$temp$1-2.txt",           // not a kind of file this program writes
+      "photo.$temp$x-1.jxl",           // not a process
+      "photo.jpg",
+  };
+  for (const std::string& name : kept) {
+    if (name != "photo.jpg") writeFile(dir / name, "kept");
+  }
+  writeFile(dir / (dead + ".jxl"), "stale");
+  writeFile(dir / (dead + "-2.png"), "stale");
+  writeFile(dir / ("a.$temp$" + ownPid + "-1.jpg"), "stale: the pid was reused");
+  ASSERT_EQ(::mkdir((dir / (dead + "-3.jxl")).c_str(), 0755), 0);  // not a file
+
+  std::vector<TaskRef> tasks = {NewTaskItem(dir / "photo.jpg", 0, ModeCompress)};
+  Recorder recorder;
+  RunBatch({}, tasks, translator(), AppSettings{}, recorder.callbacks());
+  recorder.drain();
+  ASSERT_EQ(tasks[0]->Status, StatusCompleted) << tasks[0]->ErrorMessage;
+  std::set<std::string> want = kept;
+  want.insert({"photo.jxl", dead + "-3.jxl"});
+  EXPECT_EQ(dir.names(), want);
 }
 
 TEST(PipelineOutputs, FlushingReportsAMissingFile) {

@@ -58,5 +58,33 @@ TEST(ParseJsonKeepingDuplicates, KeepsRepeatedMembersAtEveryDepth) {
             "],\n  \"a\": 0\n}");
 }
 
+TEST(ParseJsonKeepingDuplicates, OddStringsAndHugeNumbersSpoilOnlyThemselves) {
+  const auto name = [](const char* lower) {
+    Record r;
+    r.lower = lower;
+    r.flag = true;
+    return r;
+  };
+  Record counted;
+  counted.count = 3;
+  counted.flag = true;
+  const struct {
+    const char* json;
+    std::optional<Record> want;
+  } cases[] = {
+      {R"({"name": "a\ud800b"})", name("a\xEF\xBF\xBD"
+                                       "b")},
+      {R"({"name": "\udc00\ud83d\ude00\ud83d"})", name("\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD")},
+      {"{\"name\": \"a\xff\xe2\x82\"}", name("a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")},
+      {"{\"name\": \"\xed\xa0\x80\"}", name("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")},
+      {R"({"other": 1e400, "x": [-1E+999, 1e-400, 1234567890123456789012345], "count": 3})",
+       counted},
+      {R"({"other": "\ud800", "count": 3})", counted},
+      {R"({"count": 1e400})", std::nullopt},         // a field's own value stays wrong
+      {R"({"count": 3, "x": 1e400)", std::nullopt},  // broken syntax stays broken
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode(c.json), c.want) << c.json;
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -25,8 +25,8 @@ TEST(RFC3339, FormatsLocalTimeWithOffsetAndNeededFraction) {
   for (const auto& c : cases) {
     test::ScopedEnv zone("TZ", c.zone);
     tzset();
-    EXPECT_EQ(FormatRFC3339(c.t), c.want) << c.zone;
-    EXPECT_EQ(ParseRFC3339(c.want), c.t) << c.want;
+    EXPECT_EQ(Timestamp(c.t).Text(), c.want) << c.zone;
+    EXPECT_EQ(Timestamp::Parse(c.want)->Instant(), c.t) << c.want;
   }
   tzset();
 }
@@ -51,10 +51,32 @@ TEST(RFC3339, ParsesOffsetsAndRejectsMalformedText) {
                {"2024-02-29T12:00:00Zx", std::nullopt},
                {"24-02-29T12:00:00Z", std::nullopt},
                {"", std::nullopt}};
-  for (const auto& c : cases) EXPECT_EQ(ParseRFC3339(c.text), c.want) << c.text;
-  // Beyond the clock's range the instant saturates instead of wrapping.
-  EXPECT_EQ(ParseRFC3339("0001-01-01T00:00:00Z"), TimePoint::min());
-  EXPECT_EQ(ParseRFC3339("9999-12-31T23:59:59Z"), TimePoint::max());
+  for (const auto& c : cases) {
+    const std::optional<Timestamp> parsed = Timestamp::Parse(c.text);
+    EXPECT_EQ(parsed ? std::optional(parsed->Instant()) : std::nullopt, c.want) << c.text;
+    if (parsed) {
+      EXPECT_EQ(parsed->Text(), c.text);
+    }
+  }
+}
+
+TEST(RFC3339, TextIsKeptExactlyAndOnlyTheInstantSaturates) {
+  const struct {
+    const char* text;
+    TimePoint instant;
+  } cases[] = {
+      {"0001-01-01T00:00:00Z", TimePoint::min()},
+      {"1600-06-30T12:00:00.5-03:30", TimePoint::min()},
+      {"9999-12-31T23:59:59.999999999+14:00", TimePoint::max()},
+      {"2025-03-04T08:06:07.120000+03:00", sys_days(2025y / 3 / 4) + 5h + 6min + 7s + 120ms},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Timestamp> t = Timestamp::Parse(c.text);
+    ASSERT_TRUE(t) << c.text;
+    EXPECT_EQ(t->Text(), c.text);
+    EXPECT_EQ(t->Instant(), c.instant) << c.text;
+  }
+  EXPECT_EQ(Timestamp().Text(), "0001-01-01T00:00:00Z");  // a record that gives no time
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,8 +17,8 @@ namespace tavrin {
 void PrintTo(const AppSettings& s, std::ostream* os) {
   *os << "{delete " << s.DeleteBehavior << ", concurrency " << s.Concurrency << ", effort "
       << s.Effort << ", autoCheck " << s.AutoCheckUpdates << ", lastCheck "
-      << (s.LastUpdateCheckTime ? s.LastUpdateCheckTime->time_since_epoch().count() : -1)
-      << ", language " << s.Language << "}";
+      << (s.LastUpdateCheckTime ? s.LastUpdateCheckTime->Text() : "absent") << ", language "
+      << s.Language << "}";
 }
 
 namespace {
@@ -115,7 +117,7 @@ TEST_F(SettingsStore, LoadReadsClampsAndFallsBack) {
       {R"({"lastUpdateCheckTime": "2025-03-04T08:06:07+03:00"})", 8,
        With(8,
             [](AppSettings& s) {
-              s.LastUpdateCheckTime = sys_days(2025y / 3 / 4) + 5h + 6min + 7s;
+              s.LastUpdateCheckTime = Timestamp::Parse("2025-03-04T08:06:07+03:00");
             })},
       {R"({"unknown": [1, {"x": 2}], "effort": 4})", 8,
        With(8, [](AppSettings& s) { s.Effort = 4; })},
@@ -192,6 +194,35 @@ TEST_F(SettingsStore, SaveThenLoadGivesTheSameRecord) {
   s.LastUpdateCheckTime = system_clock::now();
   ASSERT_TRUE(SaveSettings(s));
   EXPECT_EQ(LoadSettings(8), s);
+}
+
+TEST_F(SettingsStore, LastUpdateCheckTimeReadsBackExactlyAsWritten) {
+  for (const char* t :
+       {"0001-01-01T00:00:00Z", "2025-03-04T08:06:07.120000+05:30", "2300-01-01T00:00:00-11:00"}) {
+    WriteConfig("settings.json", std::string(R"({"lastUpdateCheckTime": ")") + t + "\"}");
+    ASSERT_TRUE(SaveSettings(LoadSettings(8)));
+    const AppSettings s = LoadSettings(8);
+    ASSERT_TRUE(s.LastUpdateCheckTime) << t;
+    EXPECT_EQ(s.LastUpdateCheckTime->Text(), t);
+  }
+}
+
+TEST_F(SettingsStore, SaveKeepsTheFileModeAndRemovesTemporariesOfCrashedSaves) {
+  WriteConfig("settings.json", "{}");
+  ASSERT_EQ(::chmod(SettingsFilePath().c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string stale = "settings.json.$temp$" + std::to_string(child) + "-99-3";
+  WriteConfig(stale, "half a save");
+  WriteConfig("notes.$temp$.txt", "not ours");
+
+  ASSERT_TRUE(SaveSettings(DefaultSettings(8)));
+  EXPECT_EQ(std::filesystem::status(SettingsFilePath()).permissions(),
+            std::filesystem::perms(0600));
+  EXPECT_FALSE(test::exists(SettingsDir() + "/" + stale));
+  EXPECT_TRUE(test::exists(SettingsDir() + "/notes.$temp$.txt"));
+  EXPECT_EQ(LoadSettings(8), DefaultSettings(8));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <filesystem>
+#include <vector>
 
 #include "isolated_config.h"
 #include "model/settings.h"
@@ -122,6 +123,59 @@ TEST_F(StatsStore, SaveWritesExactBytes) {
   EXPECT_EQ(test::readFile(StatsFilePath()),
             "{\n  \"savedBytes\": 0,\n  \"totalOriginalBytes\": 0,\n  \"processedCount\": 0,\n"
             "  \"recentList\": []\n}");
+}
+
+TEST_F(StatsStore, OddValuesUnderAnyKeyKeepTheHistory) {
+  WriteConfig("stats.json", R"({"savedBytes": 5, "totalOriginalBytes": 20, "processedCount": 2,
+    "futureKey": 1e400, "recentList": [{"fileName": "a\ud800.jpg", "savedBytes": 5}]})");
+  const StatsData s = LoadStats();
+  EXPECT_EQ(s.SavedBytes, 5);
+  EXPECT_EQ(s.ProcessedCount, 2);
+  ASSERT_EQ(s.RecentList.size(), 1u);
+  EXPECT_EQ(s.RecentList[0].FileName, "a\xEF\xBF\xBD.jpg");
+}
+
+TEST_F(StatsStore, AFileThatCannotBeDecodedIsMovedAsideBeforeAnythingIsWritten) {
+  const char* contents[] = {R"({"savedBytes": "9000000", "processedCount": 7})",
+                            "{\"savedBytes\": 9", ""};
+  for (const char* old : contents) {
+    SCOPED_TRACE(old);
+    std::filesystem::remove_all(SettingsDir());
+    WriteConfig("stats.json", old);
+    StatsData s = LoadStats();
+    EXPECT_EQ(s, StatsData{});
+    testing::internal::CaptureStderr();
+    RecordCompression(s, "a.jpg", 100, 60);
+    RecordCompression(s, "b.jpg", 100, 60);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(SettingsDir())) {
+      const std::string name = entry.path().filename();
+      if (name != "stats.json") aside.push_back(name);
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(aside[0].starts_with("stats.json.unreadable-")) << aside[0];
+    EXPECT_EQ(test::readFile(SettingsDir() + "/" + aside[0]), old);
+    EXPECT_EQ(said, "Tavrin: " + StatsFilePath() + " could not be read; it was kept as " +
+                        SettingsDir() + "/" + aside[0] + "\n");
+    EXPECT_EQ(LoadStats(), s);
+  }
+}
+
+TEST_F(StatsStore, TimesReadBackExactlyAsWritten) {
+  const std::string times[] = {"0001-01-01T00:00:00Z", "1492-10-12T06:00:00.000-04:00",
+                               "2025-03-04T08:06:07.120+03:00", "9999-12-31T23:59:59.5+14:00"};
+  std::string list;
+  for (const std::string& t : times) {
+    list += R"({"fileName": "a.jpg", "compressedTime": ")" + t + R"("},)";
+  }
+  WriteConfig("stats.json", R"({"recentList": [)" + list + R"({"fileName": "untimed.jpg"}]})");
+  ASSERT_TRUE(SaveStats(LoadStats()));
+  const StatsData s = LoadStats();
+  ASSERT_EQ(s.RecentList.size(), 5u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(s.RecentList[i].CompressedTime.Text(), times[i]);
+  EXPECT_EQ(s.RecentList[4].CompressedTime.Text(), "0001-01-01T00:00:00Z");
 }
 
 TEST(StatsDerivedValues, ThresholdsAndRounding) {

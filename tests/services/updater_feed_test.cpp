@@ -42,6 +42,13 @@ TEST(UpdateFeed, ProductFeedFillsEveryField) {
       "https://x/setup.exe");
 }
 
+TEST(UpdateFeed, OddStringsAndHugeNumbersElsewhereDoNotSpoilTheFeed) {
+  const UpdateInfo info = parseOk(R"({"version": "1.5.0", "notes": "caf\ud800",
+    "downloads": 1e400, "stats": {"size": -2E+999}})");
+  EXPECT_EQ(info.Version, "1.5.0");
+  EXPECT_EQ(info.ReleaseNotes, "caf\xEF\xBF\xBD");
+}
+
 TEST(UpdateFeed, MissingPageFallsBackToHomePage) {
   EXPECT_EQ(parseOk(R"({"latest_version":"1.0"})").HTMLURL, ProductHomePage());
   EXPECT_EQ(parseOk(R"({"tag_name":"1.0","_links":{"self":7}})").HTMLURL, ProductHomePage());
