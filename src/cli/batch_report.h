@@ -15,7 +15,7 @@ namespace tavrin::cli {
 
 struct ReportStreams {
   std::FILE* human = stdout;
-  bool live = false;         // redraw one progress line in place (a terminal) on `human`
+  bool live = false;          // redraw one progress line in place (a terminal) on `human`
   std::FILE* json = nullptr;  // one JSON object per finished file and a summary, when set
 };
 

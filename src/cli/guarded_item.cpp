@@ -31,9 +31,8 @@ std::string kindOf(const std::string& source, WorkflowMode mode) {
 // Applies one change to the task and its note together, on the thread that owns both.
 void post(GuardedRun& run, const TaskRef& item, std::function<void(TaskItem&, ItemNote&)> change) {
   const std::size_t i = run.noteIndex.at(item.get());
-  run.callbacks.Dispatch([item, notes = &run.notes, i, change = std::move(change)] {
-    change(*item, (*notes)[i]);
-  });
+  run.callbacks.Dispatch(
+      [item, notes = &run.notes, i, change = std::move(change)] { change(*item, (*notes)[i]); });
 }
 
 void settle(GuardedRun& run, const TaskRef& item, Disposition disposition, TaskStatus status,
@@ -78,7 +77,8 @@ bool provenSibling(std::stop_token token, const std::string& source, const std::
     return false;
   }
   const bool compress = mode == ModeCompress;
-  const Status proof = ProveSibling(token, compress ? sibling : source, compress ? source : sibling);
+  const Status proof =
+      ProveSibling(token, compress ? sibling : source, compress ? source : sibling);
   if (!proof) distrusted = proof.error().message;
   return proof.ok();
 }
@@ -100,13 +100,11 @@ void processGuardedItem(std::stop_token token, const TaskRef& item, GuardedRun& 
       return settle(run, item, Disposition::Gone, StatusSkipped, "Gone");
     case SourceLock::Unguarded:
       if (!lock->problem().empty() && !run.warned.exchange(true)) {
-        run.callbacks.Dispatch([warn = run.warn, line = "tavrin-cli: cannot lock " +
-                                                         QuoteName(source) + " (" +
-                                                         lock->problem() +
-                                                         "); going on without locks, so another "
-                                                         "process could work on the same files"] {
-          warn(line);
-        });
+        run.callbacks.Dispatch(
+            [warn = run.warn, line = "tavrin-cli: cannot lock " + QuoteName(source) + " (" +
+                                     lock->problem() +
+                                     "); going on without locks, so another "
+                                     "process could work on the same files"] { warn(line); });
       }
       break;
     case SourceLock::Held:

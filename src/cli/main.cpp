@@ -51,8 +51,9 @@ bool reportUnreadable(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) continue;
-    std::fprintf(stderr, "tavrin-cli: cannot read %s: %s\n", QuoteName(path).c_str(),
-                 std::strerror(errno));
+    const std::string quoted = QuoteName(path);
+    std::fprintf(stderr, "tavrin-cli: cannot read %s: %s\n",
+                 (quoted == path ? "'" + path + "'" : quoted).c_str(), std::strerror(errno));
     any = true;
   }
   return any;
