@@ -9,10 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/codec_tools.h"
-#include "engine/jxl_container.h"
-#include "engine/path_names.h"
-#include "engine/scoped_remove.h"
+#include "engine/result_proof.h"
 #include "engine/unique_fd.h"
 #include "model/sys_error.h"
 
@@ -59,20 +56,7 @@ Status VerifyCompression(std::stop_token token, const std::string& source,
   struct stat st;
   if (::stat(compressed.c_str(), &st) != 0) return SysError("stat", compressed, errno);
   if (st.st_size == 0) return Fail("compressed output is empty");
-  if (HasPngExtension(source) || InspectJxl(compressed) != JxlFromJpeg) return {};
-
-  const std::string checkFile = compressed + ".verify.jpg";
-  ScopedRemove removeCheck(checkFile);
-  if (Status decoded = RestoreFile(token, compressed, checkFile); !decoded) return decoded;
-  if (::stat(checkFile.c_str(), &st) != 0 || st.st_size == 0) {
-    return Fail("restored verification file missing or empty");
-  }
-  Result<std::string> want = fileSHA256(source);
-  if (!want) return want.error();
-  Result<std::string> got = fileSHA256(checkFile);
-  if (!got) return got.error();
-  if (*want == *got) return {};
-  return Fail("SHA-256 mismatch (" + want->substr(0, 8) + " vs " + got->substr(0, 8) + ")");
+  return ProveJxlAgainstSource(token, source, compressed);
 }
 
 bool VerifyRestoration(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
-// Proof of a result before anything is kept: a JPEG's JXL must rebuild the very same bytes.
+// Proof of a result before anything is kept: a JPEG's JXL must rebuild the very same bytes, any
+// other result must decode to the very pixels of its source.
 
 #include <stop_token>
 #include <string>
@@ -8,8 +9,7 @@
 
 namespace tavrin {
 
-// OK means verified. A JXL carrying JPEG reconstruction data is decoded to a check file beside it
-// ("<compressed>.verify.jpg", always removed) whose SHA-256 must equal the source's.
+// OK means verified: the result is not empty and ProveJxlAgainstSource holds. Nothing is written.
 Status VerifyCompression(std::stop_token token, const std::string& source,
                          const std::string& compressed);
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include "engine/codec_tools.h"
 #include "engine/pipeline.h"
-#include "engine/verifier.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -58,13 +58,8 @@ struct FaultCase {
   const char* script;  // body of the fake; empty: the tool is missing altogether
   TaskStatus status;
   const char* statusKey;
-  std::string message;  // "" with sha256Mismatch: computed from the files
-  bool sha256Mismatch = false;
+  std::string message;
 };
-
-const char* const kOneByteOff =
-    "/usr/bin/djxl \"$@\" 2>/dev/null || exit $?\n"
-    "printf X | dd of=\"$2\" bs=1 seek=100 conv=notrunc 2>/dev/null";
 
 const FaultCase kFaults[] = {
     {"cjxl missing", ModeCompress, "cjxl", "", StatusFailed, "Status_Failed", "cjxl not found"},
@@ -81,10 +76,6 @@ const FaultCase kFaults[] = {
      "compressed output is empty"},
     {"djxl exits 0 without output", ModeRestore, "djxl", "exit 0", StatusFailed, "Status_Failed",
      "restored output file is empty"},
-    {"verification decode fails", ModeCompress, "djxl", "echo 'cannot decode' >&2; exit 1",
-     StatusFailed, "Status_Failed", "djxl: cannot decode"},
-    {"verification decode differs by one byte", ModeCompress, "djxl", kOneByteOff, StatusFailed,
-     "Status_Failed", "", true},
 };
 
 TEST_F(PipelineFault, EveryFaultEndsInItsOutcomeAndLeavesOnlyTheSource) {
@@ -99,33 +90,64 @@ TEST_F(PipelineFault, EveryFaultEndsInItsOutcomeAndLeavesOnlyTheSource) {
     }
     const std::string source = writeSource(c.mode);
     const std::string original = readFile(source);
-    std::string want = c.message;
-    if (c.sha256Mismatch) {
-      std::string altered = original;
-      altered[100] = 'X';
-      writeFile(work_ / "altered", altered);
-      want = "SHA-256 mismatch (" + fileSHA256(source)->substr(0, 8) + " vs " +
-             fileSHA256(work_ / "altered")->substr(0, 8) + ")";
-    }
 
     TaskRef task = processOne(source, c.mode);
     EXPECT_EQ(task->Status, c.status);
     EXPECT_EQ(task->StatusText, translator().T(c.statusKey));
-    EXPECT_EQ(task->ErrorMessage, want);
+    EXPECT_EQ(task->ErrorMessage, c.message);
     EXPECT_TRUE(task->OutputPath.empty());
     expectOnlySourceLeft(source, original);
     ::unlink(source.c_str());
   }
 }
 
-TEST_F(PipelineFault, FallbackEncodingIsNotDecodedAndFirstFailureIsNotFinal) {
+// A JXL of `jpeg` made by the real encoder.
+std::string jxlOf(const std::string& jpeg) {
+  TempDir dir;
+  writeFile(dir / "x.jpg", jpeg);
+  EXPECT_TRUE(CompressFile({}, dir / "x.jpg", dir / "x.jxl", 3));
+  return readFile(dir / "x.jxl");
+}
+
+TEST_F(PipelineFault, ResultsThatDoNotRebuildTheSourceFailAndLeaveItUntouched) {
+  const std::string source = photos_ / "photo.jpg";
+  const std::string original = makeJpeg({.trailer = std::string(200, 't') + "A"});
+  std::string flipped = jxlOf(original);
+  const std::size_t box = flipped.find("jbrd");
+  ASSERT_NE(box, std::string::npos);
+  flipped[box + 40] = static_cast<char>(flipped[box + 40] ^ 0x01);
+  const std::string lastByteOff = jxlOf(original.substr(0, original.size() - 1) + "B");
+  const struct {
+    const char* name;
+    std::string result, want;
+  } cases[] = {
+      {"one byte of the reconstruction data flipped", flipped,
+       "JXL decoder cannot rebuild the JPEG from this file"},
+      {"rebuilt JPEG differs in its last byte", lastByteOff,
+       "rebuilt JPEG differs from the source at byte " + std::to_string(original.size() - 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(work_ / "result.jxl", c.result);
+    writeFakeTool(work_.path(), "cjxl", "cat '" + (work_ / "result.jxl") + "' > \"$2\"");
+    writeFile(source, original);
+    AppSettings deleting;
+    deleting.DeleteBehavior = DeleteImmediately;
+    TaskRef task = processOne(source, ModeCompress, deleting);
+    EXPECT_EQ(task->Status, StatusFailed);
+    EXPECT_EQ(task->ErrorMessage, c.want);
+    expectOnlySourceLeft(source, original);
+  }
+}
+
+TEST_F(PipelineFault, FallbackEncodingIsProvenByPixelsAndFirstFailureIsNotFinal) {
   writeFakeTool(work_.path(), "cjxl",
                 "case \"$3\" in --lossless_jpeg=1) echo refused >&2; exit 1;; esac\n"
                 "exec /usr/bin/cjxl \"$@\"");
   writeFakeTool(work_.path(), "djxl", "touch \"$(dirname \"$0\")/djxl-ran\"; exit 1");
   const std::string source = writeSource(ModeCompress);
   TaskRef task = processOne(source, ModeCompress);
-  // Pixels alone rarely beat a small JPEG; either way nothing was decoded and nothing is left.
+  // Pixels alone rarely beat a small JPEG; either way no tool decoded anything, nothing is left.
   EXPECT_TRUE(task->Status == StatusCompleted || task->Status == StatusSkipped)
       << task->ErrorMessage;
   EXPECT_FALSE(exists(work_ / "tools/djxl-ran"));
@@ -141,9 +163,7 @@ struct HangCase {
 };
 
 TEST_F(PipelineFault, StoppingKillsAHangingToolAndPutsTheTaskBackToPending) {
-  const HangCase cases[] = {{"encoding", ModeCompress, "cjxl"},
-                            {"verification decode", ModeCompress, "djxl"},
-                            {"restore", ModeRestore, "djxl"}};
+  const HangCase cases[] = {{"encoding", ModeCompress, "cjxl"}, {"restore", ModeRestore, "djxl"}};
   for (const HangCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(work_ / "tools");

@@ -25,24 +25,30 @@ TEST(Verifier, Sha256IsStreamedAsLowerCaseHex) {
             "open " + (dir / "missing") + ": No such file or directory");
 }
 
-TEST(Verifier, CompressionChecksDependOnWhatTheResultCarries) {
+TEST(Verifier, EveryResultIsProvenInProcessAndNothingIsWritten) {
   TempDir dir;
   writeFile(dir / "photo.jpg", makeJpeg({}));
   writeFile(dir / "shot.png", makePng(8, 8));
   writeFile(dir / "empty.jxl", "");
   writeFile(dir / "native.jxl", std::string("\xFF\x0A", 2) + "codestream");
-  // A "JPEG" result the decoder cannot read: it is decoded, so its failure counts.
   writeFile(dir / "broken.jxl", "garbage with jbrd marker");
-
-  EXPECT_EQ(VerifyCompression({}, dir / "photo.jpg", dir / "empty.jxl").error().message,
-            "compressed output is empty");
-  EXPECT_FALSE(VerifyCompression({}, dir / "photo.jpg", dir / "missing.jxl"));
-  EXPECT_TRUE(VerifyCompression({}, dir / "shot.png", dir / "broken.jxl"));   // PNG: not decoded
-  EXPECT_TRUE(VerifyCompression({}, dir / "photo.jpg", dir / "native.jxl"));  // no jbrd
-  const Status broken = VerifyCompression({}, dir / "photo.jpg", dir / "broken.jxl");
-  ASSERT_FALSE(broken);
-  EXPECT_TRUE(broken.error().message.starts_with("djxl: ")) << broken.error().message;
-  EXPECT_FALSE(exists(dir / "broken.jxl.verify.jpg"));
+  const struct {
+    std::string source, compressed, want;
+  } cases[] = {
+      {"photo.jpg", "empty.jxl", "compressed output is empty"},
+      {"photo.jpg", "missing.jxl", "stat " + (dir / "missing.jxl") + ": No such file or directory"},
+      // Results without reconstruction data are decoded to pixels, a PNG's as well.
+      {"shot.png", "broken.jxl", "JXL decoder cannot rebuild the JPEG from this file"},
+      {"shot.png", "native.jxl", "decoded picture is 256x144, the source 8x8"},
+      {"photo.jpg", "native.jxl", "decoded picture is 256x144, the source 64x48"},
+  };
+  for (const auto& c : cases) {
+    const Status s = VerifyCompression({}, dir / c.source, dir / c.compressed);
+    ASSERT_FALSE(s) << c.want;
+    EXPECT_EQ(s.error().message, c.want);
+  }
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"broken.jxl", "empty.jxl", "native.jxl",
+                                                "photo.jpg", "shot.png"}));
 }
 
 TEST(Verifier, RestorationNeedsANonEmptyFile) {

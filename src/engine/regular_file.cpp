@@ -1,0 +1,67 @@
+#include "engine/regular_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "model/sys_error.h"
+
+namespace tavrin {
+
+namespace {
+
+const char* kindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISDIR(mode)) return "a folder";
+  return "a special file";
+}
+
+}  // namespace
+
+Status requireRegularFile(const std::string& path, const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return {};
+  return Fail("open " + path + ": " + kindOf(st.st_mode) + ", not a regular file");
+}
+
+Result<UniqueFd> openRegularFile(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) {
+    // A socket cannot be opened at all; say what it is rather than "No such device".
+    const int err = errno;
+    struct stat st;
+    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      return requireRegularFile(path, st).error();
+    }
+    return SysError("open", path, err);
+  }
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return SysError("stat", path, errno);
+  if (Status regular = requireRegularFile(path, st); !regular) return regular.error();
+  // Reads of a regular file never block; clear the flag so nothing downstream is surprised.
+  ::fcntl(fd.get(), F_SETFL, 0);
+  return fd;
+}
+
+Result<std::string> readRegularFile(const std::string& path) {
+  Result<UniqueFd> fd = openRegularFile(path);
+  if (!fd) return fd.error();
+  struct stat st;
+  std::string bytes;
+  if (::fstat(fd->get(), &st) == 0 && st.st_size > 0) {
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  }
+  char buf[1 << 16];
+  while (true) {
+    const ssize_t got = ::read(fd->get(), buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return SysError("read", path, errno);
+    if (got == 0) return bytes;
+    bytes.append(buf, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace tavrin

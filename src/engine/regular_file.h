@@ -1,0 +1,24 @@
+#pragma once
+// Opening photos without ever blocking on something that only looks like one by its name.
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "engine/unique_fd.h"
+#include "model/error.h"
+
+namespace tavrin {
+
+// Fails with "open P: a named pipe, not a regular file" (or socket, device, folder) unless the
+// metadata is that of a regular file.
+Status requireRegularFile(const std::string& path, const struct stat& st);
+
+// Opens for reading without blocking (a FIFO or a device never holds the caller up) and refuses
+// anything but a regular file.
+Result<UniqueFd> openRegularFile(const std::string& path);
+
+// The whole content of a regular file opened as above.
+Result<std::string> readRegularFile(const std::string& path);
+
+}  // namespace tavrin

@@ -1,0 +1,257 @@
+#include "engine/result_proof.h"
+
+#include <jxl/decode.h>
+#include <jxl/decode_cxx.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "engine/jxl_container.h"
+#include "engine/regular_file.h"
+#include "engine/source_pixels.h"
+#include "model/sys_error.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+Error stopped() {
+  return Fail("check stopped");
+}
+
+// Compares what the decoder rebuilds, chunk by chunk, with the source read alongside it.
+class StreamComparer {
+ public:
+  StreamComparer(const std::string& path, int fd, std::int64_t size)
+      : path_(path), fd_(fd), size_(size), buffer_(kChunk) {}
+
+  Status next(const std::uint8_t* rebuilt, std::size_t n) {
+    if (static_cast<std::int64_t>(n) > size_ - offset_) {
+      return Fail("rebuilt JPEG is longer than the source (" + std::to_string(size_) + " bytes)");
+    }
+    while (n > 0) {
+      const std::size_t want = std::min(n, buffer_.size());
+      const ssize_t got = ::read(fd_, buffer_.data(), want);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return SysError("read", path_, errno);
+      if (got == 0) return Fail("source " + path_ + " became shorter while it was compared");
+      const std::size_t have = static_cast<std::size_t>(got);
+      if (std::memcmp(buffer_.data(), rebuilt, have) != 0) {
+        std::size_t i = 0;
+        while (buffer_[i] == rebuilt[i]) ++i;
+        return Fail("rebuilt JPEG differs from the source at byte " +
+                    std::to_string(offset_ + static_cast<std::int64_t>(i)));
+      }
+      rebuilt += have;
+      n -= have;
+      offset_ += static_cast<std::int64_t>(have);
+    }
+    return {};
+  }
+
+  Status finish() const {
+    if (offset_ == size_) return {};
+    return Fail("rebuilt JPEG has " + std::to_string(offset_) + " bytes, the source " +
+                std::to_string(size_));
+  }
+
+ private:
+  const std::string& path_;
+  int fd_;
+  std::int64_t size_, offset_ = 0;
+  std::vector<std::uint8_t> buffer_;
+};
+
+JxlDecoderPtr startDecoder(const std::string& jxlBytes, int events) {
+  JxlDecoderPtr dec = JxlDecoderMake(nullptr);
+  if (!dec || JxlDecoderSubscribeEvents(dec.get(), events) != JXL_DEC_SUCCESS ||
+      JxlDecoderSetKeepOrientation(dec.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
+      JxlDecoderSetInput(dec.get(), reinterpret_cast<const std::uint8_t*>(jxlBytes.data()),
+                         jxlBytes.size()) != JXL_DEC_SUCCESS) {
+    return nullptr;
+  }
+  JxlDecoderCloseInput(dec.get());
+  return dec;
+}
+
+Status proveJpegBytes(std::stop_token token, const std::string& jxlBytes,
+                      const std::string& source) {
+  Result<UniqueFd> fd = openRegularFile(source);
+  if (!fd) return fd.error();
+  struct stat st;
+  if (::fstat(fd->get(), &st) != 0) return SysError("stat", source, errno);
+  JxlDecoderPtr dec = startDecoder(jxlBytes, JXL_DEC_JPEG_RECONSTRUCTION | JXL_DEC_FULL_IMAGE);
+  if (!dec) return Fail("cannot start the JXL decoder");
+  StreamComparer compare(source, fd->get(), st.st_size);
+  std::vector<std::uint8_t> out(kChunk);
+  bool reconstructing = false;
+  // Hands the decoder a fresh buffer after comparing what it filled of the last one.
+  auto compareFilled = [&]() -> Status {
+    const std::size_t unused = JxlDecoderReleaseJPEGBuffer(dec.get());
+    return compare.next(out.data(), out.size() - unused);
+  };
+  while (true) {
+    if (token.stop_requested()) return stopped();
+    switch (JxlDecoderProcessInput(dec.get())) {
+      case JXL_DEC_JPEG_RECONSTRUCTION:
+        reconstructing = true;
+        JxlDecoderSetJPEGBuffer(dec.get(), out.data(), out.size());
+        break;
+      case JXL_DEC_JPEG_NEED_MORE_OUTPUT:
+        if (Status s = compareFilled(); !s) return s;
+        JxlDecoderSetJPEGBuffer(dec.get(), out.data(), out.size());
+        break;
+      case JXL_DEC_FULL_IMAGE:
+        if (!reconstructing) return Fail("JXL carries no JPEG reconstruction data");
+        if (Status s = compareFilled(); !s) return s;
+        return compare.finish();
+      case JXL_DEC_NEED_MORE_INPUT:
+        return Fail("JXL file ends early");
+      default:
+        return Fail("JXL decoder cannot rebuild the JPEG from this file");
+    }
+  }
+}
+
+// Receives decoded pixels row segment by row segment and compares them with the source's.
+struct PixelComparer {
+  const SourcePixels& source;
+  int channels;      // per decoded pixel
+  bool opaqueAlpha;  // the source has no alpha: the decoded one must be fully opaque
+  std::uint64_t delivered = 0;
+  bool differs = false;
+  std::size_t firstX = 0, firstY = 0;
+
+  void take(std::size_t x, std::size_t y, std::size_t n, const std::uint8_t* pixels) {
+    delivered += n;
+    if (differs) return;
+    const std::size_t bytes = static_cast<std::size_t>(source.bytesPerSample);
+    if (y >= source.height || x + n > source.width) return mark(x, y);
+    const std::uint8_t* want =
+        &source.samples[source.rowBytes() * y + x * source.channels() * bytes];
+    if (!opaqueAlpha) {
+      const std::size_t span = n * static_cast<std::size_t>(channels) * bytes;
+      if (std::memcmp(want, pixels, span) == 0) return;
+    }
+    const std::size_t colour = static_cast<std::size_t>(source.channels()) * bytes;
+    const std::size_t stride = static_cast<std::size_t>(channels) * bytes;
+    for (std::size_t i = 0; i < n; ++i, want += colour, pixels += stride) {
+      const bool alphaOpaque =
+          !opaqueAlpha ||
+          std::all_of(pixels + colour, pixels + stride, [](std::uint8_t b) { return b == 0xFF; });
+      if (std::memcmp(want, pixels, colour) != 0 || !alphaOpaque) return mark(x + i, y);
+    }
+  }
+  void mark(std::size_t x, std::size_t y) {
+    differs = true;
+    firstX = x;
+    firstY = y;
+  }
+  static void callback(void* self, std::size_t x, std::size_t y, std::size_t n, const void* p) {
+    static_cast<PixelComparer*>(self)->take(x, y, n, static_cast<const std::uint8_t*>(p));
+  }
+};
+
+// Why the decoded picture cannot equal the source, judged from the JXL's header alone.
+Status shapesAgree(const JxlBasicInfo& info, const SourcePixels& source) {
+  const std::string depth = std::to_string(source.bytesPerSample * 8);
+  if (info.xsize != source.width || info.ysize != source.height) {
+    return Fail("decoded picture is " + std::to_string(info.xsize) + "x" +
+                std::to_string(info.ysize) + ", the source " + std::to_string(source.width) + "x" +
+                std::to_string(source.height));
+  }
+  if (info.have_animation) return Fail("JXL is animated; the source is a still picture");
+  if (source.colorChannels != 1 && source.colorChannels != 3) {
+    return Fail("source has " + std::to_string(source.colorChannels) + " colour channels");
+  }
+  if (info.num_color_channels > static_cast<std::uint32_t>(source.colorChannels)) {
+    return Fail("decoded picture has colour, the source is gray");
+  }
+  if (info.exponent_bits_per_sample != 0 ||
+      info.bits_per_sample > static_cast<std::uint32_t>(source.bytesPerSample * 8)) {
+    return Fail("decoded picture has finer samples than the source's " + depth + " bits");
+  }
+  // The decoding tool refuses to write such a file back to PNG, so it would be a one-way trip.
+  if (info.alpha_bits != 0 && info.alpha_bits != info.bits_per_sample) {
+    return Fail("JXL keeps alpha at " + std::to_string(info.alpha_bits) + " bits and colour at " +
+                std::to_string(info.bits_per_sample) + " bits; it cannot be restored as it was");
+  }
+  return {};
+}
+
+Status provePixels(std::stop_token token, const std::string& jxlBytes, const std::string& source) {
+  Result<std::string> sourceBytes = readRegularFile(source);
+  if (!sourceBytes) return sourceBytes.error();
+  Result<SourcePixels> pixels = DecodeSourcePixels(*sourceBytes);
+  if (!pixels) return pixels.error();
+  sourceBytes = std::string();  // the encoded source is no longer needed
+  if (token.stop_requested()) return stopped();
+
+  JxlDecoderPtr dec = startDecoder(jxlBytes, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE);
+  if (!dec) return Fail("cannot start the JXL decoder");
+  JxlBasicInfo info{};
+  std::optional<PixelComparer> compare;
+  JxlPixelFormat format{};
+  int frames = 0;
+  while (true) {
+    if (token.stop_requested()) return stopped();
+    switch (JxlDecoderProcessInput(dec.get())) {
+      case JXL_DEC_BASIC_INFO: {
+        if (JxlDecoderGetBasicInfo(dec.get(), &info) != JXL_DEC_SUCCESS) {
+          return Fail("JXL header cannot be read");
+        }
+        if (Status s = shapesAgree(info, *pixels); !s) return s;
+        const bool alpha = pixels->alpha || info.alpha_bits > 0;
+        const int channels = pixels->colorChannels + (alpha ? 1 : 0);
+        format = {static_cast<std::uint32_t>(channels),
+                  pixels->bytesPerSample == 2 ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_BIG_ENDIAN,
+                  0};
+        compare.emplace(PixelComparer{*pixels, channels, alpha && !pixels->alpha});
+        break;
+      }
+      case JXL_DEC_NEED_IMAGE_OUT_BUFFER:
+        if (!compare || JxlDecoderSetImageOutCallback(dec.get(), &format, &PixelComparer::callback,
+                                                      &*compare) != JXL_DEC_SUCCESS) {
+          return Fail("JXL decoder cannot deliver pixels in the source's layout");
+        }
+        break;
+      case JXL_DEC_FULL_IMAGE:
+        if (++frames > 1) return Fail("JXL holds more than one frame; the source holds one");
+        if (compare->differs) {
+          return Fail("decoded pixels differ from the source at x=" +
+                      std::to_string(compare->firstX) + ", y=" + std::to_string(compare->firstY));
+        }
+        if (compare->delivered != std::uint64_t{pixels->width} * pixels->height) {
+          return Fail("JXL decoder delivered too few pixels");
+        }
+        break;
+      case JXL_DEC_SUCCESS:
+        if (frames == 0) return Fail("JXL holds no picture");
+        return {};
+      case JXL_DEC_NEED_MORE_INPUT:
+        return Fail("JXL file ends early");
+      default:
+        return Fail("JXL decoder cannot decode this file");
+    }
+  }
+}
+
+}  // namespace
+
+Status ProveJxlAgainstSource(std::stop_token token, const std::string& source,
+                             const std::string& jxl) {
+  Result<std::string> jxlBytes = readRegularFile(jxl);
+  if (!jxlBytes) return jxlBytes.error();
+  if (jxlBytes->empty()) return Fail("JXL file " + jxl + " is empty");
+  if (InspectJxl(jxl) == JxlFromJpeg) return proveJpegBytes(token, *jxlBytes, source);
+  return provePixels(token, *jxlBytes, source);
+}
+
+}  // namespace tavrin

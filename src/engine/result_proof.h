@@ -1,0 +1,19 @@
+#pragma once
+// Proof that a JXL file holds exactly its source, decoded in this process with libjxl.
+
+#include <stop_token>
+#include <string>
+
+#include "model/error.h"
+
+namespace tavrin {
+
+// OK when the JXL at `jxl` reproduces the photo at `source`: a JXL with JPEG reconstruction data
+// must rebuild the source byte for byte; any other JXL must decode to the very pixels of the
+// source (a PNG, or a JPEG the encoder stored as pixels), every sample of every channel, alpha
+// and 16-bit samples included. Otherwise the error says why. Both files are only read, and
+// nothing is written anywhere; a stop is noticed between chunks of work.
+Status ProveJxlAgainstSource(std::stop_token token, const std::string& source,
+                             const std::string& jxl);
+
+}  // namespace tavrin

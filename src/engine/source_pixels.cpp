@@ -1,0 +1,173 @@
+#include "engine/source_pixels.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace tavrin {
+
+namespace {
+
+// Larger pictures are not photos this program is asked to keep; refusing them bounds memory.
+constexpr std::uint64_t kMaxPixels = 1ULL << 28;
+
+Status checkSize(std::uint64_t width, std::uint64_t height) {
+  if (width == 0 || height == 0) return Fail("source picture has no pixels");
+  if (width * height > kMaxPixels) return Fail("source picture is too large to compare");
+  return {};
+}
+
+// ---- PNG ----
+
+// State shared with libpng's callbacks, kept outside the frame that calls setjmp.
+struct PngJob {
+  std::string_view data;
+  std::size_t offset = 0;
+  SourcePixels out = {};
+  std::vector<png_bytep> rows = {};
+  std::string message = {};
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t length) {
+  auto& job = *static_cast<PngJob*>(png_get_io_ptr(png));
+  if (length > job.data.size() - job.offset) png_error(png, "PNG file ends early");
+  std::memcpy(out, job.data.data() + job.offset, length);
+  job.offset += length;
+}
+
+[[noreturn]] void pngError(png_structp png, png_const_charp message) {
+  static_cast<PngJob*>(png_get_error_ptr(png))->message = message;
+  png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+[[gnu::noinline]] bool pngSteps(png_structp png, png_infop info, PngJob& job) {
+  png_set_read_fn(png, &job, &pngRead);
+  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+  png_read_info(png, info);
+  png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, transparency chunk to alpha
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  SourcePixels& out = job.out;
+  out.width = png_get_image_width(png, info);
+  out.height = png_get_image_height(png, info);
+  if (Status s = checkSize(out.width, out.height); !s) {
+    job.message = s.error().message;
+    return false;
+  }
+  const int colorType = png_get_color_type(png, info);
+  out.colorChannels = colorType & PNG_COLOR_MASK_COLOR ? 3 : 1;
+  out.alpha = colorType & PNG_COLOR_MASK_ALPHA;
+  out.bytesPerSample = png_get_bit_depth(png, info) == 16 ? 2 : 1;
+  if (png_get_rowbytes(png, info) != out.rowBytes()) {
+    job.message = "unexpected PNG row layout";
+    return false;
+  }
+  out.samples.resize(out.rowBytes() * out.height);
+  job.rows.resize(out.height);
+  for (std::uint32_t y = 0; y < out.height; ++y) job.rows[y] = &out.samples[out.rowBytes() * y];
+  png_read_image(png, job.rows.data());
+  png_read_end(png, nullptr);
+  return true;
+}
+
+// Nothing else happens in this frame, so no local can be clobbered by the longjmp.
+bool pngRun(png_structp png, png_infop info, PngJob& job) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  return pngSteps(png, info, job);
+}
+
+Result<SourcePixels> decodePng(std::string_view data) {
+  PngJob job{data};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, &pngError, &pngWarning);
+  if (png == nullptr) return Fail("cannot start the PNG decoder");
+  png_infop info = png_create_info_struct(png);
+  const bool ok = info != nullptr && pngRun(png, info, job);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok) return Fail("source PNG cannot be decoded: " + job.message);
+  return std::move(job.out);
+}
+
+// ---- JPEG ----
+
+struct JpegErrors {
+  jpeg_error_mgr base;
+  std::jmp_buf escape;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpegError(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegErrors*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->escape, 1);
+}
+
+// Warnings (a file that ends early included) are passed over, as the encoder's reader does.
+void jpegMessage(j_common_ptr, int) {}
+
+struct JpegJob {
+  std::string_view data;
+  SourcePixels out = {};
+  std::string message = {};
+};
+
+[[gnu::noinline]] bool jpegSteps(j_decompress_ptr cinfo, JpegJob& job) {
+  jpeg_create_decompress(cinfo);
+  jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(job.data.data()),
+               static_cast<unsigned long>(job.data.size()));
+  jpeg_read_header(cinfo, TRUE);
+  jpeg_start_decompress(cinfo);
+  SourcePixels& out = job.out;
+  out.width = cinfo->output_width;
+  out.height = cinfo->output_height;
+  if (Status s = checkSize(out.width, out.height); !s) {
+    job.message = s.error().message;
+    return false;
+  }
+  out.colorChannels = cinfo->output_components;
+  out.samples.resize(out.rowBytes() * out.height);
+  while (cinfo->output_scanline < cinfo->output_height) {
+    JSAMPROW row = &out.samples[out.rowBytes() * cinfo->output_scanline];
+    jpeg_read_scanlines(cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(cinfo);
+  return true;
+}
+
+bool jpegRun(j_decompress_ptr cinfo, JpegErrors& err, JpegJob& job) {
+  if (setjmp(err.escape)) return false;
+  return jpegSteps(cinfo, job);
+}
+
+Result<SourcePixels> decodeJpeg(std::string_view data) {
+  if (data.size() > std::numeric_limits<unsigned long>::max()) return Fail("source too large");
+  JpegJob job{data};
+  jpeg_decompress_struct cinfo{};
+  JpegErrors err{};
+  cinfo.err = jpeg_std_error(&err.base);
+  err.base.error_exit = &jpegError;
+  err.base.emit_message = &jpegMessage;
+  const bool ok = jpegRun(&cinfo, err, job);
+  jpeg_destroy_decompress(&cinfo);
+  if (!ok) {
+    return Fail("source JPEG cannot be decoded: " +
+                (err.message[0] != '\0' ? std::string(err.message) : job.message));
+  }
+  return std::move(job.out);
+}
+
+}  // namespace
+
+Result<SourcePixels> DecodeSourcePixels(std::string_view fileBytes) {
+  static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+  if (fileBytes.starts_with(kPngSignature)) return decodePng(fileBytes);
+  if (fileBytes.starts_with("\xFF\xD8")) return decodeJpeg(fileBytes);
+  return Fail("source is neither a PNG nor a JPEG file");
+}
+
+}  // namespace tavrin

@@ -1,0 +1,32 @@
+#pragma once
+// The pixels of a source photo as the encoder sees them, for proving a pixel-lossless result.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/error.h"
+
+namespace tavrin {
+
+// Samples row after row without padding; 16-bit samples are big-endian.
+struct SourcePixels {
+  std::uint32_t width = 0, height = 0;
+  int colorChannels = 0;  // 1 gray, 3 RGB, 4 CMYK
+  bool alpha = false;     // one more channel after the colour ones
+  int bytesPerSample = 1;
+  std::vector<std::uint8_t> samples;
+
+  int channels() const { return colorChannels + (alpha ? 1 : 0); }
+  std::size_t rowBytes() const {
+    return static_cast<std::size_t>(width) * channels() * bytesPerSample;
+  }
+};
+
+// Decodes a PNG (palette, low bit depths and a transparency chunk expanded; 16 bits kept) or a
+// JPEG (the library's default decoding; a file that ends early gives what it can, as for the
+// encoder), chosen by the file's signature.
+Result<SourcePixels> DecodeSourcePixels(std::string_view fileBytes);
+
+}  // namespace tavrin
