@@ -5,12 +5,13 @@
 #include <optional>
 
 #include "cli/quoting.h"
-#include "cli/sibling_proof.h"
+#include "cli/sibling_result.h"
 #include "cli/source_lock.h"
 #include "engine/jxl_container.h"
 #include "engine/output_files.h"
 #include "engine/path_names.h"
 #include "engine/pipeline.h"
+#include "engine/result_proof.h"
 
 namespace tavrin::cli {
 
@@ -76,9 +77,9 @@ bool provenSibling(std::stop_token token, const std::string& source, const std::
   if (sibling.empty() || ::lstat(sibling.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return false;
   }
-  const bool compress = mode == ModeCompress;
-  const Status proof =
-      ProveSibling(token, compress ? sibling : source, compress ? source : sibling);
+  // When restoring, the source is the JXL and the sibling the photo it must rebuild.
+  const Status proof = mode == ModeCompress ? ProveJxlAgainstSource(token, source, sibling)
+                                            : ProveJxlAgainstSource(token, sibling, source);
   if (!proof) distrusted = proof.error().message;
   return proof.ok();
 }

@@ -131,8 +131,8 @@ TEST_F(CliArchive, RerunTrustsProvenResultsAndHandlesTheirSources) {
     const std::vector<Json> lines = jsonLines(r.out);
     EXPECT_EQ(lines.back()["already_converted"], 3) << c.name << r.out;
     EXPECT_EQ(lines.back()["converted"], 0) << c.name << r.out;
-    for (const std::string& name : c.want) {  // what stayed is untouched, results included
-      EXPECT_EQ(snapshot(dir)[name], results.at(name)) << c.name << " " << name;
+    for (const auto& [name, state] : snapshot(dir)) {  // what stayed is untouched, results too
+      EXPECT_EQ(state, results.at(name)) << c.name << " " << name;
     }
   }
 }
