@@ -17,6 +17,9 @@ namespace tavrin::cli {
 
 namespace {
 
+// Numbered names looked at for an earlier result; a run never makes this many of one stem.
+constexpr int kNumberedNamesTried = 20;
+
 std::string kindOf(const std::string& source, WorkflowMode mode) {
   if (mode == ModeCompress) return HasPngExtension(source) ? "png" : "jpeg";
   switch (InspectJxl(source)) {
@@ -69,19 +72,36 @@ void alreadyConverted(GuardedRun& run, const TaskRef& item, const std::string& r
   });
 }
 
-// Whether the regular file at `sibling` is the source's proven result; when it is there but is
-// not, `distrusted` says why.
-bool provenSibling(std::stop_token token, const std::string& source, const std::string& sibling,
-                   WorkflowMode mode, std::string& distrusted) {
-  struct stat st;
-  if (sibling.empty() || ::lstat(sibling.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return false;
+// Whether the JXL could be the source's result at all, read from its boxes alone: a cheap test
+// that spares decoding the result of another kind of source.
+bool kindCanMatch(const std::string& jxl, const std::string& photo) {
+  const JxlKind kind = InspectJxl(jxl);
+  return HasPngExtension(photo) ? kind == JxlFromPng : kind != JxlFromPng;
+}
+
+// Finds the source's proven result among the names a conversion could have given it: the
+// sibling, then "stem (2).ext", "stem (3).ext", ... for as long as such names exist (another
+// source of the same stem may hold the first). When the sibling itself is there but does not
+// prove out, and no other name does, `distrusted` says why.
+std::optional<std::string> provenResult(std::stop_token token, const std::string& source,
+                                        const std::string& sibling, WorkflowMode mode,
+                                        std::string& distrusted) {
+  if (sibling.empty()) return std::nullopt;
+  for (int n = 1; n <= kNumberedNamesTried && !token.stop_requested(); ++n) {
+    const std::string candidate = numberedName(sibling, n);
+    struct stat st;
+    if (::lstat(candidate.c_str(), &st) != 0) break;
+    if (!S_ISREG(st.st_mode)) continue;
+    // When restoring, the source is the JXL and the candidate the photo it must rebuild.
+    const std::string& jxl = mode == ModeCompress ? candidate : source;
+    const std::string& photo = mode == ModeCompress ? source : candidate;
+    const Status proof = kindCanMatch(jxl, photo)
+                             ? ProveJxlAgainstSource(token, photo, jxl)
+                             : Fail("it was made from another kind of picture");
+    if (proof) return candidate;
+    if (n == 1) distrusted = proof.error().message;
   }
-  // When restoring, the source is the JXL and the sibling the photo it must rebuild.
-  const Status proof = mode == ModeCompress ? ProveJxlAgainstSource(token, source, sibling)
-                                            : ProveJxlAgainstSource(token, sibling, source);
-  if (!proof) distrusted = proof.error().message;
-  return proof.ok();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -115,12 +135,13 @@ void processGuardedItem(std::stop_token token, const TaskRef& item, GuardedRun& 
 
   std::string distrusted;
   if (run.trustProvenResults) {
-    const bool proven = provenSibling(token, source, sibling, run.mode, distrusted);
+    const std::optional<std::string> proven =
+        provenResult(token, source, sibling, run.mode, distrusted);
     if (token.stop_requested()) {
       return settle(run, item, Disposition::Pipeline, StatusPending,
                     run.translator.T("Status_Pending"));
     }
-    if (proven) return alreadyConverted(run, item, sibling);
+    if (proven) return alreadyConverted(run, item, *proven);
   }
   if (!distrusted.empty()) {
     post(run, item, [distrusted](TaskItem&, ItemNote& note) { note.distrusted = distrusted; });

@@ -17,14 +17,6 @@ namespace {
 
 constexpr int kMaxNameAttempts = 10000;
 
-// "stem (n).ext" beside the original name; the first attempt is the name itself.
-std::string numberedName(const std::string& path, int n) {
-  if (n == 1) return path;
-  const std::string_view ext = ExtensionOf(path);
-  return path.substr(0, path.size() - ext.size()) + " (" + std::to_string(n) + ")" +
-         std::string(ext);
-}
-
 // Atomic against an entry appearing meanwhile: EEXIST when the name is taken.
 int renameNoReplace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -43,6 +35,13 @@ Status syncPath(const std::string& path, int flags) {
 }
 
 }  // namespace
+
+std::string numberedName(const std::string& path, int n) {
+  if (n == 1) return path;
+  const std::string_view ext = ExtensionOf(path);
+  return path.substr(0, path.size() - ext.size()) + " (" + std::to_string(n) + ")" +
+         std::string(ext);
+}
 
 std::string uniqueOutputPath(const std::string& proposed, const std::string& source) {
   if (proposed != source) return proposed;  // paths on this platform compare byte for byte

@@ -143,19 +143,30 @@ TEST_F(CliArchive, ResultThatDoesNotProveOutIsLeftAloneAndTheSourceConvertedAgai
   writeFile(dir / "tampered.jpg", photo);
   writeFile(dir / "swapped.jpg", photo);
   writeFile(dir / "other.jpg", makeJpeg({.seed = 9}));
+  writeFile(dir / "pair.jpg", makeJpeg({.seed = 4}));  // pair.jpg and pair.png share a stem
+  writeFile(dir / "pair.png", makePng(32, 24, 5));
   ASSERT_EQ(run({"compress", "."}, dir.path()).exitCode, 0);
   std::string bytes = readFile(dir / "tampered.jxl");
   bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x55);
   writeFile(dir / "tampered.jxl", bytes);
   writeFile(dir / "swapped.jxl", readFile(dir / "other.jxl"));  // a real result, of another photo
 
-  const CliRun r = run({"compress", "--source", "delete", "."}, dir.path());
+  CliRun r = run({"compress", "."}, dir.path());
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"other.jxl", "swapped.jxl", "swapped (2).jxl",
-                                                "tampered.jxl", "tampered (2).jxl"}));
+  const std::set<std::string> results = {"other.jxl",       "pair (2).jxl", "pair.jxl",
+                                         "swapped (2).jxl", "swapped.jxl",  "tampered (2).jxl",
+                                         "tampered.jxl"};
+  std::set<std::string> want = results;
+  want.insert({"other.jpg", "pair.jpg", "pair.png", "swapped.jpg", "tampered.jpg"});
+  EXPECT_EQ(dir.names(), want);
   EXPECT_EQ(readFile(dir / "tampered.jxl"), bytes);  // never trusted, never touched
   EXPECT_NE(r.out.find("tampered.jxl was already there but is not trusted"), std::string::npos)
       << r.out;
+
+  // The next rerun finds each source's own result, numbered or not, and makes nothing new.
+  r = run({"compress", "--source", "delete", "."}, dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(dir.names(), results) << r.out;
 }
 
 TEST_F(CliArchive, TwoProcessesOverOneFolderConvertEachSourceOnce) {
@@ -163,7 +174,8 @@ TEST_F(CliArchive, TwoProcessesOverOneFolderConvertEachSourceOnce) {
   constexpr int kPhotos = 16;
   for (int i = 0; i < kPhotos; ++i) {
     // Grain makes every photo shrink, so each one ends with a result.
-    writeFile(dir / ("p" + std::to_string(i) + ".jpg"), makeJpeg({.width = 96, .height = 72, .seed = i, .noise = 3}));
+    writeFile(dir / ("p" + std::to_string(i) + ".jpg"),
+              makeJpeg({.width = 96, .height = 72, .seed = i, .noise = 3}));
   }
   const std::vector<std::string> args = {"compress", "--json", "--jobs", "2", "."};
   const pid_t first = start(args, dir.path()), second = start(args, dir.path());
