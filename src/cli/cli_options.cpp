@@ -132,9 +132,9 @@ Shrinks photos without losing a bit, or brings them back.
 Folders are searched recursively. An existing file is never replaced: a taken name gets
 " (2)", " (3)", ... before its extension.
 
-Reruns are cheap: a source whose result (same name, the other extension) is already beside
-it and proves to rebuild it exactly counts as done; nothing new is written, and --source
-then treats the source as after a conversion. A file that another tavrin process is working
+Reruns are idempotent: a source whose result (same name, the other extension, or a numbered
+name of it) is already beside it and proves to rebuild it exactly counts as done; nothing new
+is written, and --source then treats the source as after a conversion. A file that another tavrin process is working
 on (an advisory lock on the source) is skipped and listed as busy.
 
 Options:
