@@ -78,19 +78,25 @@ void shardsBenchmark(int photos) {
                               cli + " compress --jobs 1 --json -- >/dev/null 2>&1";
   std::printf("shards: %d JPEGs (256x192); 3 workers either way\n", photos);
   std::fflush(stdout);
-  Cost best[2] = {{1e9, 1e9}, {1e9, 1e9}};
-  for (int round = 0; round < 2; ++round) {
-    for (int side : {0, 1}) {
+  // Sides alternate within each round so that both meet the same load from other programs;
+  // the ratio is taken over the sums.
+  Cost sum[2];
+  for (int round = 0; round < 3; ++round) {
+    Cost c[2];
+    for (int side : {round % 2, 1 - round % 2}) {
       shell(clean);
-      const Cost c = measure(side == 0 ? one : sharded);
-      best[side] = {std::min(best[side].wall, c.wall), std::min(best[side].cpu, c.cpu)};
-      std::printf("  round %d, %s: %.1f s wall, %.1f s CPU\n", round + 1,
-                  side == 0 ? "one process --jobs 3" : "parallel -X --jobs 3", c.wall, c.cpu);
-      std::fflush(stdout);
+      c[side] = measure(side == 0 ? one : sharded);
+      sum[side].wall += c[side].wall;
+      sum[side].cpu += c[side].cpu;
     }
+    std::printf(
+        "  round %d: one process --jobs 3 %.1f s CPU (%.1f s wall), parallel -X --jobs 3 "
+        "%.1f s CPU (%.1f s wall): %.3f\n",
+        round + 1, c[0].cpu, c[0].wall, c[1].cpu, c[1].wall, c[1].cpu / c[0].cpu);
+    std::fflush(stdout);
   }
   std::printf("shards ratio parallel/one = %.3f CPU (goal <= 1.05), %.3f wall\n",
-              best[1].cpu / best[0].cpu, best[1].wall / best[0].wall);
+              sum[1].cpu / sum[0].cpu, sum[1].wall / sum[0].wall);
   fs::remove_all(root);
 }
 
