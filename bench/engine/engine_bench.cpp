@@ -4,7 +4,9 @@
 //                        cmp and of cjxl alone, over generated JPEGs; and over generated PNGs
 //                        (proven by their pixels) vs cjxl alone. One run each: the machine is
 //                        shared, so run it once and note the load.
-// Without an argument both run. Not part of the test suite: timings are not assertions.
+//   engine_bench rerun [N]   a rerun of tavrin-cli over N converted photos vs the first run
+//   engine_bench shards [N]  GNU parallel shards vs one tavrin-cli with as many workers
+// Without an argument scan and batch run. Not part of the test suite: timings are not assertions.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -20,50 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "bench_helpers.h"
+#include "cli_archive_bench.h"
 #include "engine/scanner.h"
 #include "support/pictures.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace tavrin::bench;
 
 namespace {
-
-double seconds(const std::function<void()>& work) {
-  const auto begin = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - begin).count();
-}
-
-// CPU seconds used by waited-for children (and theirs) during the work: less disturbed than wall
-// time when other programs share the machine.
-double childCpuSeconds(const std::function<void()>& work) {
-  auto cpu = [] {
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  };
-  const double before = cpu();
-  work();
-  return cpu() - before;
-}
-
-void shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "command failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-fs::path makeTempDir(const char* name) {
-  std::string pattern = (fs::temp_directory_path() / name).string() + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::exit(1);
-  return pattern;
-}
 
 void scanBenchmark() {
   const fs::path root = makeTempDir("tavrin-bench-scan");
@@ -183,5 +150,8 @@ int main(int argc, char** argv) {
   const std::string which = argc > 1 ? argv[1] : "all";
   if (which == "scan" || which == "all") scanBenchmark();
   if (which == "batch" || which == "all") batchBenchmark();
+  const int photos = argc > 2 ? std::atoi(argv[2]) : 0;
+  if (which == "rerun") rerunBenchmark(photos > 0 ? photos : 2000);
+  if (which == "shards") shardsBenchmark(photos > 0 ? photos : 300);
   return 0;
 }

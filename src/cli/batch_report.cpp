@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "cli/quoting.h"
 #include "model/fixed_point.h"
 
 namespace tavrin::cli {
@@ -46,15 +47,21 @@ std::string percent(double fraction) {
 
 }  // namespace
 
-BatchReport::BatchReport(const std::vector<TaskRef>& tasks, WorkflowMode mode, const Translator& tr,
-                         bool live, std::FILE* out)
+BatchReport::BatchReport(const std::vector<TaskRef>& tasks, const std::vector<ItemNote>& notes,
+                         WorkflowMode mode, const Translator& tr, ReportStreams streams,
+                         bool dryRun)
     : tasks_(tasks),
+      notes_(notes),
       mode_(mode),
       tr_(tr),
-      live_(live),
-      out_(out),
+      live_(streams.live),
+      out_(streams.human),
+      json_(streams.json),
+      dryRun_(dryRun),
       reported_(tasks.size(), false),
-      total_(static_cast<int>(tasks.size())) {}
+      total_(static_cast<int>(tasks.size())) {
+  totals_.files = total_;
+}
 
 void BatchReport::Refresh() {
   // Workers take tasks in list order, so started tasks are found by walking forward.
@@ -88,27 +95,54 @@ void BatchReport::Stopping() {
 void BatchReport::finish(std::size_t index) {
   reported_[index] = true;
   const TaskItem& t = *tasks_[index];
-  std::string line;
-  if (t.Status == StatusFailed) {
-    ++failed_;
-    line = t.StatusText + "  " + t.FilePath + ": " + indentedLines(t.ErrorMessage);
-  } else if (t.Status == StatusSkipped) {
-    ++skipped_;
-    line = t.StatusText + "  " + t.FilePath;
-  } else {
-    ++completed_;
+  const ItemNote& note = notes_[index];
+  const FileOutcome outcome = DescribeOutcome(t, note);
+  totals_.Add(outcome);
+  if (outcome.status == "converted") {
     bytesBefore_ += t.OriginalSize;
     bytesAfter_ += t.CompressedSize;
-    line = t.StatusText + "  " + t.FilePath + " -> " + t.OutputPath + "  " +
-           FormatBytes(t.OriginalSize) + " -> " + FormatBytes(t.CompressedSize);
-    if (mode_ == ModeCompress) line += "  " + t.SavingsText(tr_);
-    if (!t.SourceKeptReason.empty()) line += "\n    source kept: " + t.SourceKeptReason;
   }
-  // On a terminal only failures and kept sources interrupt the bar; elsewhere every file gets
-  // its line.
-  if (live_ && t.Status != StatusFailed && t.SourceKeptReason.empty()) return;
+  if (json_ != nullptr) {
+    std::fprintf(json_, "%s\n", OutcomeJson(outcome).c_str());
+    std::fflush(json_);  // a shard stopped later still leaves every finished file on record
+  }
+  // On a terminal only what needs attention interrupts the bar; elsewhere every file gets its line.
+  const bool attention =
+      outcome.status == "failed" || outcome.status == "busy" || !note.distrusted.empty() ||
+      !t.SourceKeptReason.empty();
+  if (live_ && !attention) return;
   clearBar();
-  std::fprintf(out_, "%s\n", line.c_str());
+  std::fprintf(out_, "%s\n", humanLine(t, note, outcome).c_str());
+}
+
+std::string BatchReport::humanLine(const TaskItem& t, const ItemNote& note,
+                                   const FileOutcome& o) const {
+  const std::string source = QuoteName(t.FilePath);
+  const std::string sizes = FormatBytes(t.OriginalSize) + " -> " + FormatBytes(t.CompressedSize);
+  std::string line;
+  if (o.status == "failed") {
+    line = t.StatusText + "  " + source + ": " + indentedLines(VisibleText(t.ErrorMessage));
+  } else if (o.status == "converted") {
+    line = t.StatusText + "  " + source + " -> " + QuoteName(t.OutputPath) + "  " + sizes;
+    if (mode_ == ModeCompress) line += "  " + t.SavingsText(tr_);
+  } else if (o.status == "already-converted") {
+    line = t.StatusText + "  " + source + " = " + QuoteName(t.OutputPath) + "  " + sizes;
+  } else if (o.status == "would-convert") {
+    line = t.StatusText + "  " + source + " -> " + QuoteName(note.result);
+  } else if (note.disposition == Disposition::Pipeline) {
+    line = t.StatusText + "  " + source;
+  } else {
+    line = t.StatusText + "  " + source + ": " + o.reason;
+  }
+  if (!note.distrusted.empty()) {
+    line += "\n    " + QuoteName(note.result) + " was already there but is not trusted (" +
+            VisibleText(note.distrusted) + ")";
+    if (o.status == "converted") line += ": the new result took another name";
+  }
+  if (!t.SourceKeptReason.empty()) {
+    line += "\n    source kept: " + VisibleText(t.SourceKeptReason);
+  }
+  return line;
 }
 
 void BatchReport::drawBar() {
@@ -128,7 +162,7 @@ void BatchReport::drawBar() {
       if (t.Status != StatusProcessing) continue;
       line += "  " + t.StatusText + " ";
       const std::size_t room = static_cast<std::size_t>(columns - 1);
-      line += fitted(t.FileName, room > line.size() ? room - line.size() : 0);
+      line += fitted(QuoteName(t.FileName), room > line.size() ? room - line.size() : 0);
       break;
     }
   }
@@ -148,9 +182,25 @@ void BatchReport::Summary(bool stopped) {
     if (!reported_[i] && finished(*tasks_[i])) finish(i);
   }
   clearBar();
+  humanSummary(stopped);
+  std::fflush(out_);
+  if (json_ != nullptr) {
+    std::fprintf(json_, "%s\n", TotalsJson(totals_).c_str());
+    std::fflush(json_);
+  }
+}
+
+void BatchReport::humanSummary(bool stopped) {
+  const RunTotals& t = totals_;
+  if (dryRun_) {
+    std::fprintf(out_, "Would %s %d of %d file%s. Already converted %d, busy %d, skipped %d.\n",
+                 mode_ == ModeCompress ? "compress" : "restore", t.wouldConvert, total_,
+                 total_ == 1 ? "" : "s", t.alreadyConverted, t.busy, t.skipped);
+    return;
+  }
   const char* verb = mode_ == ModeCompress ? "Compressed" : "Restored";
-  std::fprintf(out_, "%s %d of %d file%s", verb, completed_, total_, total_ == 1 ? "" : "s");
-  if (completed_ > 0) {
+  std::fprintf(out_, "%s %d of %d file%s", verb, t.converted, total_, total_ == 1 ? "" : "s");
+  if (t.converted > 0) {
     std::fprintf(out_, ": %s -> %s", FormatBytes(bytesBefore_).c_str(),
                  FormatBytes(bytesAfter_).c_str());
     if (mode_ == ModeCompress && bytesBefore_ > 0) {
@@ -159,13 +209,16 @@ void BatchReport::Summary(bool stopped) {
                    percent(static_cast<double>(saved) / static_cast<double>(bytesBefore_)).c_str());
     }
   }
-  std::fprintf(out_, ". Skipped %d, failed %d.\n", skipped_, failed_);
-  const int untouched = total_ - completed_ - skipped_ - failed_;
+  std::fprintf(out_, ". Skipped %d, failed %d.\n", t.skipped, t.failed);
+  if (t.alreadyConverted > 0 || t.busy > 0) {
+    std::fprintf(out_, "Already converted before: %d; busy in another process: %d.\n",
+                 t.alreadyConverted, t.busy);
+  }
+  const int untouched = t.NotProcessed();
   if (stopped && untouched > 0) {
     std::fprintf(out_, "Stopped: %d file%s not processed.\n", untouched,
                  untouched == 1 ? " was" : "s were");
   }
-  std::fflush(out_);
 }
 
 }  // namespace tavrin::cli

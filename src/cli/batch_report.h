@@ -6,16 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "cli/file_outcome.h"
+#include "cli/item_notes.h"
 #include "model/i18n.h"
 #include "model/task.h"
 
 namespace tavrin::cli {
 
+struct ReportStreams {
+  std::FILE* human = stdout;
+  bool live = false;          // redraw one progress line in place (a terminal) on `human`
+  std::FILE* json = nullptr;  // one JSON object per finished file and a summary, when set
+};
+
 class BatchReport {
  public:
-  // live: redraw one progress line in place (a terminal); otherwise one plain line per file.
-  BatchReport(const std::vector<TaskRef>& tasks, WorkflowMode mode, const Translator& tr, bool live,
-              std::FILE* out);
+  // Otherwise than live, `human` gets one plain line per file. notes: one per task.
+  BatchReport(const std::vector<TaskRef>& tasks, const std::vector<ItemNote>& notes,
+              WorkflowMode mode, const Translator& tr, ReportStreams streams, bool dryRun);
 
   // Call on the records' thread after posted changes ran: prints finished files, redraws.
   void Refresh();
@@ -25,24 +33,29 @@ class BatchReport {
   // Clears the progress line and prints the totals.
   void Summary(bool stopped);
 
-  int Failed() const { return failed_; }
+  int Failed() const { return totals_.failed; }
 
  private:
   void finish(std::size_t index);
+  std::string humanLine(const TaskItem& t, const ItemNote& note, const FileOutcome& o) const;
+  void humanSummary(bool stopped);
   void drawBar();
   void clearBar();
 
   const std::vector<TaskRef>& tasks_;
+  const std::vector<ItemNote>& notes_;
   WorkflowMode mode_;
   const Translator& tr_;
   bool live_;
   std::FILE* out_;
+  std::FILE* json_;
+  bool dryRun_;
   std::size_t cursor_ = 0;             // tasks before it have been seen leaving pending
   std::vector<std::size_t> inFlight_;  // started, not yet reported
   std::vector<bool> reported_;
   int done_ = 0, total_ = 0;
-  int completed_ = 0, skipped_ = 0, failed_ = 0;
-  std::int64_t bytesBefore_ = 0, bytesAfter_ = 0;
+  RunTotals totals_;
+  std::int64_t bytesBefore_ = 0, bytesAfter_ = 0;  // of the files converted in this run
   bool stopping_ = false, barShown_ = false;
 };
 

@@ -24,10 +24,12 @@ std::optional<DeleteBehavior> parseSource(std::string_view text) {
   return std::nullopt;
 }
 
-// "--jobs=4" or "--jobs 4" (and "-j 4"): the option's value, taken from args when separate.
+// "--jobs=4" or "--jobs 4" (and "-j 4", "-j4"): the option's value, taken from args when
+// separate.
 Result<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i,
                                 std::string_view name) {
   const std::string& arg = args[i];
+  if (!arg.starts_with("--") && arg.size() > 2) return arg.substr(2);
   if (const std::size_t eq = arg.find('='); eq != std::string::npos) return arg.substr(eq + 1);
   if (i + 1 >= args.size()) return Fail("option " + std::string(name) + " needs a value");
   return args[++i];
@@ -48,7 +50,7 @@ Status readNumber(const std::vector<std::string>& args, std::size_t& i, std::str
 }
 
 bool isOption(std::string_view arg, std::string_view shortName, std::string_view longName) {
-  return arg == shortName || arg == longName ||
+  return arg.starts_with(shortName) || arg == longName ||
          (arg.starts_with(longName) && arg.size() > longName.size() && arg[longName.size()] == '=');
 }
 
@@ -85,6 +87,19 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
       if (Status read = readNumber(args, i, "--effort", 1, 9, options.effort); !read) {
         return read.error();
       }
+    } else if (isOption(arg, "-T", "--files-from")) {
+      Result<std::string> value = optionValue(args, i, "--files-from");
+      if (!value) return value.error();
+      if (value->empty()) return Fail("--files-from needs a file name (or - for standard input)");
+      options.filesFrom = *value;
+    } else if (arg == "-0" || arg == "--null") {
+      options.nulSeparated = true;
+    } else if (arg == "--convert-again") {
+      options.convertAgain = true;
+    } else if (arg == "--json") {
+      options.json = true;
+    } else if (arg == "-n" || arg == "--dry-run") {
+      options.dryRun = true;
     } else if (isOption(arg, "-s", "--source")) {
       Result<std::string> value = optionValue(args, i, "--source");
       if (!value) return value.error();
@@ -96,13 +111,19 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
     }
   }
   if (!mode) return Fail("missing command (compress or restore)");
-  if (options.paths.empty()) return Fail("no files or folders given");
+  if (options.paths.empty() && options.filesFrom.empty()) {
+    return Fail("no files or folders given");
+  }
+  if (options.nulSeparated && options.filesFrom.empty()) {
+    return Fail("--null applies to --files-from, which is missing");
+  }
   options.mode = *mode;
   return options;
 }
 
 std::string HelpText() {
   return R"HELP(Usage: tavrin-cli compress|restore [OPTIONS] PATH...
+       tavrin-cli compress|restore [OPTIONS] --files-from LIST [PATH...]
 
 Shrinks photos without losing a bit, or brings them back.
   compress   JPEG and PNG files become JPEG XL (.jxl) beside them. A JPEG is transcoded
@@ -111,20 +132,34 @@ Shrinks photos without losing a bit, or brings them back.
 Folders are searched recursively. An existing file is never replaced: a taken name gets
 " (2)", " (3)", ... before its extension.
 
+Reruns are idempotent: a source whose result (same name, the other extension, or a numbered
+name of it) is already beside it and proves to rebuild it exactly counts as done; nothing new
+is written, and --source then treats the source as after a conversion. A file that another tavrin process is working
+on (an advisory lock on the source) is skipped and listed as busy.
+
 Options:
   -j, --jobs N          files worked on at once (default: half the CPU cores, at least 1)
   -e, --effort 1-9      encoder effort; higher is smaller and slower (default: 7)
   -s, --source keep|trash|delete
                         what happens to each source once its result is proven and in place
                         (default: keep)
+  -T, --files-from LIST also take the paths named in LIST, one per line ("-": standard input);
+                        they go through the same rules as paths given as arguments
+  -0, --null            names in LIST end with a NUL byte (find -print0), not a newline
+      --convert-again   convert even when a proven result is already there (it gets " (2)")
+      --json            one JSON object per finished file, then a summary object, on standard
+                        output; progress and messages go to standard error
+  -n, --dry-run         list what would be done to each file (convert, already converted,
+                        busy) and change nothing
   -h, --help            show this help
   --                    every later argument is a path, even one beginning with "-"
 
+Names holding control characters are shown quoted, as 'a'$'\n''b' (JSON escapes them).
 Ctrl+C stops cleanly: running encoders are killed and no temporary file is left behind.
 Needs cjxl and djxl (Debian package libjxl-tools) beside the program, in ./tools, or on PATH.
 
 Exit status: 0 nothing failed, 1 some file failed or a path could not be read,
-             2 usage error, 130 stopped with Ctrl+C.
+             2 usage error, 130 stopped with Ctrl+C (or SIGTERM, SIGHUP).
 )HELP";
 }
 

@@ -17,6 +17,11 @@ struct CliOptions {
   int effort = 7;
   DeleteBehavior source = Keep;
   std::vector<std::string> paths;
+  std::string filesFrom;      // a list of paths to read as well; "-" is standard input
+  bool nulSeparated = false;  // the list's names end with NUL bytes instead of newlines
+  bool convertAgain = false;  // convert even when a proven result is already beside the source
+  bool json = false;          // one JSON object per file and a summary on standard output
+  bool dryRun = false;        // say what would be done, change nothing
 };
 
 // defaultJobs fills --jobs when it is not given. A usage error carries the message to show.

@@ -15,6 +15,9 @@
 #include "cli/batch_report.h"
 #include "cli/cli_options.h"
 #include "cli/desktop_trash.h"
+#include "cli/file_list.h"
+#include "cli/guarded_item.h"
+#include "cli/quoting.h"
 #include "engine/batch.h"
 #include "engine/callback_queue.h"
 #include "engine/scanner.h"
@@ -48,23 +51,35 @@ bool reportUnreadable(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) continue;
-    std::fprintf(stderr, "tavrin-cli: cannot read '%s': %s\n", path.c_str(), std::strerror(errno));
+    const std::string quoted = QuoteName(path);
+    std::fprintf(stderr, "tavrin-cli: cannot read %s: %s\n",
+                 (quoted == path ? "'" + path + "'" : quoted).c_str(), std::strerror(errno));
     any = true;
   }
   return any;
 }
 
-int run(const CliOptions& options) {
-  const bool unreadable = reportUnreadable(options.paths);
+// Where the report goes: with --json, standard output carries only JSON and people read
+// standard error.
+ReportStreams reportStreams(const CliOptions& options) {
+  if (!options.json) return {stdout, ::isatty(STDOUT_FILENO) == 1, nullptr};
+  return {stderr, ::isatty(STDERR_FILENO) == 1, stdout};
+}
+
+int run(const CliOptions& options, const std::vector<std::string>& paths) {
+  const bool unreadable = reportUnreadable(paths);
   std::vector<TaskRef> tasks;
   const Translator translator = NewTranslator();
-  for (const DiscoveredFile& f : ScanInputs(options.paths, options.mode)) {
+  for (const DiscoveredFile& f : ScanInputs(paths, options.mode)) {
     TaskRef task = NewTaskItem(f.Path, f.Size, options.mode);
     task->StatusText = translator.T("Status_Pending");
     tasks.push_back(std::move(task));
   }
+  const ReportStreams streams = reportStreams(options);
   if (tasks.empty()) {
-    std::printf("No %s files found.\n", options.mode == ModeCompress ? "JPEG or PNG" : "JXL");
+    std::fprintf(streams.human, "No %s files found.\n",
+                 options.mode == ModeCompress ? "JPEG or PNG" : "JXL");
+    if (streams.json != nullptr) std::fprintf(streams.json, "%s\n", TotalsJson({}).c_str());
     return unreadable ? kExitFailed : kExitOk;
   }
 
@@ -74,7 +89,8 @@ int run(const CliOptions& options) {
   settings.DeleteBehavior = options.source;
 
   CallbackQueue queue;
-  BatchReport report(tasks, options.mode, translator, ::isatty(STDOUT_FILENO) == 1, stdout);
+  std::vector<ItemNote> notes(tasks.size());
+  BatchReport report(tasks, notes, options.mode, translator, streams, options.dryRun);
   std::stop_source stop;
   bool finished = false, stopped = false;
   BatchCallbacks callbacks;
@@ -86,8 +102,23 @@ int run(const CliOptions& options) {
   };
   callbacks.MoveToTrash = MoveToDesktopTrash;  // a failure is shown with the file's line
 
+  GuardedRun guarded{.translator = translator,
+                     .callbacks = callbacks,
+                     .settings = settings,
+                     .mode = options.mode,
+                     .trustProvenResults = !options.convertAgain,
+                     .dryRun = options.dryRun,
+                     .notes = notes,
+                     .noteIndex = {},
+                     .warn = [&report](const std::string& line) { report.Note(line); }};
+  for (std::size_t i = 0; i < tasks.size(); ++i) guarded.noteIndex.emplace(tasks[i].get(), i);
+  const ItemStep step = [&guarded](std::stop_token token, const TaskRef& item) {
+    processGuardedItem(token, item, guarded);
+  };
+
   std::jthread signals([&](std::stop_token done) { watchStopSignals(done, stop, queue); });
-  std::jthread batch([&] { RunBatch(stop.get_token(), tasks, translator, settings, callbacks); });
+  std::jthread batch(
+      [&] { RunBatch(stop.get_token(), tasks, translator, settings, callbacks, step); });
   bool stoppingShown = false;
   while (!finished) {
     queue.RunPending(std::chrono::milliseconds(250));
@@ -134,5 +165,15 @@ int main(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return kExitOk;
   }
-  return run(*options);
+  std::vector<std::string> paths = options->paths;
+  if (!options->filesFrom.empty()) {
+    tavrin::Result<std::vector<std::string>> listed =
+        ReadFileList(options->filesFrom, options->nulSeparated);
+    if (!listed) {
+      std::fprintf(stderr, "tavrin-cli: %s\n", VisibleText(listed.error().message).c_str());
+      return kExitUsage;
+    }
+    paths.insert(paths.end(), listed->begin(), listed->end());
+  }
+  return run(*options, paths);
 }

@@ -27,6 +27,15 @@ void postProcessing(const BatchCallbacks& callbacks, const Translator& translato
 
 void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
               const Translator& translator, AppSettings settings, BatchCallbacks callbacks) {
+  const ItemStep step = [&](std::stop_token stop, const TaskRef& item) {
+    processSingleItem(stop, item, translator, callbacks, settings);
+  };
+  RunBatch(token, items, translator, settings, callbacks, step);
+}
+
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
+              const Translator& translator, AppSettings settings, BatchCallbacks callbacks,
+              const ItemStep& step) {
   std::vector<TaskRef> pending;
   for (const TaskRef& item : items) {
     if (item->Status == StatusPending) pending.push_back(item);
@@ -55,7 +64,7 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
       if (index >= total) return;
       const TaskRef& item = pending[static_cast<std::size_t>(index)];
       postProcessing(callbacks, translator, item);
-      processSingleItem(token, item, translator, callbacks, settings);
+      step(token, item);
       std::lock_guard lock(progressMutex);
       const int n = ++done;
       if (callbacks.OnProgress) {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the pending tasks of one list on a bounded number of workers.
 
+#include <functional>
 #include <stop_token>
 #include <vector>
 
@@ -17,5 +18,15 @@ namespace tavrin {
 // callback.
 void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
               const Translator& translator, AppSettings settings, BatchCallbacks callbacks);
+
+// What a worker does with one task it took; the default is processSingleItem. A step posts every
+// change of the record through the batch's Dispatch, as the pipeline does.
+using ItemStep = std::function<void(std::stop_token token, const TaskRef& item)>;
+
+// The same batch with another per-task step (a program that wraps the pipeline in checks of its
+// own).
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
+              const Translator& translator, AppSettings settings, BatchCallbacks callbacks,
+              const ItemStep& step);
 
 }  // namespace tavrin

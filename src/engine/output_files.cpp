@@ -18,14 +18,6 @@ namespace {
 
 constexpr int kMaxNameAttempts = 10000;
 
-// "stem (n).ext" beside the original name; the first attempt is the name itself.
-std::string numberedName(const std::string& path, int n) {
-  if (n == 1) return path;
-  const std::string_view ext = ExtensionOf(path);
-  return path.substr(0, path.size() - ext.size()) + " (" + std::to_string(n) + ")" +
-         std::string(ext);
-}
-
 Status syncPath(const std::string& path, int flags) {
   UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC));
   if (!fd.valid()) return SysError("open", path, errno);
@@ -34,6 +26,13 @@ Status syncPath(const std::string& path, int flags) {
 }
 
 }  // namespace
+
+std::string numberedName(const std::string& path, int n) {
+  if (n == 1) return path;
+  const std::string_view ext = ExtensionOf(path);
+  return path.substr(0, path.size() - ext.size()) + " (" + std::to_string(n) + ")" +
+         std::string(ext);
+}
 
 std::string uniqueOutputPath(const std::string& proposed, const std::string& source) {
   if (proposed != source) return proposed;  // paths on this platform compare byte for byte

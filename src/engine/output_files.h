@@ -22,6 +22,10 @@ Result<std::string> reserveTempPath(const std::string& folder, const std::string
 // (to the nanosecond). Failures are ignored: the content is what was proven.
 void copySourceAttributes(const std::string& temporary, const struct stat& source);
 
+// "stem (n).ext" for the path "stem.ext": the names moveTempToFinal tries, the first being the
+// path itself (n = 1).
+std::string numberedName(const std::string& path, int n);
+
 // Renames the temporary file to the final path without ever replacing an entry: when the name is
 // taken, "stem (2).ext", "stem (3).ext", … are tried. Returns the path actually used.
 Result<std::string> moveTempToFinal(const std::string& temporary, const std::string& final);

@@ -2,65 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <sstream>
 #include <thread>
 
-#include "test_support.h"
-
-extern char** environ;
+#include "cli_fixture.h"
 
 namespace tavrin::test {
 namespace {
 
-struct CliRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-class Cli : public ::testing::Test {
- protected:
-  // Starts the program in `cwd`; its output goes to files read back by finish().
-  // `wrapper` runs the program (strace and its options), when given.
-  pid_t start(const std::vector<std::string>& args, const std::string& cwd,
-              const std::vector<std::string>& wrapper = {}) {
-    std::vector<std::string> argv = wrapper;
-    argv.push_back(TAVRIN_CLI_PATH);
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (io_ / "out").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (io_ / "err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }
-  CliRun finish(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(io_ / "out"),
-            readFile(io_ / "err")};
-  }
-  CliRun run(const std::vector<std::string>& args, const std::string& cwd = "/",
-             const std::vector<std::string>& wrapper = {}) {
-    return finish(start(args, cwd, wrapper));
-  }
-
-  TempDir io_;
-};
+using Cli = CliFixture;
 
 TEST_F(Cli, HelpAndUsageErrors) {
   const struct {
@@ -78,6 +30,8 @@ TEST_F(Cli, HelpAndUsageErrors) {
       {{"compress", "--source", "shred", "x"}, 2, "--source takes keep, trash or delete"},
       {{"compress", "x", "--jobs"}, 2, "option --jobs needs a value"},
       {{"compress", "--bogus", "x"}, 2, "unknown option '--bogus'"},
+      {{"compress", "-0", "x"}, 2, "--null applies to --files-from, which is missing"},
+      {{"compress", "--files-from", "/no/such/list"}, 2, "open /no/such/list: No such file"},
   };
   for (const auto& c : cases) {
     const CliRun r = run(c.args);

@@ -53,8 +53,9 @@ unsigned char photoSample(int x, int y, int channel, int seed, int noise) {
   const double ramp = (x * 2.0 + y * (channel + 1) + seed * 17) * 1.3;
   int grain = 0;
   if (noise > 0) {
-    std::uint32_t h =
-        static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663 ^ channel * 83492791 ^ seed);
+    // Unsigned, so that the hash wraps around instead of overflowing (same bits as before).
+    const auto u = [](int v) { return static_cast<std::uint32_t>(v); };
+    std::uint32_t h = u(x) * 73856093u ^ u(y) * 19349663u ^ u(channel) * 83492791u ^ u(seed);
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;

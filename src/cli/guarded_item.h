@@ -1,0 +1,39 @@
+#pragma once
+// tavrin-cli's step for one file: the engine's pipeline, run only while this process holds the
+// source's lock, and only when no proven result is already beside the source. The window program
+// runs the pipeline alone; these checks belong to runs over archives.
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "cli/item_notes.h"
+#include "engine/batch_callbacks.h"
+#include "model/i18n.h"
+#include "model/settings.h"
+#include "model/task.h"
+
+namespace tavrin::cli {
+
+struct GuardedRun {
+  const Translator& translator;
+  const BatchCallbacks& callbacks;
+  const AppSettings& settings;
+  WorkflowMode mode = ModeCompress;
+  bool trustProvenResults = true;  // off with --convert-again
+  bool dryRun = false;
+  // One note per task, in the tasks' order; written only inside dispatched callbacks.
+  std::vector<ItemNote>& notes;
+  std::unordered_map<const TaskItem*, std::size_t> noteIndex;
+  // Shown once per run (dispatched) when the file system offers no locks.
+  std::function<void(const std::string& line)> warn;
+  std::atomic<bool> warned{false};
+};
+
+void processGuardedItem(std::stop_token token, const TaskRef& item, GuardedRun& run);
+
+}  // namespace tavrin::cli
