@@ -85,15 +85,16 @@ MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)
   g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
   g_signal_connect_after(host_->widget(), "drag-data-received", G_CALLBACK(onDragData), this);
 
+  open_ = true;
   placeable_ = GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window_)));
   restoreState();
 }
 
 MainWindow::~MainWindow() {
+  if (open_) gtk_widget_destroy(GTK_WIDGET(window_));  // listeners hear of it first
   g_signal_handlers_disconnect_by_data(settings_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(host_->widget(), this);
-  if (open_) gtk_widget_destroy(GTK_WIDGET(window_));
   host_.reset();
   g_object_unref(window_);
 }
@@ -133,7 +134,6 @@ WindowBounds MainWindow::Bounds() const {
 }
 
 void MainWindow::Show() {
-  open_ = true;
   gtk_widget_show_all(GTK_WIDGET(window_));
   gtk_widget_grab_focus(host_->widget());
 }
@@ -203,7 +203,7 @@ void MainWindow::onDestroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
   if (!self->open_) return;
   self->open_ = false;
-  if (self->closed_) self->closed_();
+  for (auto& closed : self->closed_) closed();
 }
 
 gboolean MainWindow::onWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer data) {
@@ -214,15 +214,15 @@ gboolean MainWindow::onWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer
   if ((before ^ self->state_) & GDK_WINDOW_STATE_FULLSCREEN) self->applyLayout();
   if ((before ^ self->state_) & kFlags) {
     self->host_->Redraw();
-    if (self->stateChanged_) self->stateChanged_();
-    if (self->geometry_) self->geometry_();
+    for (auto& changed : self->stateChanged_) changed();
+    for (auto& changed : self->geometry_) changed();
   }
   return FALSE;
 }
 
 gboolean MainWindow::onConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
-  if (self->geometry_) self->geometry_();
+  for (auto& changed : self->geometry_) changed();
   return FALSE;
 }
 

@@ -41,7 +41,7 @@ class MainWindow {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  bool Open() const { return open_; }  // shown and not yet closed
+  bool Open() const { return open_; }  // created and not yet closed
   GtkWindow* Window() { return window_; }
   GtkHost& Host() { return *host_; }
 
@@ -56,12 +56,14 @@ class MainWindow {
   // Un-minimises, shows and focuses the window.
   void Present();
 
-  // Maximised or full screen changed.
-  void OnStateChanged(std::function<void()> changed) { stateChanged_ = std::move(changed); }
-  // Moved, resized, maximised or restored.
-  void OnGeometryChanged(std::function<void()> changed) { geometry_ = std::move(changed); }
-  // Called once as the window closes, after its final state is saved.
-  void OnClosed(std::function<void()> closed) { closed_ = std::move(closed); }
+  // Listeners, called in the order added. Maximised or full screen changed:
+  void OnStateChanged(std::function<void()> changed) {
+    stateChanged_.push_back(std::move(changed));
+  }
+  // Moved, resized, maximised or restored:
+  void OnGeometryChanged(std::function<void()> changed) { geometry_.push_back(std::move(changed)); }
+  // Once, as the window closes, after its final state is saved:
+  void OnClosed(std::function<void()> closed) { closed_.push_back(std::move(closed)); }
   void OnFileDrop(std::function<void(std::vector<std::string>)> dropped) {
     dropped_ = std::move(dropped);
   }
@@ -88,7 +90,7 @@ class MainWindow {
   bool open_ = false;
   bool placeable_ = false;  // the display lets us read and set positions
   WindowBounds stored_{};   // the entry's geometry, for displays that hide positions
-  std::function<void()> stateChanged_, geometry_, closed_;
+  std::vector<std::function<void()>> stateChanged_, geometry_, closed_;
   std::function<void(std::vector<std::string>)> dropped_;
 };
 
