@@ -70,8 +70,20 @@ const char* keyOf(CaptionButton button) {
   return "caption-close";
 }
 
+ui::WindowAction actionOf(CaptionButton button) {
+  switch (button) {
+    case CaptionButton::Minimize:
+      return ui::WindowAction::Minimize;
+    case CaptionButton::Maximize:
+      return ui::WindowAction::ToggleMaximize;
+    case CaptionButton::Close:
+      return ui::WindowAction::Close;
+  }
+  return ui::WindowAction::None;
+}
+
 void buildSide(ui::Ui& ui, const std::vector<CaptionButton>& buttons, bool right, float height,
-               bool maximized, const std::function<void(CaptionButton)>& clicked) {
+               bool maximized) {
   if (buttons.empty()) return;
   const ui::Theme& theme = ui.CurrentTheme();
   const ui::Color ink = ui.WindowActive() ? theme.text : theme.text.WithAlpha(0.55f);
@@ -110,7 +122,7 @@ void buildSide(ui::Ui& ui, const std::vector<CaptionButton>& buttons, bool right
                            {.width = kGlyph, .height = kGlyph, .color = ink});
                 });
       });
-      if (slot.clicked()) clicked(button);
+      if (slot.clicked()) ui.RequestWindow(actionOf(button));
     }
   });
 }
@@ -127,11 +139,10 @@ ui::CaptionMetrics CaptionMetricsFor(const CaptionLayout& layout, float height) 
   return {.height = height, .left = sideWidth(layout.left), .right = sideWidth(layout.right)};
 }
 
-void BuildCaptionButtons(ui::Ui& ui, const CaptionLayout& layout, float height, bool maximized,
-                         const std::function<void(CaptionButton)>& clicked) {
+void BuildCaptionButtons(ui::Ui& ui, const CaptionLayout& layout, float height, bool maximized) {
   ui.AtRoot([&] {
-    buildSide(ui, layout.left, false, height, maximized, clicked);
-    buildSide(ui, layout.right, true, height, maximized, clicked);
+    buildSide(ui, layout.left, false, height, maximized);
+    buildSide(ui, layout.right, true, height, maximized);
   });
 }
 

@@ -3,10 +3,9 @@
 // order and on the side the desktop's gtk-decoration-layout names:
 //   CaptionLayout layout = ParseDecorationLayout("icon:minimize,maximize,close");
 //   ui::CaptionMetrics caption = CaptionMetricsFor(layout, 40);   // what the views keep clear
-//   BuildCaptionButtons(ui, layout, 40, maximized, [&](CaptionButton b) { ... });
+//   BuildCaptionButtons(ui, layout, 40, maximized);   // clicks ask the window manager
 // Entries other than the three buttons (menu, appmenu, icon, spacer) take no room.
 
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -24,9 +23,7 @@ struct CaptionLayout {
 CaptionLayout ParseDecorationLayout(std::string_view layout);
 ui::CaptionMetrics CaptionMetricsFor(const CaptionLayout& layout, float height);
 
-// Builds the buttons at the top corners of the window; pressed() calls run inside the frame,
-// so `clicked` should defer anything that changes the window.
-void BuildCaptionButtons(ui::Ui& ui, const CaptionLayout& layout, float height, bool maximized,
-                         const std::function<void(CaptionButton)>& clicked);
+// Builds the buttons at the top corners of the window; a click requests the window action.
+void BuildCaptionButtons(ui::Ui& ui, const CaptionLayout& layout, float height, bool maximized);
 
 }  // namespace tavrin::shell

@@ -68,9 +68,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)
 
   host_ = std::make_unique<GtkHost>(window_, [this, view = std::move(view)](ui::Ui& ui) {
     view(ui);
-    if (!FullScreen())
-      BuildCaptionButtons(ui, layout_, options_.captionHeight, Maximized(),
-                          [this](CaptionButton b) { captionClicked(b); });
+    if (!FullScreen()) BuildCaptionButtons(ui, layout_, options_.captionHeight, Maximized());
   });
   gtk_widget_set_size_request(host_->widget(), options.minWidth, options.minHeight);
   gtk_window_set_default_size(window_, options.width, options.height);
@@ -157,40 +155,6 @@ void MainWindow::applyLayout() {
   layout_ = ParseDecorationLayout(decorationLayout(settings_));
   host_->SetCaption(FullScreen() ? ui::CaptionMetrics{.height = options_.captionHeight}
                                  : CaptionMetricsFor(layout_, options_.captionHeight));
-}
-
-// Clicks arrive while a frame is built: act once it is painted.
-void MainWindow::captionClicked(CaptionButton button) {
-  struct Click {
-    GtkWindow* window;
-    CaptionButton button;
-  };
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) {
-        auto* click = static_cast<Click*>(data);
-        switch (click->button) {
-          case CaptionButton::Minimize:
-            gtk_window_iconify(click->window);
-            break;
-          case CaptionButton::Maximize:
-            if (gtk_window_is_maximized(click->window))
-              gtk_window_unmaximize(click->window);
-            else
-              gtk_window_maximize(click->window);
-            break;
-          case CaptionButton::Close:
-            gtk_window_close(click->window);
-            break;
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new Click{GTK_WINDOW(g_object_ref(window_)), button},
-      [](gpointer data) {
-        auto* click = static_cast<Click*>(data);
-        g_object_unref(click->window);
-        delete click;
-      });
 }
 
 gboolean MainWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data) {

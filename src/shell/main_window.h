@@ -72,7 +72,6 @@ class MainWindow {
   void restoreState();
   void saveState();
   void applyLayout();
-  void captionClicked(CaptionButton button);
   static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer);
   static void onDestroy(GtkWidget*, gpointer);
   static gboolean onWindowState(GtkWidget*, GdkEventWindowState*, gpointer);
