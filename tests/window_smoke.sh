@@ -34,11 +34,10 @@ export DISPLAY=:$(head -n1 "$work/display")
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1 GTK_THEME=Adwaita
 
-# Small noisy JPEGs: cjxl transcodes them in a blink.
+# Small smooth JPEGs that transcode to a smaller JXL in a blink.
 photo() {  # photo PATH SEED
   mkdir -p "$(dirname "$1")"
-  { printf 'P6\n48 32\n255\n'; head -c 4608 <(openssl enc -aes-128-ctr -pass "pass:$2" -pbkdf2 -nosalt </dev/zero 2>/dev/null); } |
-    cjpeg -quality 90 >"$1"
+  convert -size 160x120 -seed "$2" plasma:fractal -quality 92 "$1"
 }
 photo "$work/photos/a.jpg" 1
 photo "$work/photos/b.jpg" 2

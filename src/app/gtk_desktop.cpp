@@ -74,8 +74,10 @@ void GtkDesktop::OpenDialog(const OpenDialogOptions& options,
     done({});
     return;
   }
-  shell::OpenDialogRequest request{
-      .title = options.title, .folder = options.folder, .multiple = options.multiple};
+  shell::OpenDialogRequest request;
+  request.title = options.title;
+  request.folder = options.folder;
+  request.multiple = options.multiple;
   for (const FileFilter& f : options.filters) request.filters.push_back({f.name, f.extensions});
   shell::ShowOpenDialog(window_.Window(), request, std::move(done));
 }

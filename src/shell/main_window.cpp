@@ -56,7 +56,15 @@ MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)
   // An empty title bar of no height: GTK keeps drawing the shadow and resize borders of a
   // client-decorated window while the views draw the visible title bar.
   GtkWidget* titlebar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-  gtk_widget_set_size_request(titlebar, -1, 0);
+  GtkCssProvider* flat = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(flat,
+                                  "* { min-height: 0; padding: 0; margin: 0; border: none;"
+                                  " background: none; box-shadow: none; }",
+                                  -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(titlebar),
+                                 GTK_STYLE_PROVIDER(flat),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(flat);
   gtk_window_set_titlebar(window_, titlebar);
   gtk_widget_show(titlebar);
 
