@@ -1,6 +1,9 @@
 // tavrin: the window program. One instance per user: a later launch hands its arguments to
 // the running one and ends. Prints nothing unless the main loop fails.
+#include <glib-unix.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -71,6 +74,15 @@ struct Program {
     if (!launch.args.empty()) app->HandleCLIArgs(launch.args);
   }
 
+  // Asked to end (Ctrl+C, logout, kill): close the window as its close button would, so the
+  // batch is stopped, its encoders killed and its temporary files removed before we exit.
+  void endRequested() {
+    if (window && window->Open())
+      window->Close();
+    else
+      shell.Quit();
+  }
+
   void secondLaunch(const shell::Launch& launch) {
     if (window && window->Open()) {
       desktop->Post([w = window.get()] { w->Present(); });
@@ -93,6 +105,15 @@ int main(int argc, char** argv) {
   program.app = app::NewApp(LogoPng());
   program.shell.OnSecondLaunch([&](const shell::Launch& l) { program.secondLaunch(l); });
   program.shell.OnFirstLaunch([&](const shell::Launch& l) { program.openWindow(l); });
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    g_unix_signal_add(
+        signal,
+        [](gpointer data) -> gboolean {
+          static_cast<Program*>(data)->endRequested();
+          return G_SOURCE_CONTINUE;
+        },
+        &program);
+  }
   const Status loop = program.shell.Run(argc, argv);
   shell::MainLoopEnded();
   // Stops a running batch (its encoders are killed, its temporary files removed) and writes the
