@@ -33,6 +33,10 @@ wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n1 "$work/display")
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1 GTK_THEME=Adwaita
+# In a sanitizer build, GTK's and GLib's own allocations kept until exit are not ours to judge
+# here (every callback of ours runs under their frames, so suppressing them would hide ours
+# too); the unit tests check our code for leaks. Memory errors still end the program.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # Small smooth JPEGs that transcode to a smaller JXL in a blink.
 photo() {  # photo PATH SEED
