@@ -6,15 +6,16 @@
 #include <thread>
 
 #include "app/handover_args.h"
+#include "app_fixture.h"
 #include "support/files.h"
 #include "support/scoped.h"
 
 namespace tavrin::app {
 namespace {
 
-using test::readFile;
-using test::TempDir;
-using test::writeFile;
+using tavrin::test::readFile;
+using tavrin::test::TempDir;
+using tavrin::test::writeFile;
 
 // A search path holding only the openers a test puts there; each records its arguments, one
 // per line, in a file named after it.
@@ -28,14 +29,14 @@ class Openers : public ::testing::Test {
   }
   std::string argsOf(const std::string& name) {
     const std::string path = bin / (name + ".args");
-    for (int i = 0; i < 100 && !test::exists(path); ++i)
+    for (int i = 0; i < 100 && !tavrin::test::exists(path); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return readFile(path);
   }
 
   TempDir bin;
-  test::ScopedEnv path_{"PATH", bin.path().c_str()};
+  tavrin::test::ScopedEnv path_{"PATH", bin.path().c_str()};
 };
 
 TEST_F(Openers, UrlGoesToGioOpenAsOneArgument) {
@@ -43,7 +44,7 @@ TEST_F(Openers, UrlGoesToGioOpenAsOneArgument) {
   install("xdg-open");
   ASSERT_TRUE(openExternalURL(nullptr, "https://example.org/a b/é?q=1"));
   EXPECT_EQ(argsOf("gio"), "open\nhttps://example.org/a b/é?q=1\n");
-  EXPECT_FALSE(test::exists(bin / "xdg-open.args"));
+  EXPECT_FALSE(tavrin::test::exists(bin / "xdg-open.args"));
 }
 
 TEST_F(Openers, XdgOpenWhenGioIsMissing) {
@@ -74,6 +75,39 @@ TEST_F(Openers, ErrorsSayWhatFailed) {
     ASSERT_FALSE(c.got) << c.want;
     EXPECT_EQ(c.got.error().message, c.want);
   }
+}
+
+class TaskFiles : public test::AppTest {
+ protected:
+  TaskFiles() { Attach(); }
+};
+
+TEST_F(TaskFiles, OpenGoesToTheWindowFirstAndMissingFilesBecomeAToast) {
+  const std::string photo = Jpegs("p", 1).front();
+  openTaskFile(*app, NewTaskItem(photo, 1, ModeCompress));
+  EXPECT_EQ(desktop.shownURIs, std::vector<std::string>{"file://" + photo});
+  EXPECT_TRUE(desktop.launchedURIs.empty());
+  EXPECT_TRUE(app->toastMsg.empty());
+
+  openTaskFile(*app, NewTaskItem(photos / "gone.jpg", 1, ModeCompress));
+  EXPECT_EQ(app->toastMsg,
+            app->tr->Tf("Error_OpenFileFailedFmt",
+                        "stat " + (photos / "gone.jpg") + ": No such file or directory"));
+  openTaskFile(*app, nullptr);
+  EXPECT_EQ(desktop.shownURIs.size(), 1u);
+}
+
+TEST_F(TaskFiles, RevealSelectsTheFileOrOpensTheFolderItWasIn) {
+  const std::string photo = Jpegs("p", 1).front();
+  revealTaskFile(*app, NewTaskItem(photo, 1, ModeCompress));
+  EXPECT_EQ(desktop.revealed, std::vector<std::string>{photo});
+
+  revealTaskFile(*app, NewTaskItem(photos / "p/gone.jpg", 1, ModeCompress));
+  EXPECT_EQ(desktop.revealed.size(), 1u);
+  EXPECT_EQ(desktop.shownURIs, std::vector<std::string>{"file://" + (photos / "p")});
+
+  revealTaskFile(*app, NewTaskItem(photos / "nowhere/gone.jpg", 1, ModeCompress));
+  EXPECT_NE(app->toastMsg.find("nowhere"), std::string::npos);
 }
 
 TEST(HandedOverArgs, RelativePathsFollowTheLaunchingFolder) {
