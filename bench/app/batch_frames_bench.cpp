@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
   for (const TaskRef& t : w.app->currentTasks()) completed += t->Status == StatusCompleted;
   std::printf("batch of %d files: %.1f s, %d completed, %zu frames drawn\n", files, total / 1000,
               completed, ms.size());
-  std::printf("frame (posted callbacks + build + layout + paint): median %.2f ms, p99 %.2f ms, "
-              "worst %.2f ms (goal: worst < 16 ms)\n",
-              median(ms), sorted[sorted.size() * 99 / 100], sorted.back());
+  std::printf(
+      "frame (posted callbacks + build + layout + paint): median %.2f ms, p99 %.2f ms, "
+      "worst %.2f ms (goal: worst < 16 ms)\n",
+      median(ms), sorted[sorted.size() * 99 / 100], sorted.back());
   return 0;
 }

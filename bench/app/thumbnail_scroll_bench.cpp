@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
   std::sort(pages.begin(), pages.end());
 
   std::printf("first page: every visible thumbnail after %.0f ms\n", first);
-  std::printf("fling through %d rows in %.1f s, then the last page complete after %.0f ms\n",
-              rows, fling / 1000, lastPage);
+  std::printf("fling through %d rows in %.1f s, then the last page complete after %.0f ms\n", rows,
+              fling / 1000, lastPage);
   std::printf("%zu pages visited one by one: complete after median %.0f ms, worst %.0f ms\n",
               pages.size(), median(pages), pages.back());
   std::printf("resident memory after scrolling through all: %.0f MB\n", residentMB());

@@ -21,10 +21,17 @@ void fill(Workspace& w, int count, const test::TempDir& pictures) {
     const std::string path = pictures / ("IMG_" + std::to_string(i) + ".jpg");
     TaskRef task = NewTaskItem(path, 2'000'000 + i, ModeCompress);
     switch (i % 4) {
-      case 0: task->Status = StatusCompleted, task->CompressedSize = 1'500'000; break;
-      case 1: task->Status = StatusProcessing; break;
-      case 2: task->Status = StatusFailed, task->ErrorMessage = "failed"; break;
-      default: break;
+      case 0:
+        task->Status = StatusCompleted, task->CompressedSize = 1'500'000;
+        break;
+      case 1:
+        task->Status = StatusProcessing;
+        break;
+      case 2:
+        task->Status = StatusFailed, task->ErrorMessage = "failed";
+        break;
+      default:
+        break;
     }
     task->StatusText = "Status";
     w.app->compressTasks.push_back(task);
@@ -47,8 +54,7 @@ int main() {
     w->desktop.PumpUntil([&] {
       w->Frame();
       for (int i = 0; i < 10; ++i)
-        if (w->app->thumbs->StateOf(pictures / ("IMG_" + std::to_string(i) + ".jpg")) !=
-            thumbReady)
+        if (w->app->thumbs->StateOf(pictures / ("IMG_" + std::to_string(i) + ".jpg")) != thumbReady)
           return false;
       return true;
     });

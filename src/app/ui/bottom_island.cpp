@@ -16,15 +16,19 @@ void figuresText(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalet
   const Translator& tr = *app.tr;
   if (app.isProcessing) {
     Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = p.Accent});
-    Text(ui, tr.Tf("Island_ProcessingFmt", app.processedCount, app.totalBatchCount),
-         {.key = "island-figures", .color = p.Text, .fontSize = 12, .weight = 600, .tabular = true});
+    Text(
+        ui, tr.Tf("Island_ProcessingFmt", app.processedCount, app.totalBatchCount),
+        {.key = "island-figures", .color = p.Text, .fontSize = 12, .weight = 600, .tabular = true});
   } else {
     Text(ui, tr.Tf("Island_ItemsOriginalFmt", f.itemCount, FormatBytes(f.totalOriginal)),
          {.key = "island-figures", .color = p.TextMuted, .fontSize = 12, .tabular = true});
   }
   if (app.mode == ModeCompress && f.Saved())
     Text(ui, tr.Tf("Island_SavedBadgeFmt", FormatBytes(f.SavedBytes()), f.SavedPercent()),
-         {.key = "island-saved", .color = p.Success, .fontSize = 12, .weight = 600,
+         {.key = "island-saved",
+          .color = p.Success,
+          .fontSize = 12,
+          .weight = 600,
           .tabular = true});
 }
 
@@ -36,7 +40,8 @@ void listButtons(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalet
   s.width = s.height = 24;
   s.radius = 12;
   s.tooltip = tr.T("Island_ClearTooltip");
-  clear.Add([&] { Icon(ui, Icons().iconTrash, {.width = 12, .height = 12, .color = p.TextMuted}); });
+  clear.Add(
+      [&] { Icon(ui, Icons().iconTrash, {.width = 12, .height = 12, .color = p.TextMuted}); });
   if (clear.clicked()) app.ClearTasks();
   if (f.failedCount == 0) return;
   El retry = Pressable(ui, {.key = "island-retry-btn",

@@ -7,6 +7,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/menu.h"
 #include "app/ui/row_thumbnail.h"
+#include "app/ui/task_files.h"
 #include "app/ui/task_status_look.h"
 #include "toolkit/menu.h"
 
@@ -105,13 +106,12 @@ void actionCell(Ui& ui, const TaskRef& task, const ListRow& row, App& app,
     Style& s = reveal.style();
     s.width = s.height = 28;
     s.tooltip = app.tr->T("Table_RevealInExplorer");
-    const Color icon = reveal.hovered()                  ? p.Text
+    const Color icon = reveal.hovered()              ? p.Text
                        : row.hovered || row.selected ? p.TextMuted
                                                      : p.TextTertiary;
-    reveal.Add([&] {
-      Icon(ui, Icons().iconFolderOpen, {.width = 13, .height = 13, .color = icon});
-    });
-    if (reveal.clicked()) app.revealTaskFile(task);
+    reveal.Add(
+        [&] { Icon(ui, Icons().iconFolderOpen, {.width = 13, .height = 13, .color = icon}); });
+    if (reveal.clicked()) revealTaskFile(app, task);
   });
 }
 
@@ -131,26 +131,21 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
   menu.Popup([&](El popup) {
     styleAcrylicMenuPanel(popup, false, 216, p);
     const IconSet& icons = Icons();
-    const Translator& tr = *app.tr;
-    if (renderAcrylicMenuItem(ui, menu, p,
-                              {.Icon = &icons.iconFolderOpen,
-                               .Label = tr.T("Context_ShowInExplorer")}))
-      app.revealTaskFile(task);
-    if (renderAcrylicMenuItem(ui, menu, p,
-                              {.Icon = &icons.iconExternal, .Label = tr.T("Context_OpenFile")}))
-      app.openTaskFile(task);
-    if (renderAcrylicMenuItem(ui, menu, p,
-                              {.Icon = &icons.iconCopy, .Label = tr.T("Context_CopyPath")}))
-      ui.CopyText(task->ResolvedPath());
+    auto item = [&](const SvgIcon& icon, const char* label, bool danger = false) {
+      acrylicMenuItemSpec spec;
+      spec.Icon = &icon;
+      spec.Label = app.tr->T(label);
+      spec.Danger = danger;
+      return renderAcrylicMenuItem(ui, menu, p, spec);
+    };
+    if (item(icons.iconFolderOpen, "Context_ShowInExplorer")) revealTaskFile(app, task);
+    if (item(icons.iconExternal, "Context_OpenFile")) openTaskFile(app, task);
+    if (item(icons.iconCopy, "Context_CopyPath")) ui.CopyText(task->ResolvedPath());
     if (app.isProcessing) return;  // the list cannot change while a batch runs
     acrylicMenuSeparator(ui, p);
-    if (task->Status == StatusFailed &&
-        renderAcrylicMenuItem(ui, menu, p,
-                              {.Icon = &icons.iconRefresh, .Label = tr.T("Context_RetryItem")}))
+    if (task->Status == StatusFailed && item(icons.iconRefresh, "Context_RetryItem"))
       ctx.after.push_back([&app, task] { app.RetryItem(task); });
-    if (renderAcrylicMenuItem(
-            ui, menu, p,
-            {.Icon = &icons.iconTrash, .Label = tr.T("Context_RemoveItem"), .Danger = true}))
+    if (item(icons.iconTrash, "Context_RemoveItem", true))
       ctx.after.push_back([&app, id = task->ID] { app.RemoveItem(id); });
   });
   if (!open && app.contextMenuTaskID == task->ID) app.contextMenuTaskID.clear();

@@ -15,8 +15,8 @@ struct App;
 class ThumbnailBitmaps;
 
 inline constexpr float kTaskRowHeight = 44;
-inline constexpr float kColSize = 96;          // original and result sizes, end-aligned
-inline constexpr float kColSavings = 100;      // with kColSavingsStart padding before it
+inline constexpr float kColSize = 96;      // original and result sizes, end-aligned
+inline constexpr float kColSavings = 100;  // with kColSavingsStart padding before it
 inline constexpr float kColSavingsStart = 14;
 inline constexpr float kColStatus = 96;
 inline constexpr float kColAction = 36;

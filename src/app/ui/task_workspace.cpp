@@ -40,9 +40,8 @@ void columnHeader(App& app, Ui& ui, const SurfacePalette& p) {
         header(tr.T("Table_ColOriginal"), {.width = kColSize, .justify = End});
         header(tr.T(restore ? "Table_ColRestored" : "Table_ColCompressed"),
                {.width = kColSize, .justify = End});
-        Row(ui, {.width = kColSavings, .padding = {0, 0, 0, kColSavingsStart}}, [&] {
-          header(tr.T(restore ? "Table_ColRestoreResult" : "Table_ColSavings"), {});
-        });
+        Row(ui, {.width = kColSavings, .padding = {0, 0, 0, kColSavingsStart}},
+            [&] { header(tr.T(restore ? "Table_ColRestoreResult" : "Table_ColSavings"), {}); });
         header(tr.T("Table_ColStatus"), {.width = kColStatus});
         Box(ui, {.width = kColAction});
       });

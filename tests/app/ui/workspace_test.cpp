@@ -29,8 +29,7 @@ constexpr float kWidth = 820, kHeight = 520;
 // of the frame's vector (the root is node 0) and the whole tree can be walked from it.
 class Tree {
  public:
-  explicit Tree(const TestHost& host)
-      : host_(host), base_(host.runtime().Find("test-root") - 1) {}
+  explicit Tree(const TestHost& host) : host_(host), base_(host.runtime().Find("test-root") - 1) {}
   const Node* Find(std::string_view key) const { return host_.runtime().Find(key); }
   // Every node under `n`, in build order.
   std::vector<const Node*> Under(const Node* n) const {
@@ -80,8 +79,12 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
 class WorkspaceTest : public AppTest {
  protected:
   WorkspaceTest() { Attach(); }
+  // Tests that pretend a batch runs (none does) leave no such state to the controller's exit.
+  ~WorkspaceTest() override { app->isProcessing = false; }
 
-  SurfacePalette Palette() const { return PaletteFor(host.Env().dark, false, host.Env().windowActive); }
+  SurfacePalette Palette() const {
+    return PaletteFor(host.Env().dark, false, host.Env().windowActive);
+  }
   TaskRef Add(const std::string& path, std::int64_t size, TaskStatus status = StatusPending,
               std::int64_t compressed = 0) {
     TaskRef task = NewTaskItem(path, size, app->mode);
@@ -114,8 +117,9 @@ class WorkspaceTest : public AppTest {
   }
 
   TestHost host{kWidth, kHeight, [this](Ui& ui) {
-                  Box(ui, {.key = "test-root", .width = Fill, .height = Fill},
-                      [&] { buildWorkspaceView(*app, ui, palette(ui)); });
+                  const SurfacePalette p = palette(ui);
+                  Box(ui, {.key = "test-root", .width = Fill, .height = Fill, .fill = p.WindowTint},
+                      [&] { buildWorkspaceView(*app, ui, p); });
                 }};
 };
 
@@ -181,7 +185,8 @@ TEST(TaskStatusLook, IconAndColourByStatus) {
     Color color;
   };
   const Case cases[] = {
-      {StatusPending, nullptr, false, p.TextMuted},   {StatusProcessing, nullptr, true, p.Accent},
+      {StatusPending, nullptr, false, p.TextMuted},
+      {StatusProcessing, nullptr, true, p.Accent},
       {StatusCompleted, &icons.iconCheck, false, p.Success},
       {StatusFailed, &icons.iconAlert, false, p.Danger},
       {StatusSkipped, &icons.iconMinus, false, p.Warning},
@@ -211,8 +216,8 @@ TEST_F(WorkspaceTest, RowsShowSizesBadgesAndStatusesByState) {
        Kind::Text},
       {StatusProcessing, 0, "Verifying", dash, dash, "Verifying", p.Accent, Kind::Spinner},
       {StatusCompleted, 750'000, "Done", "732.4 KB", "-25.0%", "Done", p.Success, Kind::Icon},
-      {StatusCompleted, 1'000'000, "Done", "976.6 KB", T("Table_AlreadyOptimal"), "Done",
-       p.Success, Kind::Icon},
+      {StatusCompleted, 1'000'000, "Done", "976.6 KB", T("Table_AlreadyOptimal"), "Done", p.Success,
+       Kind::Icon},
       {StatusFailed, 0, T("Status_Failed"), dash, dash, T("Status_Failed"), p.Danger, Kind::Icon},
       {StatusSkipped, 0, "Skipped", dash, dash, "Skipped", p.Warning, Kind::Icon},
   };
@@ -279,7 +284,6 @@ TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
   app->isProcessing = true;
   RightClick(RowKey(failed));
   EXPECT_EQ(MenuLabels(failed), std::vector<std::string>(idle.begin(), idle.begin() + 3));
-  app->isProcessing = false;
 }
 
 TEST_F(WorkspaceTest, OneRowMenuAtATimeAndItsItemsAct) {
@@ -338,9 +342,9 @@ TEST_F(WorkspaceTest, SelectedRowFollowsWindowActivity) {
     bool active;
     Color SurfacePalette::*row, SurfacePalette::*bar;
   };
-  for (const Case& c : {Case{true, &SurfacePalette::RowSelected, &SurfacePalette::Accent},
-                        Case{false, &SurfacePalette::RowSelectedInactive,
-                             &SurfacePalette::TextTertiary}}) {
+  for (const Case& c :
+       {Case{true, &SurfacePalette::RowSelected, &SurfacePalette::Accent},
+        Case{false, &SurfacePalette::RowSelectedInactive, &SurfacePalette::TextTertiary}}) {
     host.Env().windowActive = c.active;
     Frames();
     const SurfacePalette p = Palette();
@@ -390,7 +394,8 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
        app->tr->Tf("Island_ProcessingFmt", 3, 4),
        app->tr->Tf("Island_SavedBadgeFmt", "732.4 KB", 25.0), false, false, false,
        &SurfacePalette::Danger},
-      {"restore", [&] {
+      {"restore",
+       [&] {
          app->mode = ModeRestore;
          fill(3, 1'000'000, StatusCompleted, 750'000);
        },
@@ -417,7 +422,6 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
     EXPECT_EQ(icon[0]->style.color, p.*c.actionIcon);
     EXPECT_EQ(host.Exists("batch-progress"), app->isProcessing);
   }
-  app->isProcessing = false;
 }
 
 TEST_F(WorkspaceTest, ProgressBarEasesToTheFinishedShareWithASliverAtTheStart) {
@@ -440,7 +444,7 @@ TEST_F(WorkspaceTest, ProgressBarEasesToTheFinishedShareWithASliverAtTheStart) {
   EXPECT_NEAR(filled(), 0.25, 0.005);
   app->isProcessing = false;
   host.Frame();
-  EXPECT_FALSE(host.Exists("batch-progress"));
+  EXPECT_FALSE(host.Exists("batch-progress")) << "gone in the next frame";
 }
 
 TEST_F(WorkspaceTest, RetryPillResetsTheFailedAndStartsABatch) {
@@ -498,15 +502,14 @@ TEST_F(WorkspaceTest, MixedListLooksAsBefore) {
         const uint32_t w = reinterpret_cast<const uint32_t*>(
             cairo_image_surface_get_data(want) + y * cairo_image_surface_get_stride(want))[x];
         const Color got = host.PixelAt(x, y);
-        const int diff = std::abs(int(w >> 16 & 255) - got.r) + std::abs(int(w >> 8 & 255) - got.g) +
-                         std::abs(int(w & 255) - got.b);
+        const int diff = std::abs(int(w >> 16 & 255) - got.r) +
+                         std::abs(int(w >> 8 & 255) - got.g) + std::abs(int(w & 255) - got.b);
         differing += diff > 48;
       }
     cairo_surface_destroy(want);
     // Text rendering may differ by a pixel's antialiasing; anything structural is far more.
     EXPECT_LT(differing, kWidth * kHeight * 0.005) << name;
   }
-  app->isProcessing = false;
 }
 
 }  // namespace
