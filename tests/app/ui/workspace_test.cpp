@@ -29,7 +29,7 @@ constexpr float kWidth = 820, kHeight = 520;
 // of the frame's vector (the root is node 0) and the whole tree can be walked from it.
 class Tree {
  public:
-  explicit Tree(const TestHost& host) : host_(host), base_(host.runtime().Find("test-root") - 1) {}
+  explicit Tree(TestHost& host) : host_(host), base_(host.runtime().Find("test-root") - 1) {}
   const Node* Find(std::string_view key) const { return host_.runtime().Find(key); }
   // Every node under `n`, in build order.
   std::vector<const Node*> Under(const Node* n) const {
@@ -55,10 +55,16 @@ class Tree {
       if (n->kind == Kind::Text && n->text == text) return n;
     return nullptr;
   }
+  std::vector<const Node*> TextNodes(std::string_view key) const {
+    std::vector<const Node*> out;
+    for (const Node* n : Under(key))
+      if (n->kind == Kind::Text) out.push_back(n);
+    return out;
+  }
+  // As drawn, after shortening.
   std::vector<std::string> Texts(std::string_view key) const {
     std::vector<std::string> out;
-    for (const Node* n : Under(key))
-      if (n->kind == Kind::Text) out.push_back(n->shown.empty() ? n->text : n->shown);
+    for (const Node* n : TextNodes(key)) out.push_back(n->shown.empty() ? n->text : n->shown);
     return out;
   }
   int Count(std::string_view key, Kind kind) const {
@@ -68,7 +74,7 @@ class Tree {
   }
 
  private:
-  const TestHost& host_;
+  TestHost& host_;
   const Node* base_;
 };
 
@@ -82,9 +88,7 @@ class WorkspaceTest : public AppTest {
   // Tests that pretend a batch runs (none does) leave no such state to the controller's exit.
   ~WorkspaceTest() override { app->isProcessing = false; }
 
-  SurfacePalette Palette() const {
-    return PaletteFor(host.Env().dark, false, host.Env().windowActive);
-  }
+  SurfacePalette Palette() { return PaletteFor(host.Env().dark, false, host.Env().windowActive); }
   TaskRef Add(const std::string& path, std::int64_t size, TaskStatus status = StatusPending,
               std::int64_t compressed = 0) {
     TaskRef task = NewTaskItem(path, size, app->mode);
@@ -103,11 +107,13 @@ class WorkspaceTest : public AppTest {
   void Frames(int n = 2) {
     for (int i = 0; i < n; ++i) host.Frame();
   }
-  void RightClick(const std::string& key) {
-    host.MoveTo(key);
+  // Opens the row's menu at `x` within the row; a second frame places the popup there.
+  void RightClick(const std::string& key, float x = 30) {
+    const Rect row = host.RectOf(key);
+    host.Move(row.x + x, row.y + row.h / 2);
     host.Press(Button::Secondary);
     host.Release(Button::Secondary);
-    host.Frame();
+    Frames();
   }
   std::vector<std::string> MenuLabels(const TaskRef& task) {
     std::vector<std::string> labels;
@@ -207,13 +213,13 @@ TEST_F(WorkspaceTest, RowsShowSizesBadgesAndStatusesByState) {
     std::string statusText;
     std::string result, badge, shownStatus;
     Color statusColor;
-    Kind leading;  // Kind::Text when there is no leading icon
+    Kind leading;  // what the status text follows: its cell (Kind::Row) when there is no icon
   };
   const std::string dash = "\u2014";
   const Case cases[] = {
-      {StatusPending, 0, "", dash, dash, T("Status_Pending"), p.TextMuted, Kind::Text},
+      {StatusPending, 0, "", dash, dash, T("Status_Pending"), p.TextMuted, Kind::Row},
       {StatusPending, 0, T("Status_Cancelled"), dash, dash, T("Status_Cancelled"), p.TextMuted,
-       Kind::Text},
+       Kind::Row},
       {StatusProcessing, 0, "Verifying", dash, dash, "Verifying", p.Accent, Kind::Spinner},
       {StatusCompleted, 750'000, "Done", "732.4 KB", "-25.0%", "Done", p.Success, Kind::Icon},
       {StatusCompleted, 1'000'000, "Done", "976.6 KB", T("Table_AlreadyOptimal"), "Done", p.Success,
@@ -237,16 +243,22 @@ TEST_F(WorkspaceTest, RowsShowSizesBadgesAndStatusesByState) {
     ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(texts[2], "976.6 KB");
     EXPECT_EQ(texts[3], c.result);
-    if (c.badge == "-25.0%")
+    if (c.badge == "-25.0%") {
       EXPECT_NE(texts[4].find("25.0"), std::string::npos) << texts[4];
-    else
+    } else {
       EXPECT_EQ(texts[4], c.badge);
+    }
     EXPECT_EQ(texts[5], c.shownStatus);
-    const Node* status = tree.Text(RowKey(tasks[i]), texts[5]);
+    const std::vector<const Node*> nodes = tree.TextNodes(RowKey(tasks[i]));
+    const Node* status = nodes[5];
     EXPECT_EQ(status->style.color, c.statusColor);
-    const Node* savings = tree.Text(RowKey(tasks[i]), texts[4]);
-    if (c.badge == dash) EXPECT_EQ(savings->style.color, p.TextTertiary);
-    if (c.badge == T("Table_AlreadyOptimal")) EXPECT_EQ(savings->style.color, p.MutedBadgeText);
+    const Node* savings = nodes[4];
+    if (c.badge == dash) {
+      EXPECT_EQ(savings->style.color, p.TextTertiary);
+    }
+    if (c.badge == T("Table_AlreadyOptimal")) {
+      EXPECT_EQ(savings->style.color, p.MutedBadgeText);
+    }
     const std::vector<const Node*> all = tree.Under(RowKey(tasks[i]));
     const Node* before = nullptr;
     for (size_t k = 1; k < all.size(); ++k)
@@ -291,11 +303,10 @@ TEST_F(WorkspaceTest, OneRowMenuAtATimeAndItsItemsAct) {
   TaskRef second = Add(photos / "second.jpg", 1000);
   Frames();
   app->addMenuOpen = true;
-  RightClick(RowKey(first));
+  RightClick(RowKey(first), 300);  // its menu opens rightwards, clear of where the next click is
   EXPECT_EQ(app->contextMenuTaskID, first->ID);
   EXPECT_FALSE(app->addMenuOpen) << "opening a row's menu closes the add menu";
   RightClick(RowKey(second));
-  host.Frame();
   EXPECT_EQ(app->contextMenuTaskID, second->ID);
   EXPECT_FALSE(host.Exists(RowKey(first) + "-menu-popup")) << "the first menu closed";
   EXPECT_TRUE(host.Exists(RowKey(second) + "-menu-popup"));
@@ -381,7 +392,7 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
        app->tr->Tf("Island_SavedBadgeFmt", "732.4 KB", 25.0), true, false, true,
        &SurfacePalette::TextTertiary},
       {"some failed", [&] { fill(2, 1000, StatusFailed, 0); },
-       app->tr->Tf("Island_ItemsOriginalFmt", 2, "1.95 KB"), "", true, true, true,
+       app->tr->Tf("Island_ItemsOriginalFmt", 2, FormatBytes(2000)), "", true, true, true,
        &SurfacePalette::TextTertiary},
       {"running",
        [&] {
@@ -456,7 +467,7 @@ TEST_F(WorkspaceTest, RetryPillResetsTheFailedAndStartsABatch) {
   host.MoveTo("island-retry-btn");
   host.Press();
   host.Release();
-  host.Frame();
+  Frames();
   EXPECT_TRUE(app->isProcessing);
   EXPECT_FALSE(host.Exists("island-retry-btn"));
   FinishBatch();
@@ -469,6 +480,7 @@ TEST_F(WorkspaceTest, MixedListLooksAsBefore) {
   const std::vector<std::string> jpegs = Jpegs("golden", 2);
   Add(jpegs[0], 2'400'000, StatusCompleted, 1'900'000)->StatusText = "Done";
   Add(jpegs[1], 1'800'000, StatusProcessing)->StatusText = "Verifying";
+  for (int i : {0, 1}) app->currentTasks()[i]->DirectoryPath = "/photos";  // not the temp name
   Add("/photos/missing.png", 900'000, StatusFailed)->StatusText = T("Status_Failed");
   Add("/photos/cancelled.jpg", 600'000)->StatusText = T("Status_Cancelled");
   Add("/photos/optimal.jpg", 500'000, StatusCompleted, 500'000)->StatusText = "Done";
