@@ -19,8 +19,8 @@ namespace tavrin::app {
 
 struct acrylicMenuItemSpec {
   const ui::SvgIcon* Icon = nullptr;  // leading icon, or none
-  std::string Label;
-  std::string Shortcut;    // hint at the right end; empty for none
+  std::string Label{};
+  std::string Shortcut{};  // hint at the right end; empty for none
   bool Selected = false;   // the current choice
   bool CheckSlot = false;  // a check-mark slot instead of an icon (radio-style items)
   bool Danger = false;

@@ -80,16 +80,17 @@ struct OneItemMenu {
                     if (renderAcrylicMenuItem(ui, menu, kLight, spec)) ++chosen;
                   });
                 }};
-  Color iconTint(std::string_view key) {
-    const Node* n = host.runtime().Find(key);
-    return n ? n->color : Color{};
+  // The popup settles under its trigger once the trigger has a place.
+  void settle() {
+    host.Frame();
+    host.Frame();
   }
 };
 
 TEST(AcrylicMenuItem, DisabledItemHasNoFillAndNeverReportsAClick) {
   OneItemMenu m;
   m.spec = {.Icon = &Icons().iconPhoto, .Label = "Photos", .Disabled = true};
-  m.host.Frame();
+  m.settle();
   m.host.MoveTo("m-item-0");
   m.host.Frame();
   m.host.Press();
@@ -105,7 +106,7 @@ TEST(AcrylicMenuItem, DisabledItemHasNoFillAndNeverReportsAClick) {
 TEST(AcrylicMenuItem, HoveredItemFillsAndChoosingCloses) {
   OneItemMenu m;
   m.spec = {.Label = "Photos", .Shortcut = "Ctrl+O"};
-  m.host.Frame();
+  m.settle();
   m.host.MoveTo("m-item-0");
   m.host.Frame();
   EXPECT_EQ(m.host.FillOf("m-item-0"), kLight.MenuItemHover);
@@ -119,7 +120,7 @@ TEST(AcrylicMenuItem, HoveredItemFillsAndChoosingCloses) {
 TEST(AcrylicMenuItem, DangerHoverUsesTheDangerFill) {
   OneItemMenu m;
   m.spec = {.Label = "Delete", .Danger = true};
-  m.host.Frame();
+  m.settle();
   m.host.MoveTo("m-item-0");
   m.host.Frame();
   EXPECT_EQ(m.host.FillOf("m-item-0"), kLight.MenuDangerHover);
@@ -128,8 +129,7 @@ TEST(AcrylicMenuItem, DangerHoverUsesTheDangerFill) {
 TEST(AcrylicMenuPanel, TranslucentPanelBelowItsTrigger) {
   OneItemMenu m;
   m.spec = {.Label = "Photos"};
-  m.host.Frame();
-  m.host.Frame();
+  m.settle();
   const Node* popup = m.host.runtime().Find("m-popup");
   ASSERT_NE(popup, nullptr);
   ASSERT_TRUE(popup->style.glass.has_value());

@@ -500,7 +500,7 @@ TEST_F(WorkspaceTest, MixedListLooksAsBefore) {
     Frames(3);
     const std::string name = dark ? "workspace-dark.png" : "workspace-light.png";
     const std::filesystem::path golden =
-        std::filesystem::path(TAVRIN_APP_TEST_DATA) / "ui" / "golden" / name;
+        std::filesystem::path(TAVRIN_APP_TESTS_DIR) / "ui" / "golden" / name;
     if (std::getenv("TAVRIN_UPDATE_GOLDEN")) {
       std::filesystem::create_directories(golden.parent_path());
       ASSERT_TRUE(host.SavePng(golden).ok());
