@@ -25,18 +25,26 @@ using namespace ui;
 
 constexpr float kWidth = 820, kHeight = 520;
 
-// The nodes of the last frame. The view's first element is keyed "test-root", so it is node 1
-// of the frame's vector (the root is node 0) and the whole tree can be walked from it.
+// The nodes the view built in the last frame, by index; they stay in place until the next
+// frame starts, so their layout can be read after it.
+using BuiltNodes = std::vector<const Node*>;
+
+void collectNodes(Ui& ui, int i, BuiltNodes& out) {
+  if (out.size() <= static_cast<size_t>(i)) out.resize(i + 1);
+  out[i] = &ui.NodeAt(i);
+  for (int c = ui.NodeAt(i).first; c >= 0; c = ui.NodeAt(c).next) collectNodes(ui, c, out);
+}
+
 class Tree {
  public:
-  explicit Tree(TestHost& host) : host_(host), base_(host.runtime().Find("test-root") - 1) {}
+  Tree(TestHost& host, const BuiltNodes& built) : host_(host), built_(built) {}
   const Node* Find(std::string_view key) const { return host_.runtime().Find(key); }
   // Every node under `n`, in build order.
   std::vector<const Node*> Under(const Node* n) const {
     std::vector<const Node*> out;
-    for (int c = n->first; c >= 0; c = base_[c].next) {
-      out.push_back(&base_[c]);
-      for (const Node* d : Under(&base_[c])) out.push_back(d);
+    for (int c = n->first; c >= 0; c = built_[c]->next) {
+      out.push_back(built_[c]);
+      for (const Node* d : Under(built_[c])) out.push_back(d);
     }
     return out;
   }
@@ -46,8 +54,8 @@ class Tree {
   }
   const Node* Child(const Node* n, int i) const {
     int c = n->first;
-    while (c >= 0 && i-- > 0) c = base_[c].next;
-    return c >= 0 ? &base_[c] : nullptr;
+    while (c >= 0 && i-- > 0) c = built_[c]->next;
+    return c >= 0 ? built_[c] : nullptr;
   }
   // The first text node under `key` drawing `text`, or the first of any kind when empty.
   const Node* Text(std::string_view key, std::string_view text) const {
@@ -75,7 +83,7 @@ class Tree {
 
  private:
   TestHost& host_;
-  const Node* base_;
+  const BuiltNodes& built_;
 };
 
 bool contains(const std::vector<std::string>& texts, const std::string& text) {
@@ -126,7 +134,13 @@ class WorkspaceTest : public AppTest {
                   const SurfacePalette p = palette(ui);
                   Box(ui, {.key = "test-root", .width = Fill, .height = Fill, .fill = p.WindowTint},
                       [&] { buildWorkspaceView(*app, ui, p); });
+                  built.clear();
+                  collectNodes(ui, 0, built);
+                  tip = ui.Tip().text;
                 }};
+  BuiltNodes built;
+  std::string tip;  // the tooltip under the pointer
+  Tree tree() { return Tree(host, built); }
 };
 
 TEST_F(WorkspaceTest, EmptyStateFollowsTheModeAndHighlightsWhileFilesAreDraggedOver) {
@@ -234,7 +248,7 @@ TEST_F(WorkspaceTest, RowsShowSizesBadgesAndStatusesByState) {
     tasks.back()->StatusText = cases[i].statusText;
   }
   Frames();
-  const Tree tree(host);
+  const Tree tree = this->tree();
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.shownStatus + " " + std::to_string(c.compressed));
@@ -279,8 +293,8 @@ TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
   host.Frame();
   host.Advance(600);
   host.Frame();
-  ASSERT_TRUE(host.Exists("toolkit-tooltip"));
-  EXPECT_TRUE(contains(Tree(host).Texts("toolkit-tooltip"), "cjxl: not a JPEG"));
+  EXPECT_TRUE(host.Exists("toolkit-tooltip"));
+  EXPECT_EQ(tip, "cjxl: not a JPEG");
 
   const std::vector<std::string> idle = {T("Context_ShowInExplorer"), T("Context_OpenFile"),
                                          T("Context_CopyPath"), T("Context_RetryItem"),
@@ -332,7 +346,7 @@ TEST_F(WorkspaceTest, LongNamesAndFoldersEndInDotsAndSizesLineUp) {
   TaskRef longOne = Add(folder + "/" + std::string(150, 'n') + ".jpg", 1'000);
   TaskRef big = Add("/photos/b.jpg", 123'456'789);
   Frames();
-  const Tree tree(host);
+  const Tree tree = this->tree();
   const std::vector<std::string> texts = tree.Texts(RowKey(longOne));
   for (int i : {0, 1}) {
     EXPECT_EQ(texts[i].substr(texts[i].size() - 3), "...") << texts[i];
@@ -359,7 +373,7 @@ TEST_F(WorkspaceTest, SelectedRowFollowsWindowActivity) {
     host.Env().windowActive = c.active;
     Frames();
     const SurfacePalette p = Palette();
-    const Tree tree(host);
+    const Tree tree = this->tree();
     const Node* row = RowBox(tree, task);
     EXPECT_EQ(row->style.fill, p.*c.row) << c.active;
     const Node* bar = tree.Child(row, 0);
@@ -427,7 +441,7 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
     EXPECT_EQ(host.Exists("island-clear-btn"), c.listButtons);
     EXPECT_EQ(host.Exists("island-retry-btn"), c.retry);
     EXPECT_EQ(host.DisabledOf("island-action-btn"), c.actionDisabled);
-    const Tree tree(host);
+    const Tree tree = this->tree();
     const std::vector<const Node*> icon = tree.Under("island-action-btn");
     ASSERT_EQ(icon.size(), 1u);
     EXPECT_EQ(icon[0]->style.color, p.*c.actionIcon);
