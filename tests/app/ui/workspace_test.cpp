@@ -112,6 +112,12 @@ class WorkspaceTest : public AppTest {
   const Node* RowBox(const Tree& tree, const TaskRef& task) const {
     return tree.Child(tree.Find(RowKey(task)), 0);
   }
+  // With TAVRIN_SHOTS_DIR set, keeps a picture of the last frame there for people to look at.
+  void Shot(const std::string& name) {
+    if (const char* dir = std::getenv("TAVRIN_SHOTS_DIR")) {
+      EXPECT_TRUE(host.SavePng(std::string(dir) + "/workspace-" + name + ".png").ok());
+    }
+  }
   void Frames(int n = 2) {
     for (int i = 0; i < n; ++i) host.Frame();
   }
@@ -167,6 +173,8 @@ TEST_F(WorkspaceTest, EmptyStateFollowsTheModeAndHighlightsWhileFilesAreDraggedO
     EXPECT_EQ(card->style.fill, c.dragging ? p.DropOverlayBg : kTransparent);
     EXPECT_EQ(host.OpacityOf("empty-buttons"), c.dragging ? 0 : 1);
     if (!c.dragging) buttonsAtRest = host.RectOf("empty-buttons");
+    Shot(std::string("empty-") + (c.mode == ModeRestore ? "restore" : "compress") +
+         (c.dragging ? "-drag" : ""));
     EXPECT_EQ(host.RectOf("empty-buttons"), buttonsAtRest) << "the layout stays put";
     EXPECT_FALSE(host.Exists("island"));
   }
@@ -184,6 +192,7 @@ TEST_F(WorkspaceTest, DragOverAListCoversItWithTheOverlayAboveTheIsland) {
   host.Env().dragOver = true;
   Frames();
   ASSERT_TRUE(host.Exists("drop-overlay"));
+  Shot("drag-over-list");
   EXPECT_TRUE(host.runtime().Find("drop-overlay")->style.passThrough);
   EXPECT_EQ(host.RectOf("drop-overlay"), host.RectOf("task-workspace"));
   const Rect island = host.RectOf("island-capsule");
@@ -301,6 +310,7 @@ TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
                                          T("Context_RemoveItem")};
   RightClick(RowKey(failed));
   EXPECT_EQ(MenuLabels(failed), idle);
+  Shot("failed-row-menu");
   host.KeyDown(Key::Escape);
   Frames();
   RightClick(RowKey(ok));
@@ -401,11 +411,11 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
       {"ready", [&] { fill(5, 2'097'152, StatusPending, 0); },
        app->tr->Tf("Island_ItemsOriginalFmt", 5, "10.0 MB"), "", true, false, false,
        &SurfacePalette::Accent},
-      {"all done", [&] { fill(3, 1'000'000, StatusCompleted, 750'000); },
+      {"all-done", [&] { fill(3, 1'000'000, StatusCompleted, 750'000); },
        app->tr->Tf("Island_ItemsOriginalFmt", 3, "2.9 MB"),
        app->tr->Tf("Island_SavedBadgeFmt", "732.4 KB", 25.0), true, false, true,
        &SurfacePalette::TextTertiary},
-      {"some failed", [&] { fill(2, 1000, StatusFailed, 0); },
+      {"some-failed", [&] { fill(2, 1000, StatusFailed, 0); },
        app->tr->Tf("Island_ItemsOriginalFmt", 2, FormatBytes(2000)), "", true, true, true,
        &SurfacePalette::TextTertiary},
       {"running",
@@ -446,6 +456,7 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
     ASSERT_EQ(icon.size(), 1u);
     EXPECT_EQ(icon[0]->style.color, p.*c.actionIcon);
     EXPECT_EQ(host.Exists("batch-progress"), app->isProcessing);
+    Shot(std::string("island-") + c.name);
   }
 }
 
