@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   for (int i = 0; i < files; ++i)
     paths.push_back(test::writeFile(photos / ("p" + std::to_string(i) + ".jpg"),
-                                    test::makeJpeg({.width = 32, .height = 24, .seed = i + 1})));
+                                    test::makeJpeg({.width = 64, .height = 48, .seed = i + 1})));
   Workspace w;
   w.app->settings.Concurrency = 2;
   w.app->addPathsInternal({photos.path()}, true);
@@ -42,10 +42,11 @@ int main(int argc, char** argv) {
   const double total = msSince(start);
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
-  int completed = 0;
-  for (const TaskRef& t : w.app->currentTasks()) completed += t->Status == StatusCompleted;
-  std::printf("batch of %d files: %.1f s, %d completed, %zu frames drawn\n", files, total / 1000,
-              completed, ms.size());
+  int byStatus[5] = {};
+  for (const TaskRef& t : w.app->currentTasks()) ++byStatus[t->Status];
+  std::printf("batch of %d files: %.1f s, %d completed, %d skipped, %d failed, %zu frames drawn\n",
+              files, total / 1000, byStatus[StatusCompleted], byStatus[StatusSkipped],
+              byStatus[StatusFailed], ms.size());
   std::printf(
       "frame (posted callbacks + build + layout + paint): median %.2f ms, p99 %.2f ms, "
       "worst %.2f ms (goal: worst < 16 ms)\n",

@@ -15,7 +15,7 @@ WorkspaceFigures workspaceFigures(const std::vector<TaskRef>& tasks) {
     f.totalOriginal += t.OriginalSize;
     f.hasPending |= t.Status == StatusPending;
     f.failedCount += t.Status == StatusFailed;
-    if (t.Status == StatusCompleted && t.Mode == ModeCompress && t.CompressedSize > 0) {
+    if (t.Status == StatusCompleted && t.CompressedSize > 0 && t.Mode == ModeCompress) {
       ++f.completedCount;
       f.completedOriginal += t.OriginalSize;
       f.completedCompressed += t.CompressedSize;
