@@ -15,6 +15,7 @@ WorkspaceFigures workspaceFigures(const std::vector<TaskRef>& tasks) {
     f.totalOriginal += t.OriginalSize;
     f.hasPending |= t.Status == StatusPending;
     f.failedCount += t.Status == StatusFailed;
+    // Mode last: it lies apart from the other fields in memory, and few tasks get that far.
     if (t.Status == StatusCompleted && t.CompressedSize > 0 && t.Mode == ModeCompress) {
       ++f.completedCount;
       f.completedOriginal += t.OriginalSize;
