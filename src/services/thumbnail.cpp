@@ -1,21 +1,24 @@
-// The cache keeps one entry per cleaned path; decodes run on their own threads, limited by a
-// semaphore, and finished bitmaps are stored on the interface thread.
+// One entry per cleaned path; four decoder threads take queued loads newest request first, and
+// finished bitmaps are stored on the interface thread in a least-recently-used list.
 
 #include "services/thumbnail.h"
 
-#include <atomic>
+#include <algorithm>
 #include <condition_variable>
+#include <list>
+#include <map>
 #include <mutex>
-#include <semaphore>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "model/task.h"
 
 namespace tavrin {
 namespace {
 
-constexpr int kMaxParallelDecodes = 4;
+constexpr std::size_t kMaxParallelDecodes = 4;
 
 bool hasPictureExtension(std::string_view path) {
   const std::string_view name = path.substr(path.rfind('/') + 1);
@@ -31,98 +34,165 @@ bool hasPictureExtension(std::string_view path) {
 
 }  // namespace
 
-// Outlives the cache while background tasks or posted callbacks still hold it.
-struct ThumbnailCache::Shared {
-  std::mutex mu;  // guards items and states
-  std::unordered_map<std::string, ThumbnailBitmap> items;
-  std::unordered_map<std::string, thumbState> states;
-  std::counting_semaphore<kMaxParallelDecodes> sem{kMaxParallelDecodes};
+// Outlives the cache while posted callbacks still point at it (weakly).
+struct ThumbnailCache::Shared : std::enable_shared_from_this<Shared> {
+  struct Entry {
+    thumbState state = thumbNone;
+    ThumbnailBitmap bitmap;                       // while ready
+    std::list<const std::string*>::iterator use;  // place in `recent` while ready
+    std::uint64_t queuedAs = 0;                   // its load's place in `queue`; 0 when none
+  };
+  struct Load {
+    std::string key, path;
+    DispatchFunc dispatch;
+  };
+
   ThumbnailDecoder decode;
+  ThumbnailLimits limits;
 
-  std::atomic<bool> closing{false};
-  std::mutex tasksMu;
-  std::condition_variable tasksDone;
-  int tasks = 0;
+  mutable std::mutex mu;  // guards everything below
+  // Node-based, so the keys that `recent` points at stay put.
+  std::unordered_map<std::string, Entry> entries;
+  std::list<const std::string*> recent;  // ready entries, most recently shown first
+  std::map<std::uint64_t, Load> queue;   // by request stamp; the newest is taken first
+  std::uint64_t stamp = 0;
+  std::condition_variable wake;
+  std::vector<std::thread> decoders;
+  bool closing = false;
 
-  void setState(const std::string& key, thumbState state) {
+  void enqueue(std::unordered_map<std::string, Entry>::iterator entry, std::string_view path,
+               const DispatchFunc& dispatch) {
+    entry->second.state = thumbLoading;
+    entry->second.queuedAs = ++stamp;
+    queue.emplace(stamp, Load{entry->first, std::string(path), dispatch});
+    if (queue.size() > limits.queued) {
+      // Nobody asked for the oldest load for a long while: its row is gone. Forget it, so the
+      // row asks again if it ever shows.
+      auto oldest = queue.begin();
+      entries.erase(oldest->second.key);
+      queue.erase(oldest);
+    }
+    if (decoders.size() < kMaxParallelDecodes) {
+      try {
+        decoders.emplace_back(&Shared::decodeLoads, this);
+      } catch (const std::system_error&) {
+        // No new thread: the ones running will get to it. With none at all, give up on the
+        // picture rather than ask for a thread on every frame.
+        if (decoders.empty()) forgetLoad(entry->first, thumbFailed);
+        return;
+      }
+    }
+    wake.notify_one();
+  }
+
+  // Drops the key's queued load, if any, and leaves the key in `state`.
+  void forgetLoad(const std::string& key, thumbState state) {
+    auto [entry, added] = entries.try_emplace(key);
+    if (entry->second.queuedAs != 0) queue.erase(entry->second.queuedAs);
+    entry->second.queuedAs = 0;
+    entry->second.state = state;
+  }
+
+  void markUsed(Entry& entry) { recent.splice(recent.begin(), recent, entry.use); }
+
+  // A queued load asked for again moves to the front of the queue.
+  void bump(Entry& entry) {
+    auto load = queue.extract(entry.queuedAs);
+    load.key() = entry.queuedAs = ++stamp;
+    queue.insert(std::move(load));
+  }
+
+  // On the interface thread.
+  void store(const std::string& key, ThumbnailBitmap bitmap) {
     std::lock_guard lock(mu);
-    states[key] = state;
-  }
-  void taskEnded() {
-    std::lock_guard lock(tasksMu);
-    if (--tasks == 0) tasksDone.notify_all();
-  }
-
-  // Background task of GetOrLoad: one place in the semaphore held on every way out.
-  static void decodeInBackground(const std::shared_ptr<Shared>& shared, const std::string& path,
-                                 const std::string& key, const DispatchFunc& dispatch) {
-    struct TaskEnd {
-      Shared& shared;
-      ~TaskEnd() { shared.taskEnded(); }
-    } taskEnd{*shared};
-    shared->sem.acquire();
-    struct Place {
-      Shared& shared;
-      ~Place() { shared.sem.release(); }
-    } place{*shared};
-    if (shared->closing) return;
-
-    Result<RgbaImage> image = shared->decode(path, kThumbnailSize);
-    if (!image) {
-      shared->setState(key, thumbFailed);
+    forgetLoad(key, thumbReady);
+    auto entry = entries.find(key);
+    const bool known = entry->second.bitmap != nullptr;
+    entry->second.bitmap = std::move(bitmap);
+    if (known) {
+      markUsed(entry->second);
       return;
     }
-    auto decoded = std::make_shared<RgbaImage>(std::move(*image));
-    dispatch([shared, key, decoded] {
-      std::lock_guard lock(shared->mu);
-      shared->items[key] = decoded;
-      shared->states[key] = thumbReady;
-    });
+    recent.push_front(&entry->first);
+    entry->second.use = recent.begin();
+    while (recent.size() > limits.kept) {
+      entries.erase(entries.find(*recent.back()));
+      recent.pop_back();
+    }
+  }
+
+  void decodeLoads() {
+    std::unique_lock lock(mu);
+    for (;;) {
+      wake.wait(lock, [&] { return closing || !queue.empty(); });
+      if (closing) return;
+      Load load = std::move(queue.extract(std::prev(queue.end())).mapped());
+      if (auto entry = entries.find(load.key); entry != entries.end()) entry->second.queuedAs = 0;
+      lock.unlock();
+
+      Result<RgbaImage> image = decode(load.path, kThumbnailSize);
+      if (image) {
+        auto decoded = std::make_shared<const RgbaImage>(std::move(*image));
+        load.dispatch([weak = weak_from_this(), key = load.key, decoded] {
+          if (const auto shared = weak.lock()) shared->store(key, decoded);
+        });
+      }
+      lock.lock();
+      if (!image) forgetLoad(load.key, thumbFailed);  // nothing is posted for a failure
+    }
   }
 };
 
-ThumbnailCache::ThumbnailCache(ThumbnailDecoder decoder) : shared_(std::make_shared<Shared>()) {
+ThumbnailCache::ThumbnailCache(ThumbnailDecoder decoder, ThumbnailLimits limits)
+    : shared_(std::make_shared<Shared>()) {
   shared_->decode = std::move(decoder);
+  shared_->limits = {std::max<std::size_t>(limits.kept, 1),
+                     std::max<std::size_t>(limits.queued, 1)};
 }
 
 ThumbnailCache::~ThumbnailCache() {
-  shared_->closing = true;
-  std::unique_lock lock(shared_->tasksMu);
-  shared_->tasksDone.wait(lock, [&] { return shared_->tasks == 0; });
+  {
+    std::lock_guard lock(shared_->mu);
+    shared_->closing = true;
+    shared_->queue.clear();
+  }
+  shared_->wake.notify_all();
+  for (std::thread& decoder : shared_->decoders) decoder.join();
 }
 
 ThumbnailBitmap ThumbnailCache::GetOrLoad(std::string_view path, const DispatchFunc& dispatch) {
   if (!hasPictureExtension(path)) return nullptr;
   std::string key = CleanPath(path);
-  {
-    std::lock_guard lock(shared_->mu);
-    if (const auto item = shared_->items.find(key); item != shared_->items.end()) {
-      return item->second;
-    }
-    const auto [state, added] = shared_->states.try_emplace(key, thumbLoading);
-    if (!added) {
-      if (state->second == thumbLoading || state->second == thumbFailed) return nullptr;
-      state->second = thumbLoading;
-    }
-  }
-  {
-    std::lock_guard lock(shared_->tasksMu);
-    ++shared_->tasks;
-  }
-  try {
-    std::thread(&Shared::decodeInBackground, shared_, std::string(path), key, dispatch).detach();
-  } catch (const std::exception&) {
-    // No thread to decode with: treat the picture as undecodable rather than retry every frame.
-    shared_->setState(key, thumbFailed);
-    shared_->taskEnded();
+  std::lock_guard lock(shared_->mu);
+  auto [entry, added] = shared_->entries.try_emplace(std::move(key));
+  Shared::Entry& e = entry->second;
+  switch (e.state) {
+    case thumbReady:
+      shared_->markUsed(e);
+      return e.bitmap;
+    case thumbLoading:
+      if (e.queuedAs != 0) shared_->bump(e);
+      return nullptr;
+    case thumbFailed:
+      return nullptr;
+    case thumbNone:
+      shared_->enqueue(entry, path, dispatch);
+      return nullptr;
   }
   return nullptr;
 }
 
 void ThumbnailCache::Clear() {
   std::lock_guard lock(shared_->mu);
-  shared_->items.clear();
-  shared_->states.clear();
+  shared_->entries.clear();
+  shared_->recent.clear();
+  shared_->queue.clear();
+}
+
+thumbState ThumbnailCache::StateOf(std::string_view path) const {
+  std::lock_guard lock(shared_->mu);
+  const auto entry = shared_->entries.find(CleanPath(path));
+  return entry == shared_->entries.end() ? thumbNone : entry->second.state;
 }
 
 std::unique_ptr<ThumbnailCache> NewThumbnailCache() {

@@ -276,6 +276,7 @@ void Painter::content(cairo_t* cr, const Node& n) {
       cairo_set_line_width(cr, line);
       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
       setColor(cr, n.color.WithAlpha(0.2f));
+      cairo_new_path(cr);  // else the arc starts with a line from text drawn before it
       cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
       cairo_stroke(cr);
       setColor(cr, n.color);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -60,6 +61,7 @@ class WatchedDecoder {
     return [this](const std::string& path, int size) {
       std::unique_lock lock(mu_);
       ++calls_;
+      order_.push_back(std::filesystem::path(path).filename().string());
       ++running_;
       most_ = std::max(most_, running_);
       changed_.notify_all();
@@ -94,12 +96,18 @@ class WatchedDecoder {
     std::lock_guard lock(mu_);
     return most_;
   }
+  // File names in the order their decodes started.
+  std::vector<std::string> Order() {
+    std::lock_guard lock(mu_);
+    return order_;
+  }
 
  private:
   std::mutex mu_;
   std::condition_variable changed_;
   bool open_ = true;
   int calls_ = 0, running_ = 0, most_ = 0;
+  std::vector<std::string> order_;
 };
 
 class ThumbnailCacheTest : public ::testing::Test {
@@ -203,6 +211,56 @@ TEST_F(ThumbnailCacheTest, DecodeFinishingAfterClearIsCachedAgain) {
   ASSERT_EQ(ui.RunUntil(1), 1);
   EXPECT_NE(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
   EXPECT_EQ(decoder.Calls(), 1);
+}
+
+TEST(ThumbnailCacheLimits, KeepsTheMostRecentlyShownAndReloadsAForgottenOne) {
+  TempDir dir;
+  InterfaceQueue ui;
+  WatchedDecoder decoder;
+  ThumbnailCache cache(decoder.Decoder(), {.kept = 3});
+  std::vector<std::string> paths;
+  for (int i = 0; i < 4; ++i) {
+    paths.push_back(dir / ("k" + std::to_string(i) + ".png"));
+    writeFile(paths.back(), EncodePng(BlockPattern(20, 20, 5)));
+  }
+  auto load = [&](const std::string& path, int ran) {
+    EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
+    ASSERT_EQ(ui.RunUntil(ran), ran);
+  };
+  for (int i = 0; i < 3; ++i) load(paths[i], i + 1);
+  EXPECT_NE(cache.GetOrLoad(paths[0], ui.Dispatch()), nullptr);  // k0 is now the most recent
+  load(paths[3], 4);                                             // k1 is the least recent
+
+  EXPECT_EQ(cache.StateOf(paths[1]), thumbNone);
+  for (int i : {0, 2, 3}) EXPECT_NE(cache.GetOrLoad(paths[i], ui.Dispatch()), nullptr) << i;
+  load(paths[1], 5);  // shown again: decoded again
+  EXPECT_NE(cache.GetOrLoad(paths[1], ui.Dispatch()), nullptr);
+  EXPECT_EQ(decoder.Calls(), 5);
+}
+
+TEST(ThumbnailCacheLimits, RowsOnScreenGoBeforeRowsThatScrolledAway) {
+  TempDir dir;
+  InterfaceQueue ui;
+  WatchedDecoder decoder;
+  ThumbnailCache cache(decoder.Decoder(), {.queued = 6});
+  auto request = [&](const std::string& name) { cache.GetOrLoad(dir / name, ui.Dispatch()); };
+  decoder.SetOpen(false);
+  for (int i = 0; i < 4; ++i) request("busy" + std::to_string(i) + ".png");
+  ASSERT_TRUE(decoder.WaitRunning(4));
+  // The user scrolls past eight rows, then stops on two that are asked for on every frame.
+  for (int i = 0; i < 8; ++i) request("gone" + std::to_string(i) + ".png");
+  for (int frame = 0; frame < 3; ++frame) request("shown0.png"), request("shown1.png");
+
+  EXPECT_EQ(cache.StateOf(dir / "gone0.png"), thumbNone) << "the oldest loads are dropped";
+  EXPECT_EQ(cache.StateOf(dir / "gone1.png"), thumbNone);
+  EXPECT_EQ(cache.StateOf(dir / "gone4.png"), thumbLoading);
+  decoder.SetOpen(true);
+  ASSERT_TRUE(decoder.WaitCalls(4 + 6));
+  const std::vector<std::string> order = decoder.Order();
+  const std::vector<std::string> next(order.begin() + 4, order.begin() + 8);
+  for (const char* shown : {"shown0.png", "shown1.png"}) {
+    EXPECT_NE(std::find(next.begin(), next.end(), shown), next.end()) << shown;
+  }
 }
 
 TEST(ThumbnailCacheLifetime, DestructionWaitsForRunningDecodesAndDropsQueuedOnes) {

@@ -1,14 +1,16 @@
-// The task workspace: the current list, or the empty state that invites a drop.
+// The workspace page: the task table when the current list has tasks, else the empty state.
 #include "app/ui/workspace_view.h"
 
 #include "app/app.h"
+#include "app/ui/task_workspace.h"
 
 namespace tavrin::app {
 
-using namespace ui;
-
-void buildWorkspaceView(App&, Ui& ui, const SurfacePalette&) {
-  Column(ui, {.key = "page-workspace", .width = Fill, .height = Fill});
+void buildWorkspaceView(App& app, ui::Ui& ui, const SurfacePalette& p) {
+  if (app.currentTasks().empty())
+    buildEmptyState(app, ui, p);
+  else
+    buildTaskWorkspace(app, ui, p);
 }
 
 }  // namespace tavrin::app

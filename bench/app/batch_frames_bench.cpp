@@ -1,0 +1,55 @@
+// batch_frames_bench [FILES]: frame times of the workspace (820 x 588) while a real batch
+// compresses FILES tiny JPEGs (default 2,000) on two workers. The loop draws at most one frame
+// per 16.7 ms, as a display would, after running what the batch posted; it prints the median,
+// 99th percentile and worst frame (goal: worst under 16 ms).
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "support/pictures.h"
+#include "workspace_bench_support.h"
+
+using namespace tavrin;
+using namespace tavrin::bench;
+
+int main(int argc, char** argv) {
+  const int files = argc > 1 ? std::atoi(argv[1]) : 2000;
+  test::TempDir photos;
+  std::vector<std::string> paths;
+  for (int i = 0; i < files; ++i)
+    paths.push_back(test::writeFile(photos / ("p" + std::to_string(i) + ".jpg"),
+                                    test::makeJpeg({.width = 64, .height = 48, .seed = i + 1})));
+  Workspace w;
+  w.app->settings.Concurrency = 2;
+  w.app->addPathsInternal({photos.path()}, true);
+  w.desktop.RunPosted();
+  for (int i = 0; i < 5; ++i) w.Frame();
+  std::printf("%zu tasks in the list\n", w.app->currentTasks().size());
+
+  const auto start = Clock::now();
+  w.app->StartBatch();
+  std::vector<double> ms;
+  const auto tick = std::chrono::microseconds(16'667);
+  auto next = Clock::now();
+  while (w.app->isProcessing) {
+    std::this_thread::sleep_until(next);
+    next += tick;
+    const auto frameStart = Clock::now();
+    w.desktop.RunPosted();
+    w.host.Frame();
+    ms.push_back(msSince(frameStart));
+  }
+  const double total = msSince(start);
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  int byStatus[5] = {};
+  for (const TaskRef& t : w.app->currentTasks()) ++byStatus[t->Status];
+  std::printf("batch of %d files: %.1f s, %d completed, %d skipped, %d failed, %zu frames drawn\n",
+              files, total / 1000, byStatus[StatusCompleted], byStatus[StatusSkipped],
+              byStatus[StatusFailed], ms.size());
+  std::printf(
+      "frame (posted callbacks + build + layout + paint): median %.2f ms, p99 %.2f ms, "
+      "worst %.2f ms (goal: worst < 16 ms)\n",
+      median(ms), sorted[sorted.size() * 99 / 100], sorted.back());
+  return 0;
+}

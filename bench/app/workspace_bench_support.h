@@ -1,0 +1,67 @@
+#pragma once
+// A controller on a fake desktop, with a configuration folder of its own, and a headless
+// window showing the workspace page at the default window size.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/ui/theme.h"
+#include "app/ui/workspace_view.h"
+#include "fake_desktop.h"
+#include "support/files.h"
+#include "toolkit/test_host.h"
+
+namespace tavrin::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Resident memory of this process in MB.
+inline double residentMB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+struct Workspace {
+  Workspace() {
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);  // statistics stay out of $HOME
+    app = app::NewApp({});
+    app->SetWindow(&desktop);
+  }
+  ~Workspace() { app.reset(); }
+
+  // One frame: build, layout and paint; milliseconds.
+  double Frame() {
+    const auto start = Clock::now();
+    host.Frame();
+    return msSince(start);
+  }
+
+  test::TempDir config;
+  app::test::FakeDesktop desktop;
+  std::unique_ptr<app::App> app;
+  ui::TestHost host{820, 588, [this](ui::Ui& ui) {
+                      const app::SurfacePalette p = app::palette(ui);
+                      ui.Root().style().fill = p.WindowTint;
+                      app::buildWorkspaceView(*app, ui, p);
+                    }};
+};
+
+}  // namespace tavrin::bench

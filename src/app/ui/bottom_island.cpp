@@ -1,0 +1,162 @@
+// The island floating over the bottom of the list, and the batch's progress bar.
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/ui/controls.h"
+#include "app/ui/icons.h"
+#include "app/ui/task_workspace.h"
+
+namespace tavrin::app {
+
+using namespace ui;
+
+namespace {
+
+void figuresText(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& p) {
+  const Translator& tr = *app.tr;
+  if (app.isProcessing) {
+    Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = p.Accent});
+    Text(
+        ui, tr.Tf("Island_ProcessingFmt", app.processedCount, app.totalBatchCount),
+        {.key = "island-figures", .color = p.Text, .fontSize = 12, .weight = 600, .tabular = true});
+  } else {
+    Text(ui, tr.Tf("Island_ItemsOriginalFmt", f.itemCount, FormatBytes(f.totalOriginal)),
+         {.key = "island-figures", .color = p.TextMuted, .fontSize = 12, .tabular = true});
+  }
+  if (app.mode == ModeCompress && f.Saved())
+    Text(ui, tr.Tf("Island_SavedBadgeFmt", FormatBytes(f.SavedBytes()), f.SavedPercent()),
+         {.key = "island-saved",
+          .color = p.Success,
+          .fontSize = 12,
+          .weight = 600,
+          .tabular = true});
+}
+
+void listButtons(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& p) {
+  const Translator& tr = *app.tr;
+  Box(ui, {.width = 1, .height = 14, .shrink = false, .fill = p.CardBorder});
+  El clear = subtleIconButton(ui, "island-clear-btn", false, p);
+  Style& s = clear.style();
+  s.width = s.height = 24;
+  s.radius = 12;
+  s.tooltip = tr.T("Island_ClearTooltip");
+  clear.Add(
+      [&] { Icon(ui, Icons().iconTrash, {.width = 12, .height = 12, .color = p.TextMuted}); });
+  if (clear.clicked()) app.ClearTasks();
+  if (f.failedCount == 0) return;
+  El retry = Pressable(ui, {.key = "island-retry-btn",
+                            .shrink = false,
+                            .padding = {3, 9},
+                            .gap = 5,
+                            .align = Center,
+                            .fill = p.WarningSoft,
+                            .color = p.Warning,
+                            .radius = 999});
+  retry.Add([&] {
+    Icon(ui, Icons().iconRefresh, {.width = 11, .height = 11, .shrink = false});
+    Text(ui, tr.Tf("Island_RetryFailedFmt", f.failedCount), {.fontSize = 11.5f, .weight = 600});
+  });
+  if (retry.clicked()) app.RetryFailed();
+}
+
+void capsule(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& p) {
+  Row(ui,
+      {.key = "island-capsule",
+       .height = 36,
+       .minWidth = 0,
+       .maxWidth = 600,
+       .padding = {0, 14},
+       .gap = 10,
+       .align = Center,
+       .border = {1, p.IslandBorder},
+       .radius = 18,
+       .glass = Glass{.tint = p.IslandTint}},
+      [&] {
+        figuresText(app, ui, f, p);
+        if (!app.isProcessing) listButtons(app, ui, f, p);
+      });
+}
+
+void actionButton(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& p) {
+  const Translator& tr = *app.tr;
+  const bool running = app.isProcessing;
+  const std::string& label = running                   ? tr.T("Island_Stop")
+                             : app.mode == ModeRestore ? tr.T("Island_StartRestore")
+                                                       : tr.T("Island_StartCompress");
+  Box(ui,
+      {.key = "island-action-host",
+       .width = 36,
+       .height = 36,
+       .shrink = false,
+       .justify = Center,
+       .align = Center,
+       .border = {1, p.IslandBorder},
+       .radius = 18,
+       .glass = Glass{.tint = p.IslandTint}},
+      [&] {
+        El button = Pressable(ui, {.key = "island-action-btn",
+                                   .width = 34,
+                                   .height = 34,
+                                   .justify = Center,
+                                   .align = Center,
+                                   .radius = 17,
+                                   .disabled = !running && !f.hasPending,
+                                   .label = label,
+                                   .tooltip = label});
+        Style& s = button.style();
+        const float scale = ui.Animate("island-action-scale", button.pressed() ? 0.94f : 1, 110);
+        if (scale < 0.999f) s.scale = scale;
+        s.fill = button.hovered() ? p.RowHover : kTransparent;
+        button.Add([&] {
+          if (running)
+            Icon(ui, Icons().iconStop, {.width = 13, .height = 13, .color = p.Danger});
+          else
+            Icon(ui, Icons().iconPlay,
+                 {.width = 14, .height = 14, .color = f.hasPending ? p.Accent : p.TextTertiary});
+        });
+        if (!button.clicked()) return;
+        if (running)
+          app.StopBatch();
+        else if (f.hasPending)
+          app.StartBatch();
+      });
+}
+
+}  // namespace
+
+void buildFloatingBottomChrome(App& app, Ui& ui, const WorkspaceFigures& figures,
+                               const SurfacePalette& p) {
+  Row(ui,
+      {.key = "island",
+       .justify = Spread,
+       .align = Center,
+       .absolute = true,
+       .right = 18,
+       .bottom = 14,
+       .left = 18,
+       .passThroughSelf = true},
+      [&] {
+        capsule(app, ui, figures, p);
+        actionButton(app, ui, figures, p);
+      });
+}
+
+void buildBottomProgressBar(App& app, Ui& ui, const SurfacePalette& p) {
+  const int total = app.totalBatchCount == 0 ? 1 : app.totalBatchCount;
+  const float fraction = std::max(0.03f, static_cast<float>(app.processedCount) / total);
+  const float value = std::min(1.0f, ui.Animate("batch-progress-fill", fraction, 180));
+  Row(ui,
+      {.key = "batch-progress",
+       .height = 2,
+       .absolute = true,
+       .right = 0,
+       .bottom = 0,
+       .left = 0,
+       .passThrough = true},
+      [&] {
+        Box(ui, {.key = "batch-progress-done", .height = Fill, .grow = value, .fill = p.Success});
+        if (1 - value > 0.001f) Box(ui, {.height = Fill, .grow = 1 - value});
+      });
+}
+
+}  // namespace tavrin::app

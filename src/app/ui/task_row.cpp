@@ -1,0 +1,190 @@
+// One task row: state fill, selection bar, thumbnail, name and folder, sizes, savings badge,
+// status and reveal button, and the row's context menu.
+#include "app/ui/task_row.h"
+
+#include "app/app.h"
+#include "app/ui/controls.h"
+#include "app/ui/icons.h"
+#include "app/ui/menu.h"
+#include "app/ui/row_thumbnail.h"
+#include "app/ui/task_files.h"
+#include "app/ui/task_status_look.h"
+#include "toolkit/menu.h"
+
+namespace tavrin::app {
+
+using namespace ui;
+
+namespace {
+
+Color rowFill(const ListRow& r, const SurfacePalette& p) {
+  if (r.selected) {
+    if (r.pressed) return p.RowSelectedPressed;
+    if (r.hovered) return p.RowSelectedHover;
+    return p.WindowActive ? p.RowSelected : p.RowSelectedInactive;
+  }
+  if (r.pressed) return p.RowPressed;
+  if (r.hovered) return p.RowHover;
+  return kTransparent;
+}
+
+void selectionBar(Ui& ui, const ListRow& r, const SurfacePalette& p) {
+  const float height = r.pressed ? 10 : 16;
+  Box(ui, {.width = 3,
+           .height = height,
+           .fill = p.WindowActive ? p.Accent : p.TextTertiary,
+           .radius = 1.5f,
+           .absolute = true,
+           .top = (kTaskRowHeight - height) / 2,
+           .left = 0,
+           .passThrough = true});
+}
+
+void nameCell(Ui& ui, const TaskItem& t, TaskRowContext& ctx, const SurfacePalette& p) {
+  ThumbnailBitmap pixels =
+      ctx.app.thumbs ? ctx.app.thumbs->GetOrLoad(t.FilePath, ctx.dispatch) : nullptr;
+  Bitmap thumbnail = ctx.thumbnails.For(pixels);
+  Row(ui, {.grow = 1, .minWidth = 0, .gap = 10, .align = Center}, [&] {
+    Box(ui,
+        {.width = 28,
+         .height = 28,
+         .shrink = false,
+         .justify = Center,
+         .align = Center,
+         .fill = p.MutedBadgeBg,
+         .radius = 4,
+         .clip = true},
+        [&] {
+          if (thumbnail)
+            Image(ui, thumbnail, ImageFit::Cover, {.width = 28, .height = 28});
+          else
+            Icon(ui, Icons().iconPhoto, {.width = 14, .height = 14, .color = p.TextMuted});
+        });
+    Column(ui, {.grow = 1, .minWidth = 0, .gap = 1}, [&] {
+      Text(ui, t.FileName,
+           {.minWidth = 0, .color = p.Text, .fontSize = 12, .weight = 500, .ellipsis = true});
+      Text(ui, t.DirectoryPath,
+           {.minWidth = 0, .color = p.TextTertiary, .fontSize = 10, .ellipsis = true});
+    });
+  });
+}
+
+void sizeCell(Ui& ui, std::string text, Color color) {
+  Text(ui, std::move(text),
+       {.width = kColSize, .justify = End, .color = color, .fontSize = 11.5f, .tabular = true});
+}
+
+void savingsCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfacePalette& p) {
+  Row(ui, {.width = kColSavings, .padding = {0, 0, 0, kColSavingsStart}, .align = Center}, [&] {
+    if (t.Status != StatusCompleted)
+      Text(ui, "\u2014", {.color = p.TextTertiary, .fontSize = 11.5f});
+    else if (t.Mode == ModeRestore)
+      pillBadge(ui, tr.T("Table_LosslessBadge"), p.RestoreBadgeFg, p.RestoreBadgeBg);
+    else if (t.OriginalSize - t.CompressedSize > 0)
+      pillBadge(ui, t.SavingsText(tr), p.Success, p.SuccessSoft);
+    else
+      pillBadge(ui, tr.T("Table_AlreadyOptimal"), p.MutedBadgeText, p.MutedBadgeBg);
+  });
+}
+
+void statusCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfacePalette& p) {
+  const TaskStatusLook look = taskStatusLook(t.Status, p);
+  Row(ui, {.width = kColStatus, .gap = 6, .align = Center, .tooltip = t.ErrorMessage}, [&] {
+    if (look.spinner)
+      Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = look.color});
+    else if (look.icon)
+      Icon(ui, *look.icon, {.width = 13, .height = 13, .shrink = false, .color = look.color});
+    Text(ui, t.StatusText.empty() ? tr.T("Status_Pending") : t.StatusText,
+         {.minWidth = 0, .color = look.color, .fontSize = 11.5f, .ellipsis = true});
+  });
+}
+
+void actionCell(Ui& ui, const TaskRef& task, const ListRow& row, App& app,
+                const SurfacePalette& p) {
+  Box(ui, {.width = kColAction, .shrink = false, .justify = Center, .align = Center}, [&] {
+    El reveal = subtleIconButton(ui, "reveal-" + task->ID, false, p);
+    Style& s = reveal.style();
+    s.width = s.height = 28;
+    s.tooltip = app.tr->T("Table_RevealInExplorer");
+    const Color icon = reveal.hovered()              ? p.Text
+                       : row.hovered || row.selected ? p.TextMuted
+                                                     : p.TextTertiary;
+    reveal.Add(
+        [&] { Icon(ui, Icons().iconFolderOpen, {.width = 13, .height = 13, .color = icon}); });
+    if (reveal.clicked()) revealTaskFile(app, task);
+  });
+}
+
+// The toolkit keeps the menu's open flag in contextMenuTaskID, so one row's menu at most.
+void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
+             const SurfacePalette& p) {
+  App& app = ctx.app;
+  const bool wasOpen = app.contextMenuTaskID == task->ID;
+  // A closed menu needs nothing built (nor any state kept) until its row is right-clicked.
+  if (!wasOpen && !row.item.secondaryClicked()) return;
+  bool open = wasOpen;
+  ContextMenu menu(ui, row.item, open);
+  if (open && !wasOpen) {
+    app.closeMenus();
+    app.contextMenuTaskID = task->ID;
+  }
+  menu.Popup([&](El popup) {
+    styleAcrylicMenuPanel(popup, false, 216, p);
+    const IconSet& icons = Icons();
+    auto item = [&](const SvgIcon& icon, const char* label, bool danger = false) {
+      acrylicMenuItemSpec spec;
+      spec.Icon = &icon;
+      spec.Label = app.tr->T(label);
+      spec.Danger = danger;
+      return renderAcrylicMenuItem(ui, menu, p, spec);
+    };
+    if (item(icons.iconFolderOpen, "Context_ShowInExplorer")) revealTaskFile(app, task);
+    if (item(icons.iconExternal, "Context_OpenFile")) openTaskFile(app, task);
+    if (item(icons.iconCopy, "Context_CopyPath")) ui.CopyText(task->ResolvedPath());
+    if (app.isProcessing) return;  // the list cannot change while a batch runs
+    acrylicMenuSeparator(ui, p);
+    if (task->Status == StatusFailed && item(icons.iconRefresh, "Context_RetryItem"))
+      ctx.after.push_back([&app, task] { app.RetryItem(task); });
+    if (item(icons.iconTrash, "Context_RemoveItem", true))
+      ctx.after.push_back([&app, id = task->ID] { app.RemoveItem(id); });
+  });
+  if (!open && app.contextMenuTaskID == task->ID) app.contextMenuTaskID.clear();
+}
+
+}  // namespace
+
+void buildTaskRow(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
+                  const SurfacePalette& p) {
+  const TaskItem& t = *task;
+  const Translator& tr = *ctx.app.tr;
+  rowMenu(ui, task, row, ctx, p);
+  Row(ui,
+      {.width = Fill,
+       .height = kTaskRowHeight,
+       .padding = {0, 10},
+       .gap = 8,
+       .align = Center,
+       .fill = rowFill(row, p),
+       .radius = 4},
+      [&] {
+        if (row.selected) selectionBar(ui, row, p);
+        Box(ui, {.height = 1,
+                 .fill = p.RowDivider,
+                 .absolute = true,
+                 .right = 10,
+                 .bottom = 0,
+                 .left = 10,
+                 .passThrough = true});
+        nameCell(ui, t, ctx, p);
+        sizeCell(ui, t.FormattedOriginalSize(), p.TextMuted);
+        if (t.CompressedSize <= 0)
+          sizeCell(ui, "\u2014", p.TextMuted);
+        else
+          sizeCell(ui, t.FormattedCompressedSize(), p.Text);
+        savingsCell(ui, t, tr, p);
+        statusCell(ui, t, tr, p);
+        actionCell(ui, task, row, ctx.app, p);
+      });
+}
+
+}  // namespace tavrin::app

@@ -1,0 +1,148 @@
+// The task table: header, divider, the virtualised list, and what floats over it.
+#include "app/ui/task_workspace.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/ui/icons.h"
+#include "app/ui/row_thumbnail.h"
+#include "app/ui/task_row.h"
+#include "toolkit/list.h"
+
+namespace tavrin::app {
+
+using namespace ui;
+
+namespace {
+
+void columnHeader(App& app, Ui& ui, const SurfacePalette& p) {
+  const Translator& tr = *app.tr;
+  const bool restore = app.mode == ModeRestore;
+  auto header = [&](const std::string& text, Style s) {
+    s.color = p.TextMuted;
+    s.fontSize = 11;
+    s.weight = 600;
+    Text(ui, text, std::move(s));
+  };
+  Row(ui,
+      {.key = "task-header",
+       .width = Fill,
+       .height = 30,
+       .shrink = false,
+       .padding = {0, 14},
+       .gap = 8,
+       .align = Center,
+       .fill = p.TableHeaderBg},
+      [&] {
+        header(tr.T("Table_ColName"), {.grow = 1, .minWidth = 0, .ellipsis = true});
+        header(tr.T("Table_ColOriginal"), {.width = kColSize, .justify = End});
+        header(tr.T(restore ? "Table_ColRestored" : "Table_ColCompressed"),
+               {.width = kColSize, .justify = End});
+        Row(ui, {.width = kColSavings, .padding = {0, 0, 0, kColSavingsStart}},
+            [&] { header(tr.T(restore ? "Table_ColRestoreResult" : "Table_ColSavings"), {}); });
+        header(tr.T("Table_ColStatus"), {.width = kColStatus});
+        Box(ui, {.width = kColAction});
+      });
+}
+
+// The list's own hover and selection fills vanish; the rows draw theirs.
+Theme listScopeTheme(const Theme& base, const SurfacePalette& p) {
+  Theme t = base;
+  t.background = t.hover = kTransparent;
+  t.accent = t.inactiveAccent = kTransparent;
+  t.accentText = p.Text;
+  t.radius = 4;
+  return t;
+}
+
+void taskList(App& app, Ui& ui, const SurfacePalette& p) {
+  const std::string key = app.mode == ModeRestore ? "task-list-restore" : "task-list-compress";
+  const TaskList& tasks = app.currentTasks();
+  const Theme rowTheme = ui.CurrentTheme();
+  const DispatchFunc dispatch = app.Dispatcher();
+  ThumbnailBitmaps& thumbnails = ui.Local<ThumbnailBitmaps>("task-thumbnails");
+  thumbnails.NextFrame();
+  std::vector<std::function<void()>> after;
+  TaskRowContext ctx{app, dispatch, thumbnails, after};
+
+  Themed(ui, {.key = key + "-scope", .width = Fill, .grow = 1, .minHeight = 0},
+         listScopeTheme(rowTheme, p), [&] {
+           VirtualList(ui,
+                       {.key = key,
+                        .width = Fill,
+                        .grow = 1,
+                        .minHeight = 0,
+                        .padding = {4, 4, 68, 4},
+                        .gap = 2},
+                       app.activeListState(), app.activeSelection(),
+                       {.count = static_cast<int>(tasks.size()),
+                        .rowHeight = kTaskRowHeight,
+                        .keyOf = [&](int i) { return tasks[i]->ID; }},
+                       [&](ListRow& row) {
+                         ui.PushTheme(rowTheme);
+                         buildTaskRow(ui, tasks[row.index], row, ctx, p);
+                         ui.PopTheme();
+                       });
+         });
+  for (const auto& command : after) command();
+}
+
+}  // namespace
+
+void buildTaskWorkspace(App& app, Ui& ui, const SurfacePalette& p) {
+  // Before anything is built, so that the island agrees with itself whatever it triggers.
+  const WorkspaceFigures figures = workspaceFigures(app.currentTasks());
+  Box(ui, {.key = "task-workspace", .width = Fill, .height = Fill}, [&] {
+    Column(ui, {.width = Fill, .height = Fill}, [&] {
+      columnHeader(app, ui, p);
+      Box(ui, {.width = Fill, .height = 1, .shrink = false, .fill = p.CardBorder});
+      taskList(app, ui, p);
+    });
+    buildFloatingBottomChrome(app, ui, figures, p);
+    if (app.isProcessing) buildBottomProgressBar(app, ui, p);
+    if (ui.FileDragOver()) buildDropOverlay(app, ui, p);
+  });
+}
+
+void buildDropOverlay(App& app, Ui& ui, const SurfacePalette& p) {
+  Box(ui,
+      {.key = "drop-overlay",
+       .width = Fill,
+       .height = Fill,
+       .padding = 14,
+       .fill = p.DropScrimBg,
+       .absolute = true,
+       .top = 0,
+       .left = 0,
+       .passThrough = true},
+      [&] {
+        Column(ui,
+               {.width = Fill,
+                .height = Fill,
+                .gap = 14,
+                .justify = Center,
+                .align = Center,
+                .fill = p.DropOverlayBg,
+                .border = {1.5f, p.DropOverlayBord, true},
+                .radius = 12},
+               [&] {
+                 Box(ui,
+                     {.width = 68,
+                      .height = 68,
+                      .justify = Center,
+                      .align = Center,
+                      .fill = p.AccentSoft,
+                      .border = {1, p.DropOverlayBord},
+                      .radius = 34},
+                     [&] {
+                       Icon(ui, Icons().iconPhoto, {.width = 26, .height = 26, .color = p.Accent});
+                     });
+                 Text(ui, app.tr->T("Empty_DropRelease"),
+                      {.color = p.Accent, .fontSize = 14, .weight = 600});
+               });
+      });
+}
+
+}  // namespace tavrin::app

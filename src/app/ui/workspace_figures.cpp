@@ -1,0 +1,28 @@
+// Island figures: one pass over the current list.
+#include "app/ui/workspace_figures.h"
+
+namespace tavrin::app {
+
+double WorkspaceFigures::SavedPercent() const {
+  return completedOriginal > 0 ? static_cast<double>(SavedBytes()) / completedOriginal * 100 : 0;
+}
+
+WorkspaceFigures workspaceFigures(const std::vector<TaskRef>& tasks) {
+  WorkspaceFigures f;
+  f.itemCount = static_cast<int>(tasks.size());
+  for (const TaskRef& task : tasks) {
+    const TaskItem& t = *task;
+    f.totalOriginal += t.OriginalSize;
+    f.hasPending |= t.Status == StatusPending;
+    f.failedCount += t.Status == StatusFailed;
+    // Mode last: it lies apart from the other fields in memory, and few tasks get that far.
+    if (t.Status == StatusCompleted && t.CompressedSize > 0 && t.Mode == ModeCompress) {
+      ++f.completedCount;
+      f.completedOriginal += t.OriginalSize;
+      f.completedCompressed += t.CompressedSize;
+    }
+  }
+  return f;
+}
+
+}  // namespace tavrin::app

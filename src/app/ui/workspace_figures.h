@@ -1,0 +1,28 @@
+#pragma once
+// The figures the island shows, taken from the current list in one pass per frame.
+
+#include <cstdint>
+#include <vector>
+
+#include "model/task.h"
+
+namespace tavrin::app {
+
+struct WorkspaceFigures {
+  int itemCount = 0;
+  std::int64_t totalOriginal = 0;
+  // Compressions that produced a file: status completed, compress mode, a result size.
+  int completedCount = 0;
+  std::int64_t completedOriginal = 0, completedCompressed = 0;
+  bool hasPending = false;
+  int failedCount = 0;
+
+  // True when the completed compressions saved anything (what the saved badge needs).
+  bool Saved() const { return completedCount > 0 && completedCompressed < completedOriginal; }
+  std::int64_t SavedBytes() const { return completedOriginal - completedCompressed; }
+  double SavedPercent() const;
+};
+
+WorkspaceFigures workspaceFigures(const std::vector<TaskRef>& tasks);
+
+}  // namespace tavrin::app

@@ -1,0 +1,553 @@
+// The workspace page on a headless host: empty states, rows in every state, the context menu,
+// the island and the progress bar, and one golden picture per theme.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ui/icons.h"
+#include "app/ui/task_row.h"
+#include "app/ui/task_status_look.h"
+#include "app/ui/theme.h"
+#include "app/ui/workspace_view.h"
+#include "app_fixture.h"
+#include "support/pictures.h"
+#include "toolkit/test_host.h"
+
+namespace tavrin::app::test {
+namespace {
+
+using namespace ui;
+
+constexpr float kWidth = 820, kHeight = 520;
+
+// The nodes the view built in the last frame, by index; they stay in place until the next
+// frame starts, so their layout can be read after it.
+using BuiltNodes = std::vector<const Node*>;
+
+void collectNodes(Ui& ui, int i, BuiltNodes& out) {
+  if (out.size() <= static_cast<size_t>(i)) out.resize(i + 1);
+  out[i] = &ui.NodeAt(i);
+  for (int c = ui.NodeAt(i).first; c >= 0; c = ui.NodeAt(c).next) collectNodes(ui, c, out);
+}
+
+class Tree {
+ public:
+  Tree(TestHost& host, const BuiltNodes& built) : host_(host), built_(built) {}
+  const Node* Find(std::string_view key) const { return host_.runtime().Find(key); }
+  // Every node under `n`, in build order.
+  std::vector<const Node*> Under(const Node* n) const {
+    std::vector<const Node*> out;
+    for (int c = n->first; c >= 0; c = built_[c]->next) {
+      out.push_back(built_[c]);
+      for (const Node* d : Under(built_[c])) out.push_back(d);
+    }
+    return out;
+  }
+  std::vector<const Node*> Under(std::string_view key) const {
+    const Node* n = Find(key);
+    return n ? Under(n) : std::vector<const Node*>{};
+  }
+  const Node* Child(const Node* n, int i) const {
+    int c = n->first;
+    while (c >= 0 && i-- > 0) c = built_[c]->next;
+    return c >= 0 ? built_[c] : nullptr;
+  }
+  // The first text node under `key` drawing `text`, or the first of any kind when empty.
+  const Node* Text(std::string_view key, std::string_view text) const {
+    for (const Node* n : Under(key))
+      if (n->kind == Kind::Text && n->text == text) return n;
+    return nullptr;
+  }
+  std::vector<const Node*> TextNodes(std::string_view key) const {
+    std::vector<const Node*> out;
+    for (const Node* n : Under(key))
+      if (n->kind == Kind::Text) out.push_back(n);
+    return out;
+  }
+  // As drawn, after shortening.
+  std::vector<std::string> Texts(std::string_view key) const {
+    std::vector<std::string> out;
+    for (const Node* n : TextNodes(key)) out.push_back(n->shown.empty() ? n->text : n->shown);
+    return out;
+  }
+  int Count(std::string_view key, Kind kind) const {
+    int count = 0;
+    for (const Node* n : Under(key)) count += n->kind == kind;
+    return count;
+  }
+
+ private:
+  TestHost& host_;
+  const BuiltNodes& built_;
+};
+
+bool contains(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class WorkspaceTest : public AppTest {
+ protected:
+  WorkspaceTest() { Attach(); }
+  // Tests that pretend a batch runs (none does) leave no such state to the controller's exit.
+  ~WorkspaceTest() override { app->isProcessing = false; }
+
+  SurfacePalette Palette() { return PaletteFor(host.Env().dark, false, host.Env().windowActive); }
+  TaskRef Add(const std::string& path, std::int64_t size, TaskStatus status = StatusPending,
+              std::int64_t compressed = 0) {
+    TaskRef task = NewTaskItem(path, size, app->mode);
+    task->Status = status;
+    task->CompressedSize = compressed;
+    app->currentTasks().push_back(task);
+    return task;
+  }
+  std::string RowKey(const TaskRef& task) const {
+    return (app->mode == ModeRestore ? "task-list-restore/" : "task-list-compress/") + task->ID;
+  }
+  // The row's own box (the list's item is a transparent base around it).
+  const Node* RowBox(const Tree& tree, const TaskRef& task) const {
+    return tree.Child(tree.Find(RowKey(task)), 0);
+  }
+  // With TAVRIN_SHOTS_DIR set, keeps a picture of the last frame there for people to look at.
+  void Shot(const std::string& name) {
+    if (const char* dir = std::getenv("TAVRIN_SHOTS_DIR")) {
+      EXPECT_TRUE(host.SavePng(std::string(dir) + "/workspace-" + name + ".png").ok());
+    }
+  }
+  void Frames(int n = 2) {
+    for (int i = 0; i < n; ++i) host.Frame();
+  }
+  // Opens the row's menu at `x` within the row; a second frame places the popup there.
+  void RightClick(const std::string& key, float x = 30) {
+    const Rect row = host.RectOf(key);
+    host.Move(row.x + x, row.y + row.h / 2);
+    host.Press(Button::Secondary);
+    host.Release(Button::Secondary);
+    Frames();
+  }
+  std::vector<std::string> MenuLabels(const TaskRef& task) {
+    std::vector<std::string> labels;
+    for (int i = 0; host.Exists(RowKey(task) + "-menu-item-" + std::to_string(i)); ++i)
+      labels.push_back(host.LabelOf(RowKey(task) + "-menu-item-" + std::to_string(i)));
+    return labels;
+  }
+
+  TestHost host{kWidth, kHeight, [this](Ui& ui) {
+                  const SurfacePalette p = palette(ui);
+                  Box(ui, {.key = "test-root", .width = Fill, .height = Fill, .fill = p.WindowTint},
+                      [&] { buildWorkspaceView(*app, ui, p); });
+                  built.clear();
+                  collectNodes(ui, 0, built);
+                  tip = ui.Tip().text;
+                }};
+  BuiltNodes built;
+  std::string tip;  // the tooltip under the pointer
+  Tree tree() { return Tree(host, built); }
+};
+
+TEST_F(WorkspaceTest, EmptyStateFollowsTheModeAndHighlightsWhileFilesAreDraggedOver) {
+  struct Case {
+    WorkflowMode mode;
+    bool dragging;
+    const char* title;
+  };
+  const Case cases[] = {
+      {ModeCompress, false, "Empty_DropCompressTitle"},
+      {ModeRestore, false, "Empty_DropRestoreTitle"},
+      {ModeCompress, true, "Empty_DropRelease"},
+  };
+  Rect buttonsAtRest;
+  for (const Case& c : cases) {
+    app->mode = c.mode;
+    host.Env().dragOver = c.dragging;
+    Frames();
+    const SurfacePalette p = Palette();
+    const Node* card = host.runtime().Find("empty-drop-card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(host.TextOf("empty-title"), T(c.title));
+    EXPECT_EQ(card->style.border.dashed, c.dragging);
+    EXPECT_EQ(card->style.fill, c.dragging ? p.DropOverlayBg : kTransparent);
+    EXPECT_EQ(host.OpacityOf("empty-buttons"), c.dragging ? 0 : 1);
+    if (!c.dragging) buttonsAtRest = host.RectOf("empty-buttons");
+    Shot(std::string("empty-") + (c.mode == ModeRestore ? "restore" : "compress") +
+         (c.dragging ? "-drag" : ""));
+    EXPECT_EQ(host.RectOf("empty-buttons"), buttonsAtRest) << "the layout stays put";
+    EXPECT_FALSE(host.Exists("island"));
+  }
+  host.Env().dragOver = false;
+  Frames();
+  host.MoveTo("empty-photos-btn");
+  host.Press();
+  host.Release();
+  host.Frame();
+  EXPECT_EQ(desktop.dialogs.size(), 1u) << "the photo picker opened";
+}
+
+TEST_F(WorkspaceTest, DragOverAListCoversItWithTheOverlayAboveTheIsland) {
+  Add("/photos/a.jpg", 1000);
+  host.Env().dragOver = true;
+  Frames();
+  ASSERT_TRUE(host.Exists("drop-overlay"));
+  Shot("drag-over-list");
+  EXPECT_TRUE(host.runtime().Find("drop-overlay")->style.passThrough);
+  EXPECT_EQ(host.RectOf("drop-overlay"), host.RectOf("task-workspace"));
+  const Rect island = host.RectOf("island-capsule");
+  const Color covered = host.PixelAt(island.x + 4, island.y + island.h / 2);
+  host.Env().dragOver = false;
+  Frames();
+  EXPECT_FALSE(host.Exists("drop-overlay"));
+  EXPECT_NE(host.PixelAt(island.x + 4, island.y + island.h / 2), covered)
+      << "the overlay was painted over the island";
+}
+
+TEST(TaskStatusLook, IconAndColourByStatus) {
+  const SurfacePalette p = PaletteFor(false, false, true);
+  const IconSet& icons = Icons();
+  struct Case {
+    TaskStatus status;
+    const SvgIcon* icon;
+    bool spinner;
+    Color color;
+  };
+  const Case cases[] = {
+      {StatusPending, nullptr, false, p.TextMuted},
+      {StatusProcessing, nullptr, true, p.Accent},
+      {StatusCompleted, &icons.iconCheck, false, p.Success},
+      {StatusFailed, &icons.iconAlert, false, p.Danger},
+      {StatusSkipped, &icons.iconMinus, false, p.Warning},
+  };
+  for (const Case& c : cases) {
+    const TaskStatusLook look = taskStatusLook(c.status, p);
+    EXPECT_EQ(look.icon, c.icon) << c.status;
+    EXPECT_EQ(look.spinner, c.spinner) << c.status;
+    EXPECT_EQ(look.color, c.color) << c.status;
+  }
+}
+
+TEST_F(WorkspaceTest, RowsShowSizesBadgesAndStatusesByState) {
+  const SurfacePalette p = PaletteFor(false, false, true);
+  struct Case {
+    TaskStatus status;
+    std::int64_t compressed;
+    std::string statusText;
+    std::string result, badge, shownStatus;
+    Color statusColor;
+    Kind leading;  // what the status text follows: its cell (Kind::Row) when there is no icon
+  };
+  const std::string dash = "\u2014";
+  const Case cases[] = {
+      {StatusPending, 0, "", dash, dash, T("Status_Pending"), p.TextMuted, Kind::Row},
+      {StatusPending, 0, T("Status_Cancelled"), dash, dash, T("Status_Cancelled"), p.TextMuted,
+       Kind::Row},
+      {StatusProcessing, 0, "Verifying", dash, dash, "Verifying", p.Accent, Kind::Spinner},
+      {StatusCompleted, 750'000, "Done", "732.4 KB", "-25.0%", "Done", p.Success, Kind::Icon},
+      {StatusCompleted, 1'000'000, "Done", "976.6 KB", T("Table_AlreadyOptimal"), "Done", p.Success,
+       Kind::Icon},
+      {StatusFailed, 0, T("Status_Failed"), dash, dash, T("Status_Failed"), p.Danger, Kind::Icon},
+      {StatusSkipped, 0, "Skipped", dash, dash, "Skipped", p.Warning, Kind::Icon},
+  };
+  std::vector<TaskRef> tasks;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    tasks.push_back(Add("/photos/p" + std::to_string(i) + ".jpg", 1'000'000, cases[i].status,
+                        cases[i].compressed));
+    tasks.back()->StatusText = cases[i].statusText;
+  }
+  Frames();
+  const Tree tree = this->tree();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.shownStatus + " " + std::to_string(c.compressed));
+    const std::vector<std::string> texts = tree.Texts(RowKey(tasks[i]));
+    // name, folder, original, result, savings (a dash or a badge), status
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts[2], "976.6 KB");
+    EXPECT_EQ(texts[3], c.result);
+    if (c.badge == "-25.0%") {
+      EXPECT_NE(texts[4].find("25.0"), std::string::npos) << texts[4];
+    } else {
+      EXPECT_EQ(texts[4], c.badge);
+    }
+    EXPECT_EQ(texts[5], c.shownStatus);
+    const std::vector<const Node*> nodes = tree.TextNodes(RowKey(tasks[i]));
+    const Node* status = nodes[5];
+    EXPECT_EQ(status->style.color, c.statusColor);
+    const Node* savings = nodes[4];
+    if (c.badge == dash) {
+      EXPECT_EQ(savings->style.color, p.TextTertiary);
+    }
+    if (c.badge == T("Table_AlreadyOptimal")) {
+      EXPECT_EQ(savings->style.color, p.MutedBadgeText);
+    }
+    const std::vector<const Node*> all = tree.Under(RowKey(tasks[i]));
+    const Node* before = nullptr;
+    for (size_t k = 1; k < all.size(); ++k)
+      if (all[k] == status) before = all[k - 1];
+    EXPECT_EQ(before->kind, c.leading);
+  }
+}
+
+TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
+  TaskRef ok = Add("/photos/ok.jpg", 1000);
+  TaskRef failed = Add("/photos/bad.jpg", 1000, StatusFailed);
+  failed->StatusText = T("Status_Failed");
+  failed->ErrorMessage = "cjxl: not a JPEG";
+  Frames();
+  // Hover the status cell: its tooltip is the error.
+  const Rect row = host.RectOf(RowKey(failed));
+  host.Move(row.x + row.w - 4 - 10 - kColAction - 8 - kColStatus / 2, row.y + row.h / 2);
+  host.Frame();
+  host.Advance(600);
+  host.Frame();
+  EXPECT_TRUE(host.Exists("toolkit-tooltip"));
+  EXPECT_EQ(tip, "cjxl: not a JPEG");
+
+  const std::vector<std::string> idle = {T("Context_ShowInExplorer"), T("Context_OpenFile"),
+                                         T("Context_CopyPath"), T("Context_RetryItem"),
+                                         T("Context_RemoveItem")};
+  RightClick(RowKey(failed));
+  EXPECT_EQ(MenuLabels(failed), idle);
+  Shot("failed-row-menu");
+  host.KeyDown(Key::Escape);
+  Frames();
+  RightClick(RowKey(ok));
+  EXPECT_FALSE(contains(MenuLabels(ok), T("Context_RetryItem"))) << "only failed rows retry";
+  host.KeyDown(Key::Escape);
+  Frames();
+  app->isProcessing = true;
+  RightClick(RowKey(failed));
+  EXPECT_EQ(MenuLabels(failed), std::vector<std::string>(idle.begin(), idle.begin() + 3));
+}
+
+TEST_F(WorkspaceTest, OneRowMenuAtATimeAndItsItemsAct) {
+  TaskRef first = Add(photos / "first.jpg", 1000);
+  TaskRef second = Add(photos / "second.jpg", 1000);
+  Frames();
+  app->addMenuOpen = true;
+  RightClick(RowKey(first), 300);  // its menu opens rightwards, clear of where the next click is
+  EXPECT_EQ(app->contextMenuTaskID, first->ID);
+  EXPECT_FALSE(app->addMenuOpen) << "opening a row's menu closes the add menu";
+  RightClick(RowKey(second));
+  EXPECT_EQ(app->contextMenuTaskID, second->ID);
+  EXPECT_FALSE(host.Exists(RowKey(first) + "-menu-popup")) << "the first menu closed";
+  EXPECT_TRUE(host.Exists(RowKey(second) + "-menu-popup"));
+
+  host.MoveTo(RowKey(second) + "-menu-item-2");  // copy path
+  host.Press();
+  host.Release();
+  host.Frame();
+  EXPECT_EQ(host.Clipboard(), second->ResolvedPath());
+  EXPECT_EQ(app->contextMenuTaskID, "") << "choosing an item closes the menu";
+
+  RightClick(RowKey(first));
+  host.MoveTo(RowKey(first) + "-menu-item-3");  // remove (no retry: it has not failed)
+  host.Press();
+  host.Release();
+  Frames();
+  ASSERT_EQ(app->currentTasks().size(), 1u);
+  EXPECT_EQ(app->currentTasks()[0], second);
+}
+
+TEST_F(WorkspaceTest, LongNamesAndFoldersEndInDotsAndSizesLineUp) {
+  const std::string folder = "/photos/" + std::string(120, 'f');
+  TaskRef longOne = Add(folder + "/" + std::string(150, 'n') + ".jpg", 1'000);
+  TaskRef big = Add("/photos/b.jpg", 123'456'789);
+  Frames();
+  const Tree tree = this->tree();
+  const std::vector<std::string> texts = tree.Texts(RowKey(longOne));
+  for (int i : {0, 1}) {
+    EXPECT_EQ(texts[i].substr(texts[i].size() - 3), "...") << texts[i];
+    EXPECT_LT(texts[i].size(), 100u);
+  }
+  const Node* a = tree.Text(RowKey(longOne), "1000 B");
+  const Node* b = tree.Text(RowKey(big), "117.7 MB");
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(a->style.tabular);
+  EXPECT_EQ(a->rect.x + a->rect.w, b->rect.x + b->rect.w) << "end-aligned in one column";
+  EXPECT_EQ(host.RectOf(RowKey(longOne)).h, kTaskRowHeight) << "nothing wrapped";
+}
+
+TEST_F(WorkspaceTest, SelectedRowFollowsWindowActivity) {
+  TaskRef task = Add("/photos/a.jpg", 1000);
+  app->activeSelection().insert(task->ID);
+  struct Case {
+    bool active;
+    Color SurfacePalette::*row, SurfacePalette::*bar;
+  };
+  for (const Case& c :
+       {Case{true, &SurfacePalette::RowSelected, &SurfacePalette::Accent},
+        Case{false, &SurfacePalette::RowSelectedInactive, &SurfacePalette::TextTertiary}}) {
+    host.Env().windowActive = c.active;
+    Frames();
+    const SurfacePalette p = Palette();
+    const Tree tree = this->tree();
+    const Node* row = RowBox(tree, task);
+    EXPECT_EQ(row->style.fill, p.*c.row) << c.active;
+    const Node* bar = tree.Child(row, 0);
+    EXPECT_TRUE(bar->style.absolute);
+    EXPECT_EQ(bar->style.fill, p.*c.bar) << c.active;
+    EXPECT_EQ(bar->style.height.value, 16);
+  }
+}
+
+// The island's figures and buttons, from the list alone (no batch actually runs).
+TEST_F(WorkspaceTest, IslandInEveryState) {
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+    std::string figures, saved;
+    bool listButtons, retry, actionDisabled;
+    Color SurfacePalette::*actionIcon;
+  };
+  auto fill = [this](int n, std::int64_t size, TaskStatus status, std::int64_t compressed) {
+    for (int i = 0; i < n; ++i)
+      Add("/photos/" + std::to_string(app->currentTasks().size()) + ".jpg", size, status,
+          compressed);
+  };
+  const Case cases[] = {
+      {"ready", [&] { fill(5, 2'097'152, StatusPending, 0); },
+       app->tr->Tf("Island_ItemsOriginalFmt", 5, "10.0 MB"), "", true, false, false,
+       &SurfacePalette::Accent},
+      {"all-done", [&] { fill(3, 1'000'000, StatusCompleted, 750'000); },
+       app->tr->Tf("Island_ItemsOriginalFmt", 3, "2.9 MB"),
+       app->tr->Tf("Island_SavedBadgeFmt", "732.4 KB", 25.0), true, false, true,
+       &SurfacePalette::TextTertiary},
+      {"some-failed", [&] { fill(2, 1000, StatusFailed, 0); },
+       app->tr->Tf("Island_ItemsOriginalFmt", 2, FormatBytes(2000)), "", true, true, true,
+       &SurfacePalette::TextTertiary},
+      {"running",
+       [&] {
+         fill(3, 1'000'000, StatusCompleted, 750'000);
+         fill(1, 1000, StatusProcessing, 0);
+         app->isProcessing = true;
+         app->processedCount = 3;
+         app->totalBatchCount = 4;
+       },
+       app->tr->Tf("Island_ProcessingFmt", 3, 4),
+       app->tr->Tf("Island_SavedBadgeFmt", "732.4 KB", 25.0), false, false, false,
+       &SurfacePalette::Danger},
+      {"restore",
+       [&] {
+         app->mode = ModeRestore;
+         fill(3, 1'000'000, StatusCompleted, 750'000);
+       },
+       app->tr->Tf("Island_ItemsOriginalFmt", 3, "2.9 MB"), "", true, false, true,
+       &SurfacePalette::TextTertiary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->compressTasks.clear();
+    app->restoreTasks.clear();
+    app->mode = ModeCompress;
+    app->isProcessing = false;
+    c.setup();
+    Frames();
+    const SurfacePalette p = Palette();
+    EXPECT_EQ(host.TextOf("island-figures"), c.figures);
+    EXPECT_EQ(host.TextOf("island-saved"), c.saved);
+    EXPECT_EQ(host.Exists("island-clear-btn"), c.listButtons);
+    EXPECT_EQ(host.Exists("island-retry-btn"), c.retry);
+    EXPECT_EQ(host.DisabledOf("island-action-btn"), c.actionDisabled);
+    const Tree tree = this->tree();
+    const std::vector<const Node*> icon = tree.Under("island-action-btn");
+    ASSERT_EQ(icon.size(), 1u);
+    EXPECT_EQ(icon[0]->style.color, p.*c.actionIcon);
+    EXPECT_EQ(host.Exists("batch-progress"), app->isProcessing);
+    Shot(std::string("island-") + c.name);
+  }
+}
+
+TEST_F(WorkspaceTest, ProgressBarEasesToTheFinishedShareWithASliverAtTheStart) {
+  for (int i = 0; i < 4; ++i) Add("/photos/" + std::to_string(i) + ".jpg", 1000);
+  app->isProcessing = true;
+  app->totalBatchCount = 4;
+  auto filled = [&] {
+    return host.RectOf("batch-progress-done").w / host.RectOf("batch-progress").w;
+  };
+  Frames();
+  EXPECT_NEAR(filled(), 0.03, 0.005) << "the sliver";
+  app->processedCount = 1;
+  host.Frame();
+  host.Advance(90);
+  host.Frame();
+  EXPECT_GT(filled(), 0.03);
+  EXPECT_LT(filled(), 0.25);
+  host.Advance(200);
+  Frames();
+  EXPECT_NEAR(filled(), 0.25, 0.005);
+  app->isProcessing = false;
+  host.Frame();
+  EXPECT_FALSE(host.Exists("batch-progress")) << "gone in the next frame";
+}
+
+TEST_F(WorkspaceTest, RetryPillResetsTheFailedAndStartsABatch) {
+  for (const std::string& path : Jpegs("retry", 2)) {
+    TaskRef task = Add(path, 100, StatusFailed);
+    task->ErrorMessage = "earlier failure";
+  }
+  Frames();
+  host.MoveTo("island-retry-btn");
+  host.Press();
+  host.Release();
+  Frames();
+  EXPECT_TRUE(app->isProcessing);
+  EXPECT_FALSE(host.Exists("island-retry-btn"));
+  FinishBatch();
+  for (const TaskRef& task : app->currentTasks()) EXPECT_EQ(task->Status, StatusCompleted);
+}
+
+// A list in mixed states against a stored picture of it, one per theme. Set
+// TAVRIN_UPDATE_GOLDEN=1 to write the pictures anew after a deliberate change of looks.
+TEST_F(WorkspaceTest, MixedListLooksAsBefore) {
+  const std::vector<std::string> jpegs = Jpegs("golden", 2);
+  Add(jpegs[0], 2'400'000, StatusCompleted, 1'900'000)->StatusText = "Done";
+  Add(jpegs[1], 1'800'000, StatusProcessing)->StatusText = "Verifying";
+  for (int i : {0, 1}) app->currentTasks()[i]->DirectoryPath = "/photos";  // not the temp name
+  Add("/photos/missing.png", 900'000, StatusFailed)->StatusText = T("Status_Failed");
+  Add("/photos/cancelled.jpg", 600'000)->StatusText = T("Status_Cancelled");
+  Add("/photos/optimal.jpg", 500'000, StatusCompleted, 500'000)->StatusText = "Done";
+  Add("/photos/skipped.jpg", 400'000, StatusSkipped)->StatusText = "Skipped";
+  app->activeSelection().insert(app->currentTasks()[3]->ID);
+  app->isProcessing = true;
+  app->processedCount = 2;
+  app->totalBatchCount = 6;
+  Frames();
+  ASSERT_TRUE(desktop.PumpUntil([&] {
+    return app->thumbs->StateOf(jpegs[0]) == thumbReady &&
+           app->thumbs->StateOf(jpegs[1]) == thumbReady;
+  }));
+  for (bool dark : {false, true}) {
+    host.Env().dark = dark;
+    host.Advance(1000);
+    Frames(3);
+    const std::string name = dark ? "workspace-dark.png" : "workspace-light.png";
+    const std::filesystem::path golden =
+        std::filesystem::path(TAVRIN_APP_TESTS_DIR) / "ui" / "golden" / name;
+    if (std::getenv("TAVRIN_UPDATE_GOLDEN")) {
+      std::filesystem::create_directories(golden.parent_path());
+      ASSERT_TRUE(host.SavePng(golden).ok());
+      continue;
+    }
+    cairo_surface_t* want = cairo_image_surface_create_from_png(golden.c_str());
+    ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << golden;
+    int differing = 0;
+    for (int y = 0; y < static_cast<int>(kHeight); ++y)
+      for (int x = 0; x < static_cast<int>(kWidth); ++x) {
+        const uint32_t w = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(want) + y * cairo_image_surface_get_stride(want))[x];
+        const Color got = host.PixelAt(x, y);
+        const int diff = std::abs(int(w >> 16 & 255) - got.r) +
+                         std::abs(int(w >> 8 & 255) - got.g) + std::abs(int(w & 255) - got.b);
+        differing += diff > 48;
+      }
+    cairo_surface_destroy(want);
+    // Text rendering may differ by a pixel's antialiasing; anything structural is far more.
+    EXPECT_LT(differing, kWidth * kHeight * 0.005) << name;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::app::test
