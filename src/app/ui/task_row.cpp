@@ -7,7 +7,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/menu.h"
 #include "app/ui/row_thumbnail.h"
-#include "app/ui/task_files.h"
+#include "app/desktop_open.h"
 #include "app/ui/task_status_look.h"
 #include "toolkit/menu.h"
 
