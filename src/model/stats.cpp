@@ -83,8 +83,8 @@ Status SaveStats(const StatsData& stats) {
   return WriteJsonFile(SettingsDir(), StatsFilePath(), doc);
 }
 
-void RecordCompression(StatsData& stats, const std::string& fileName, std::int64_t sourceSize,
-                       std::int64_t compressedSize) {
+void AddCompression(StatsData& stats, const std::string& fileName, std::int64_t sourceSize,
+                    std::int64_t compressedSize) {
   const std::int64_t saved =
       compressedSize > 0 && compressedSize < sourceSize ? sourceSize - compressedSize : 0;
   addSaturating(stats.SavedBytes, saved);
@@ -93,6 +93,11 @@ void RecordCompression(StatsData& stats, const std::string& fileName, std::int64
   stats.RecentList.insert(stats.RecentList.begin(),
                           {fileName, saved, sourceSize, std::chrono::system_clock::now()});
   if (stats.RecentList.size() > kRecentListCap) stats.RecentList.resize(kRecentListCap);
+}
+
+void RecordCompression(StatsData& stats, const std::string& fileName, std::int64_t sourceSize,
+                       std::int64_t compressedSize) {
+  AddCompression(stats, fileName, sourceSize, compressedSize);
   (void)SaveStats(stats);  // the totals in memory stay right; the next save catches up
 }
 

@@ -44,7 +44,10 @@ std::string StatsFilePath();
 // Never fails: a missing or malformed file gives empty statistics.
 StatsData LoadStats();
 Status SaveStats(const StatsData& stats);
-// Adds one successful compression and saves at once; a failed save leaves the totals in memory.
+// Adds one successful compression to the totals and the recent list, without saving.
+void AddCompression(StatsData& stats, const std::string& fileName, std::int64_t sourceSize,
+                    std::int64_t compressedSize);
+// AddCompression and a save at once; a failed save leaves the totals in memory.
 void RecordCompression(StatsData& stats, const std::string& fileName, std::int64_t sourceSize,
                        std::int64_t compressedSize);
 

@@ -1,0 +1,158 @@
+#pragma once
+// The controller: one record that holds everything the window shows, and the commands the user
+// gives to the two task lists. Only the interface thread reads or writes it; background work
+// changes it through Dispatch.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/desktop.h"
+#include "model/i18n.h"
+#include "model/settings.h"
+#include "model/stats.h"
+#include "model/task.h"
+#include "services/hardware.h"
+#include "services/thumbnail.h"
+#include "services/updater.h"
+#include "toolkit/bitmap.h"
+#include "toolkit/list.h"
+
+namespace tavrin::app {
+
+enum ViewPage : int { ViewWorkspace = 0, ViewStats = 1, ViewSettings = 2 };
+
+using TaskList = std::vector<TaskRef>;
+using ToastClock = std::chrono::steady_clock;
+
+class DispatchQueue;
+class StatsWriter;
+class OneShotTimers;
+
+struct App {
+  App();
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The desktop whose window the controller draws into; null until SetWindow.
+  Desktop* win = nullptr;
+  ViewPage currentView = ViewWorkspace;
+  ViewPage prevView = ViewWorkspace;  // only the page animations read it
+  WorkflowMode mode = ModeCompress;
+  TaskList compressTasks;
+  TaskList restoreTasks;
+  ui::Selection compressSelection;
+  ui::Selection restoreSelection;
+  ui::ListState compressListState;
+  ui::ListState restoreListState;
+  AppSettings settings;
+  StatsData stats;
+  HardwareInfo hw;
+  std::shared_ptr<Translator> tr;
+  std::shared_ptr<ThumbnailCache> thumbs;
+  std::function<void()> cancelBatch;  // set exactly while isProcessing
+  bool isProcessing = false;
+  int processedCount = 0;
+  int totalBatchCount = 0;
+  std::string toastMsg;  // empty: no toast
+  ToastClock::time_point toastUntil;
+  bool checkingUpdates = false;
+  std::shared_ptr<const UpdateInfo> availableUpdate;
+  bool showDeleteConfirmModal = false;
+  bool addMenuOpen = false;
+  bool langMenuOpen = false;
+  bool deleteMenuOpen = false;
+  std::string contextMenuTaskID;
+  ui::Bitmap logoBitmap;  // empty when the logo could not be decoded
+  bool windowMaximized = false;
+  bool windowFullScreen = false;
+
+  // --- Dispatch and toast (app.cpp) ---
+
+  // Runs the callback later on the interface thread, in posting order, then redraws. Any thread.
+  void Dispatch(std::function<void()> callback);
+  // A Dispatch that stays safe to call after the record is gone (for the thumbnail cache and
+  // other background work that may outlive a frame).
+  DispatchFunc Dispatcher() const;
+  // A duration of zero or less shows the toast for 3 seconds.
+  void ShowToast(const std::string& text, std::chrono::nanoseconds duration);
+
+  // True while the main window exists.
+  bool hasWindow() const;
+
+  // --- Window (window_attach.cpp) ---
+
+  // Attaches the desktop's window (or detaches it with null): title, state flags and listener.
+  void SetWindow(Desktop* desktop);
+
+  // --- Lists and pages (task_commands.cpp) ---
+
+  void HandleCLIArgs(std::span<const std::string> args);
+  void addPathsInternal(const std::vector<std::string>& paths, bool suggest);
+  void addPathsForMode(WorkflowMode m, const std::vector<std::string>& paths);
+  void RemoveItem(const std::string& id);
+  void RemoveSelected();
+  void ClearTasks();
+  void RetryFailed();
+  void RetryItem(const TaskRef& task);
+  void PickFiles();
+  void PickFolder();
+  void closeMenus();
+  // Shows a page, remembering the one left in prevView.
+  void setView(ViewPage page);
+  // Shows the page, or the workspace when the page is already shown.
+  void toggleView(ViewPage page);
+  // The mode switcher: while no batch runs, shows the list of mode m on the workspace.
+  void setMode(WorkflowMode m);
+  // Adds every task of the current list to the current selection.
+  void selectAll();
+
+  int failedCount() const;
+  bool hasPendingTasks() const;
+  TaskList& currentTasks();
+  const TaskList& currentTasks() const;
+  TaskList* tasksSlicePtr(WorkflowMode m);
+  ui::Selection& activeSelection();
+  ui::ListState& activeListState();
+
+  // --- Batch (batch_control.cpp) ---
+
+  void StartBatch();
+  void StopBatch();
+  // For the program's exit: cancels a running batch, lets its workers remove their temporary
+  // files and report (waiting at most `grace`), writes the statistics still pending, and stops
+  // all background delivery. Safe to call twice; the destructor calls it.
+  void Shutdown(std::chrono::milliseconds grace = std::chrono::seconds(3));
+
+  // Waits until the statistics recorded so far are on disk.
+  void FlushStats();
+
+ private:
+  void onBatchProgress(int done, int total);
+  void onRecordSavedStat(const std::string& fileName, std::int64_t sourceSize,
+                         std::int64_t compressedSize);
+  void onBatchFinish(bool stopped);
+  void openPicker(OpenDialogOptions options);
+  void setTaskbar(TaskbarState state, double fraction);
+  void resetToPending(TaskItem& task);
+
+  std::shared_ptr<DispatchQueue> queue_;
+  std::unique_ptr<StatsWriter> statsWriter_;
+  std::unique_ptr<OneShotTimers> timers_;
+  std::thread batchThread_;
+  std::shared_ptr<const TaskList> batchSnapshot_;
+  bool shutDown_ = false;
+};
+
+// Detects the hardware, loads settings and statistics, sets the language, decodes the logo
+// (any picture format the thumbnail decoders know; none when it fails) and makes the thumbnail
+// cache. The calling thread becomes the interface thread.
+std::unique_ptr<App> NewApp(std::span<const std::uint8_t> logo);
+
+}  // namespace tavrin::app

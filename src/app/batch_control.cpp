@@ -1,0 +1,121 @@
+// Starting and stopping the batch over the current list, and turning its reports into counters,
+// the taskbar progress and the statistics.
+
+#include <stop_token>
+
+#include "app/app.h"
+#include "app/dispatch_queue.h"
+#include "app/stats_writer.h"
+#include "app/trash_handoff.h"
+#include "engine/batch.h"
+
+namespace tavrin::app {
+
+void App::StartBatch() {
+  if (isProcessing || shutDown_) return;
+  TaskList& list = currentTasks();
+  int pending = 0;
+  const std::string& pendingText = tr->T("Status_Pending");
+  for (const TaskRef& task : list) {
+    if (task->Status != StatusPending) continue;
+    task->Mode = mode;
+    task->StatusText = pendingText;  // replaces the text a stopped batch left
+    ++pending;
+  }
+  if (pending == 0) return;
+  // The last batch posted its end as its final act; its thread is returning.
+  if (batchThread_.joinable()) batchThread_.join();
+
+  std::stop_source stop;
+  cancelBatch = [stop] { stop.request_stop(); };
+  isProcessing = true;
+  closeMenus();
+  processedCount = 0;
+  totalBatchCount = pending;
+  setTaskbar(TaskbarState::Normal, 0);
+
+  batchSnapshot_ = std::make_shared<const TaskList>(list);
+  BatchCallbacks callbacks;
+  callbacks.Dispatch = Dispatcher();
+  callbacks.OnProgress = [this](int done, int total) { onBatchProgress(done, total); };
+  callbacks.OnRecordSavedStat = [this](const std::string& fileName, std::int64_t sourceSize,
+                                       std::int64_t compressedSize) {
+    onRecordSavedStat(fileName, sourceSize, compressedSize);
+  };
+  callbacks.OnFinish = [this](bool stopped) { onBatchFinish(stopped); };
+  callbacks.MoveToTrash =
+      TrashOnInterfaceThread(Dispatcher(), [this](const std::string& path) -> Status {
+        if (win == nullptr) return Fail("no desktop to move " + path + " to the trash");
+        return win->MoveToTrash(path);
+      });
+  // The thread owns everything it reads: the snapshot, the translator and the settings copy.
+  batchThread_ = std::thread(
+      [token = stop.get_token(), snapshot = batchSnapshot_, tr = tr, settings = settings,
+       callbacks = std::move(callbacks)] { RunBatch(token, *snapshot, *tr, settings, callbacks); });
+}
+
+void App::StopBatch() {
+  if (isProcessing && cancelBatch) cancelBatch();
+}
+
+void App::onBatchProgress(int done, int total) {
+  processedCount = done;
+  totalBatchCount = total;
+  if (total > 0) {
+    setTaskbar(TaskbarState::Normal, static_cast<double>(done) / static_cast<double>(total));
+  }
+}
+
+void App::onRecordSavedStat(const std::string& fileName, std::int64_t sourceSize,
+                            std::int64_t compressedSize) {
+  AddCompression(stats, fileName, sourceSize, compressedSize);
+  statsWriter_->Save(stats);
+}
+
+void App::onBatchFinish(bool stopped) {
+  isProcessing = false;
+  cancelBatch = nullptr;
+  if (stopped && batchSnapshot_) {
+    for (const TaskRef& task : *batchSnapshot_) {
+      if (task->Status >= StatusCompleted) continue;
+      task->Status = StatusPending;
+      task->StatusText = tr->T("Status_Cancelled");
+    }
+  }
+  batchSnapshot_.reset();
+  setTaskbar(TaskbarState::None, 0);
+  statsWriter_->Flush();
+}
+
+void App::setTaskbar(TaskbarState state, double fraction) {
+  if (hasWindow()) win->SetTaskbarProgress(state, fraction);
+}
+
+void App::FlushStats() {
+  statsWriter_->Flush();
+}
+
+void App::Shutdown(std::chrono::milliseconds grace) {
+  if (shutDown_) return;
+  shutDown_ = true;
+  StopBatch();
+  // Nobody runs the main loop for us any more: run the workers' reports here, trash requests
+  // included, until the batch has ended and every worker has removed its temporary files.
+  const auto deadline = std::chrono::steady_clock::now() + grace;
+  while (isProcessing && std::chrono::steady_clock::now() < deadline) {
+    queue_->WaitForWork(deadline);
+    queue_->RunQueued();
+  }
+  if (batchThread_.joinable()) {
+    // A batch that outlived the grace holds only what it owns and posts into a closed queue.
+    if (isProcessing) {
+      batchThread_.detach();
+    } else {
+      batchThread_.join();
+    }
+  }
+  queue_->Close();
+  statsWriter_->Flush();
+}
+
+}  // namespace tavrin::app

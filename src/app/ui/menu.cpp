@@ -1,0 +1,90 @@
+// Acrylic menu panel, items and separator.
+#include "app/ui/menu.h"
+
+#include "app/ui/icons.h"
+
+namespace tavrin::app {
+
+using namespace ui;
+
+namespace {
+
+struct ItemColors {
+  Color label, icon, check, fill;
+};
+
+ItemColors itemColors(const MenuItem& item, const SurfacePalette& p,
+                      const acrylicMenuItemSpec& spec) {
+  bool pressed = item.el.pressed(), lit = item.el.hovered() || item.highlighted;
+  ItemColors c{p.Text, p.TextMuted, p.Accent, kTransparent};
+  if (!spec.Disabled) {
+    if (pressed)
+      c.fill = spec.Danger ? p.MenuDangerHover : p.MenuItemPressed;
+    else if (lit)
+      c.fill = spec.Danger ? p.MenuDangerHover : p.MenuItemHover;
+  }
+  if (spec.Danger) c.label = c.icon = c.check = p.Danger;
+  if (spec.Selected && !spec.Danger) c.icon = p.Accent;
+  if (spec.Disabled)
+    c.label = c.icon = c.check = p.TextTertiary;
+  else if (lit && !spec.Danger && !spec.Selected)
+    c.icon = p.Text;
+  return c;
+}
+
+}  // namespace
+
+void styleAcrylicMenuPanel(El popup, bool belowTrigger, float minWidth, const SurfacePalette& p) {
+  Style& s = popup.style();
+  s.minWidth = minWidth;
+  s.padding = 4;
+  s.radius = 8;
+  s.border = {1, p.MenuBorder};
+  s.shadows = {{.y = 8, .blur = 24, .color = p.MenuShadow}};
+  s.glass = Glass{.tint = p.MenuTint};
+  if (belowTrigger) s.margin.top = 4;
+}
+
+bool renderAcrylicMenuItem(Ui& ui, PopupMenu& menu, const SurfacePalette& p,
+                           const acrylicMenuItemSpec& spec) {
+  Style style{.width = Fill,
+              .padding = {6, 10},
+              .gap = 8,
+              .align = Center,
+              .radius = 5,
+              .disabled = spec.Disabled,
+              .cursor = Cursor::Pointer,
+              .label = spec.Label};
+  MenuItem item = spec.CheckSlot ? menu.RadioItem(std::move(style), spec.Selected)
+                                 : menu.Item(std::move(style));
+  ItemColors c = itemColors(item, p, spec);
+  item.el.style().fill = c.fill;
+  item.el.Add([&] {
+    if (spec.CheckSlot) {
+      Box(ui, {.width = 14, .height = 14, .shrink = false, .justify = Center, .align = Center},
+          [&] {
+            if (spec.Selected)
+              Icon(ui, Icons().iconCheck, {.width = 12, .height = 12, .color = c.check});
+          });
+    } else if (spec.Icon) {
+      Icon(ui, *spec.Icon, {.width = 13, .height = 13, .shrink = false, .color = c.icon});
+    }
+    Text(ui, spec.Label,
+         {.grow = 1,
+          .minWidth = 0,
+          .color = c.label,
+          .fontSize = 12.5,
+          .weight = spec.Selected ? 500.0f : 400.0f,
+          .ellipsis = true});
+    if (!spec.Shortcut.empty())
+      Text(ui, spec.Shortcut,
+           {.shrink = false, .margin = {0, 0, 0, 12}, .color = p.TextTertiary, .fontSize = 11});
+  });
+  return item.chosen;
+}
+
+void acrylicMenuSeparator(Ui& ui, const SurfacePalette& p) {
+  Box(ui, {.width = Fill, .height = 1, .shrink = false, .margin = {4, 8}, .fill = p.MenuSeparator});
+}
+
+}  // namespace tavrin::app

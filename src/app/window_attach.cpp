@@ -1,0 +1,27 @@
+#include "app/app.h"
+#include "app/dispatch_queue.h"
+#include "services/cli.h"
+
+namespace tavrin::app {
+
+void App::SetWindow(Desktop* desktop) {
+  win = desktop;
+  queue_->Attach(desktop);
+  if (hasWindow()) {
+    win->SetTitle(tr->T("App_WindowTitle"));
+    const WindowFlags flags = win->WindowState();
+    windowMaximized = flags.maximized;
+    windowFullScreen = flags.fullScreen;
+    win->OnWindowStateChanged([post = Dispatcher(), this](WindowFlags changed) {
+      post([this, changed] {
+        windowMaximized = changed.maximized;
+        windowFullScreen = changed.fullScreen;
+      });
+    });
+  }
+  // Nothing to retitle on this desktop; the call stays so that the titles follow the language
+  // wherever file managers get entries.
+  UpdateContextMenuTitles(tr->T("Menu_Compress"), tr->T("Menu_Restore"));
+}
+
+}  // namespace tavrin::app
