@@ -4,6 +4,8 @@
 
 #include "shell/gdk_input.h"
 
+#include <iterator>
+
 namespace tavrin::shell {
 namespace {
 
@@ -15,16 +17,33 @@ gboolean queueDrawOnce(gpointer widget) {
 }
 
 const char* cursorName(ui::Cursor c) {
-  switch (c) {
-    case ui::Cursor::Pointer:
-      return "pointer";
-    case ui::Cursor::Text:
-      return "text";
-    case ui::Cursor::Move:
-      return "move";
-    default:
-      return "default";
+  static constexpr const char* names[] = {"default",  "pointer",   "text",     "move",
+                                          "n-resize", "ne-resize", "e-resize", "se-resize",
+                                          "s-resize", "sw-resize", "w-resize", "nw-resize"};
+  auto i = static_cast<size_t>(c);
+  return i < std::size(names) ? names[i] : "default";
+}
+
+GdkWindowEdge gdkEdge(ui::WindowEdge edge) {
+  switch (edge) {
+    case ui::WindowEdge::North:
+      return GDK_WINDOW_EDGE_NORTH;
+    case ui::WindowEdge::NorthEast:
+      return GDK_WINDOW_EDGE_NORTH_EAST;
+    case ui::WindowEdge::East:
+      return GDK_WINDOW_EDGE_EAST;
+    case ui::WindowEdge::SouthEast:
+      return GDK_WINDOW_EDGE_SOUTH_EAST;
+    case ui::WindowEdge::South:
+      return GDK_WINDOW_EDGE_SOUTH;
+    case ui::WindowEdge::SouthWest:
+      return GDK_WINDOW_EDGE_SOUTH_WEST;
+    case ui::WindowEdge::West:
+      return GDK_WINDOW_EDGE_WEST;
+    case ui::WindowEdge::NorthWest:
+      return GDK_WINDOW_EDGE_NORTH_WEST;
   }
+  return GDK_WINDOW_EDGE_SOUTH_EAST;
 }
 
 }  // namespace
@@ -74,6 +93,7 @@ GtkHost::~GtkHost() {
   g_object_unref(area_);
   g_object_unref(window_);
   if (surface_) cairo_surface_destroy(surface_);
+  if (lastMenuPress_) gdk_event_free(lastMenuPress_);
 }
 
 void GtkHost::SetCaption(ui::CaptionMetrics caption) {
@@ -104,15 +124,20 @@ void GtkHost::applyCursor(ui::Cursor cursor) {
   if (c) g_object_unref(c);
 }
 
-// The window manager moves the window from the press that started the drag; it then owns the
-// pointer, so the toolkit is told the button is up (away from everything, so nothing clicks).
-void GtkHost::applyWindowAction(ui::WindowAction action) {
+// The window manager moves or resizes the window from the press that started the drag; it then
+// owns the pointer, so the toolkit is told the button is up (away from everything, so nothing
+// clicks).
+void GtkHost::applyWindowAction(ui::WindowAction action, ui::WindowEdge edge) {
+  auto button = static_cast<int>(lastPress_.button);
+  auto rootX = static_cast<int>(lastPress_.rootX), rootY = static_cast<int>(lastPress_.rootY);
   switch (action) {
     case ui::WindowAction::Move:
-      gtk_window_begin_move_drag(window_, static_cast<int>(lastPress_.button),
-                                 static_cast<int>(lastPress_.rootX),
-                                 static_cast<int>(lastPress_.rootY), lastPress_.time);
-      push({.kind = ui::InputEvent::Release, .x = -1e6f, .y = -1e6f});
+      gtk_window_begin_move_drag(window_, button, rootX, rootY, lastPress_.time);
+      releaseAway();
+      break;
+    case ui::WindowAction::Resize:
+      gtk_window_begin_resize_drag(window_, gdkEdge(edge), button, rootX, rootY, lastPress_.time);
+      releaseAway();
       break;
     case ui::WindowAction::ToggleMaximize:
       if (gtk_window_is_maximized(window_))
@@ -120,9 +145,23 @@ void GtkHost::applyWindowAction(ui::WindowAction action) {
       else
         gtk_window_maximize(window_);
       break;
+    case ui::WindowAction::Minimize:
+      gtk_window_iconify(window_);
+      break;
+    case ui::WindowAction::Close:
+      gtk_window_close(window_);
+      break;
+    case ui::WindowAction::ShowMenu:
+      if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_)); gdk && lastMenuPress_)
+        gdk_window_show_window_menu(gdk, lastMenuPress_);
+      break;
     case ui::WindowAction::None:
       break;
   }
+}
+
+void GtkHost::releaseAway() {
+  push({.kind = ui::InputEvent::Release, .x = -1e6f, .y = -1e6f});
 }
 
 // One timer for a frame due later (a tooltip's delay); input draws sooner anyway.
@@ -168,7 +207,10 @@ gboolean GtkHost::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   cairo_surface_set_device_scale(self->surface_, 1, 1);
 
   self->applyCursor(result.cursor);
-  self->applyWindowAction(result.window);
+  if (result.clipboard)
+    gtk_clipboard_set_text(gtk_widget_get_clipboard(widget, GDK_SELECTION_CLIPBOARD),
+                           result.clipboard->c_str(), static_cast<int>(result.clipboard->size()));
+  self->applyWindowAction(result.window, result.edge);
   self->wakeIn(result.wantsFrame ? -1 : result.wakeIn);
   // Drawn again on the next tick of the frame clock only while something moves.
   if (result.wantsFrame) gtk_widget_queue_draw(widget);
@@ -197,6 +239,10 @@ gboolean GtkHost::onButton(GtkWidget* widget, GdkEventButton* ev, gpointer data)
   if (ev->button > 3) return TRUE;
   if (press && button == ui::Button::Primary)
     self->lastPress_ = {ev->button, ev->x_root, ev->y_root, ev->time};
+  if (press && button == ui::Button::Secondary) {
+    if (self->lastMenuPress_) gdk_event_free(self->lastMenuPress_);
+    self->lastMenuPress_ = gdk_event_copy(reinterpret_cast<GdkEvent*>(ev));
+  }
   self->push({.kind = press ? ui::InputEvent::Press : ui::InputEvent::Release,
               .x = static_cast<float>(ev->x),
               .y = static_cast<float>(ev->y),

@@ -9,7 +9,9 @@
 // into paths and reports drag-over, and follows the desktop's dark preference. Frames are
 // drawn only when needed: after input, after Runtime::RequestFrame (from any thread), and on
 // the frame clock while something animates, and when a frame asks to be woken later (tooltip
-// delays); otherwise nothing is drawn. Window drag regions move and maximise the window.
+// delays); otherwise nothing is drawn. Window requests of a frame (move, resize from an edge,
+// maximise, minimise, close, the window manager's menu) go to the window manager, and text a
+// frame copies goes to the CLIPBOARD selection.
 // Create and destroy on the GTK main thread; the host keeps a reference to the window.
 
 #include <gtk/gtk.h>
@@ -50,7 +52,8 @@ class GtkHost {
                          unsigned, gpointer);
   void push(ui::InputEvent ev);
   void applyCursor(ui::Cursor cursor);
-  void applyWindowAction(ui::WindowAction action);
+  void applyWindowAction(ui::WindowAction action, ui::WindowEdge edge);
+  void releaseAway();
   void wakeIn(double seconds);
 
   GtkWindow* window_;
@@ -65,7 +68,8 @@ class GtkHost {
     unsigned button;
     double rootX, rootY;
     uint32_t time;
-  } lastPress_{};  // where a window move starts from
+  } lastPress_{};                      // where a window move or resize starts from
+  GdkEvent* lastMenuPress_ = nullptr;  // the secondary press a window menu opens at
   unsigned wakeTimer_ = 0;
 };
 

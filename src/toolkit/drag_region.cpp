@@ -1,4 +1,4 @@
-// Window drag regions (drag_region.h).
+// Window drag regions and resize edges (drag_region.h).
 #include "toolkit/drag_region.h"
 
 #include <cmath>
@@ -21,9 +21,14 @@ El DragRegion(Ui& ui, Style style) {
   const std::string key = ui.NodeAt(region.index()).style.key;
   DragLocal& local = ui.Local<DragLocal>(key + "/drag");
   for (const PointerPress& p : ui.Presses()) {
-    if (p.button != Button::Primary || p.target != key) continue;
-    bool again = ui.Now() - local.lastPress <= kDoubleClickSeconds &&
-                 std::hypot(p.x - local.x, p.y - local.y) <= kDoubleClickDistance;
+    if (p.target != key) continue;
+    if (p.button == Button::Secondary) {
+      ui.RequestWindow(WindowAction::ShowMenu);
+      continue;
+    }
+    if (p.button != Button::Primary) continue;
+    bool again = ui.Now() - local.lastPress <= ui.DoubleClickSeconds() &&
+                 std::hypot(p.x - local.x, p.y - local.y) <= ui.DoubleClickDistance();
     if (again) {
       ui.RequestWindow(WindowAction::ToggleMaximize);
       local.lastPress = -1e9;
@@ -39,6 +44,20 @@ El DragRegion(Ui& ui, Style style) {
     ui.RequestWindow(WindowAction::Move);
   }
   return region;
+}
+
+Cursor ResizeCursor(WindowEdge edge) {
+  return static_cast<Cursor>(static_cast<int>(Cursor::ResizeN) + static_cast<int>(edge));
+}
+
+El ResizeEdge(Ui& ui, Style style, WindowEdge edge) {
+  style.pressable = true;
+  style.cursor = ResizeCursor(edge);
+  El handle = Box(ui, std::move(style));
+  const std::string& key = ui.NodeAt(handle.index()).style.key;
+  for (const PointerPress& p : ui.Presses())
+    if (p.button == Button::Primary && p.target == key) ui.RequestResize(edge);
+  return handle;
 }
 
 }  // namespace tavrin::ui

@@ -111,6 +111,9 @@ struct CaptionMetrics {
 struct Environment {
   bool windowActive = true, dark = false, vibrant = false, dragOver = false;
   CaptionMetrics caption{};
+  double doubleClickSeconds = 0.4;  // the desktop's double-click time and distance
+  float doubleClickDistance = 4;
+  float textScale = 1;  // the desktop's text scaling: font sizes are multiplied by it
 };
 
 struct FrameInput {

@@ -11,7 +11,6 @@
 namespace tavrin::ui {
 namespace {
 
-constexpr double kForgetAfterSeconds = 5;
 constexpr Rect kEverywhere{-1e9f, -1e9f, 2e9f, 2e9f};
 
 Rect intersect(const Rect& a, const Rect& b) {
@@ -22,6 +21,7 @@ Rect intersect(const Rect& a, const Rect& b) {
 
 bool solid(const Node& n) {
   const Style& s = n.style;
+  if (s.passThroughSelf) return false;
   return !s.key.empty() || s.fill.Visible() || s.glass || s.modal || !s.tooltip.empty();
 }
 
@@ -231,11 +231,13 @@ void Runtime::place() {
 }
 
 void Runtime::forgetUnseen() {
-  auto stale = [this](const auto& entry) {
-    return entry.second.frame + 1 < frame_ && now_ - entry.second.seen > kForgetAfterSeconds;
+  auto staleAfter = [this](double seconds) {
+    return [this, seconds](const auto& entry) {
+      return entry.second.frame + 1 < frame_ && now_ - entry.second.seen > seconds;
+    };
   };
-  std::erase_if(keys_, stale);
-  std::erase_if(animations_, stale);
+  std::erase_if(keys_, staleAfter(kKeepStateSeconds));
+  std::erase_if(animations_, staleAfter(kForgetAnimationSeconds));
 }
 
 FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, double scale,
@@ -252,6 +254,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   presses_.clear();
   wakeAt_ = std::numeric_limits<double>::infinity();
   windowAction_ = WindowAction::None;
+  clipboard_.reset();
   modalShown_ =
       std::any_of(nodes_.begin(), nodes_.end(), [](const Node& n) { return n.style.modal; });
 
@@ -313,7 +316,9 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   bool acted = std::any_of(input.events.begin(), input.events.end(), [](const InputEvent& ev) {
     return ev.kind != InputEvent::Move && ev.kind != InputEvent::Leave;
   });
-  FrameResult result{animating_ || acted, Cursor::Default, -1, windowAction_};
+  FrameResult result{animating_ || acted, Cursor::Default, -1,
+                     windowAction_,       windowEdge_,     std::move(clipboard_)};
+  clipboard_.reset();
   if (wakeAt_ != std::numeric_limits<double>::infinity())
     result.wakeIn = std::max(0.0, wakeAt_ - now_);
   if (pointerInside_) {

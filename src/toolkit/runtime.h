@@ -8,13 +8,25 @@
 // Each frame: the input events are applied against the previous frame's layout (hover,
 // press, click, wheel), the view rebuilds the tree, the tree is laid out and painted into
 // `target` (an ARGB32 image surface of window size x scale; null skips painting). State of
-// keys not seen for a few seconds (and at least two frames) is dropped.
+// keys not seen for a while is dropped (see "Keyed state" below).
 // Queries on the last frame, for hosts and tests: Find(key), ScreenRect(key), Hovered(key).
+//
+// Window requests (FrameResult::window) are carried out by the host's window manager from the
+// press of this frame: Move and Resize (from `edge`) take over the pointer until the button is
+// up; ToggleMaximize, Minimize and Close act at once; ShowMenu opens the window manager's menu
+// at the press (a secondary click on a drag region). FrameResult::clipboard is text a view
+// asked to copy (Ui::CopyText); the host puts it on the desktop clipboard.
+//
+// Keyed state: scroll offsets and Local<T> values live while their key is seen and for
+// kKeepStateSeconds (10 min) after it was last seen, so a page's scroll position and a
+// widget's memory survive a visit elsewhere; animations are dropped kForgetAnimationSeconds
+// (5 s) and two frames after they were last asked for, and then start at their target again.
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,8 +42,21 @@ namespace tavrin::ui {
 
 class Ui;
 
-// What the host's window should do for the frame's input (window drag regions).
-enum class WindowAction : uint8_t { None, Move, ToggleMaximize };
+// What the host's window should do for the frame's input (drag regions, caption buttons,
+// resize edges). Resize needs the edge (FrameResult::edge, Ui::RequestResize).
+enum class WindowAction : uint8_t { None, Move, ToggleMaximize, Minimize, Close, ShowMenu, Resize };
+enum class WindowEdge : uint8_t {
+  North,
+  NorthEast,
+  East,
+  SouthEast,
+  South,
+  SouthWest,
+  West,
+  NorthWest
+};
+
+inline constexpr double kKeepStateSeconds = 600, kForgetAnimationSeconds = 5;
 
 struct PointerPress {
   Button button = Button::Primary;
@@ -55,6 +80,8 @@ struct FrameResult {
   Cursor cursor = Cursor::Default;
   double wakeIn = -1;  // seconds until a frame is due (a tooltip's delay); negative for none
   WindowAction window = WindowAction::None;
+  WindowEdge edge = WindowEdge::SouthEast;  // of a Resize
+  std::optional<std::string> clipboard;     // text to put on the clipboard
 };
 
 class Runtime {
@@ -147,6 +174,8 @@ class Runtime {
   HoverTip tip_;
   double wakeAt_ = 0;
   WindowAction windowAction_ = WindowAction::None;
+  WindowEdge windowEdge_ = WindowEdge::SouthEast;
+  std::optional<std::string> clipboard_;
 
   std::atomic<bool> requested_{false};
   std::mutex wakeMutex_;

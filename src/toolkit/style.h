@@ -21,8 +21,11 @@
 //   position   absolute (out of flow, placed by top/right/bottom/left against the parent's
 //              outer box; Fill then means the parent's outer size), z (paint order among siblings)
 //   pointer    pressable (hover, press, click; pointer cursor), disabled, passThrough (the
-//              element and everything inside it are invisible to the pointer), modal (only this
-//              subtree takes the pointer and shortcut tests answer false), cursor
+//              element and everything inside it are invisible to the pointer), passThroughSelf
+//              (the element itself lets the pointer through, even with a key, fill or glass,
+//              while its children still take it: a frame around floating buttons), modal (only
+//              this subtree takes the pointer and shortcut tests answer false), cursor (the
+//              Resize* cursors name the window edge they resize)
 //   a11y       label (accessible name), tooltip
 //   text       fontSize, weight (400-800), tabular (tabular figures), wrap (else one line),
 //              ellipsis (an overflowing single line ends in "..."), lineHeight (factor)
@@ -84,7 +87,20 @@ struct Glass {
   float blur = 24;
 };
 
-enum class Cursor : uint8_t { Default, Pointer, Text, Move };
+enum class Cursor : uint8_t {
+  Default,
+  Pointer,
+  Text,
+  Move,
+  ResizeN,
+  ResizeNE,
+  ResizeE,
+  ResizeSE,
+  ResizeS,
+  ResizeSW,
+  ResizeW,
+  ResizeNW
+};
 
 struct Style {
   std::string key{};
@@ -113,7 +129,8 @@ struct Style {
   std::optional<float> top{}, right{}, bottom{}, left{};
   int z = 0;
 
-  bool pressable = false, disabled = false, passThrough = false, modal = false;
+  bool pressable = false, disabled = false, passThrough = false, passThroughSelf = false,
+       modal = false;
   std::optional<Cursor> cursor{};
 
   std::string label{}, tooltip{};

@@ -60,6 +60,7 @@ void TestHost::Leave() {
 FrameResult TestHost::Frame() {
   FrameResult r = rt_.Frame(input_, now_, {width_, height_}, scale_, surface_);
   input_.events.clear();
+  if (r.clipboard) clipboard_ = *r.clipboard;
   return r;
 }
 

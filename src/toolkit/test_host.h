@@ -9,6 +9,7 @@
 //   host.Advance(110); host.Frame();               // 110 ms later
 //   host.RectOf("cmd-add-btn"); host.FillOf(...); host.OpacityOf(...); host.TextOf(...);
 //   host.SavePng("/tmp/frame.png");
+//   host.Clipboard();                              // the last text a view copied
 // Queries answer for the last frame; a key that was not built gives empty values.
 
 #include <cairo.h>
@@ -51,6 +52,7 @@ class TestHost {
   std::string TextOf(std::string_view key) const;  // as drawn, after shortening
   bool DisabledOf(std::string_view key) const;
   std::string LabelOf(std::string_view key) const;
+  const std::string& Clipboard() const { return clipboard_; }
   Color PixelAt(float x, float y) const;  // straight alpha, from the last painted frame
   Status SavePng(const std::string& path) const;
   Runtime& runtime() { return rt_; }
@@ -64,6 +66,7 @@ class TestHost {
   double now_ = 0;
   float x_ = 0, y_ = 0;
   FrameInput input_;
+  std::string clipboard_;
   cairo_surface_t* surface_;
 };
 

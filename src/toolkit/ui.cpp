@@ -2,10 +2,22 @@
 // answered from the runtime's state.
 #include "toolkit/ui.h"
 
+#include <cassert>
+
 namespace tavrin::ui {
 
 Style& El::style() {
   return ui_->nodes_[index_].style;
+}
+
+// Only containers change kind, and only while they are empty: a leaf's content or children
+// laid out along another axis would be lost.
+El& El::as(Kind kind) {
+  Node& n = ui_->nodes_[index_];
+  assert(n.first < 0 && (n.kind == Kind::Row || n.kind == Kind::Column || n.kind == Kind::Box));
+  if (n.first < 0 && (n.kind == Kind::Row || n.kind == Kind::Column || n.kind == Kind::Box))
+    n.kind = kind;
+  return *this;
 }
 
 Interaction El::interaction() const {
@@ -77,10 +89,7 @@ El Ui::Make(Kind kind, Style&& style) {
   else
     p.first = index;
   p.last = index;
-  if (!n.style.key.empty()) {
-    Runtime::KeyState& state = rt_.keyState(n.style.key);
-    if (kind == Kind::Scroll) n.scrollY = state.scrollY;
-  }
+  if (kind == Kind::Scroll && !n.style.key.empty()) n.scrollY = rt_.keyState(n.style.key).scrollY;
   if (n.style.modal) rt_.modalShown_ = true;
   if (kind == Kind::Spinner) rt_.animating_ = true;
   return El(*this, index);

@@ -23,17 +23,23 @@
 // wheel and by dragging its scrollbar; needs a key), Pressable (a row with hover/press/click and
 // the pointer cursor), Text, Icon (SVG tinted with the colour), Image (bitmap, Cover or Contain),
 // Spinner.
-// Every builder returns an El, valid for the frame: restyle it through style() (the reference
-// lasts until the next element is built) before adding children, ask it hovered(), pressed(),
-// clicked() (answered from the previous frame's layout of the same key), and add children
-// with Add(lambda) or the builder overload taking the lambda.
+// Every builder returns an El, valid for the frame: restyle it through style() before adding
+// children (the reference stays valid for the whole frame, however many elements follow),
+// turn a shared control into a row, column or box with AsRow()/AsColumn()/AsBox() (before
+// its children are added), ask it hovered(), pressed(), clicked() (answered from the previous
+// frame's layout of the same key), and add children with Add(lambda) or the builder overload
+// taking the lambda.
+//   El card = CardBox(ui, p).AsRow();     // a control that builds a column, used as a row
+//   card.style().justify = Spread;
 //
 // Frame facts: Dark(), Vibrant(), WindowActive(), Caption(), Window(), Now() (seconds).
 // Pointer facts for widgets: PointerX/Y(), PointerMods() (of the last press or release),
 // Presses() (this frame's, with the pressable under each), Interaction::held (pressed here
 // and still down, wherever the pointer went), Tip() (the tooltip under the pointer).
-// Requests: RequestFrameAt(seconds) draws a frame then; RequestWindow(Move/ToggleMaximize)
-// asks the host's window manager.
+// Requests: RequestFrameAt(seconds) draws a frame then; RequestWindow(Move, ToggleMaximize,
+// Minimize, Close, ShowMenu) and RequestResize(edge) ask the host's window manager (from this
+// frame's press); CopyText(text) puts text on the desktop clipboard (TestHost::Clipboard()).
+// Desktop settings: DoubleClickSeconds(), DoubleClickDistance() (the host's, else 0.4 s, 4 px).
 // Input: Shortcut(Ctrl | Shift, Key::O) is true once per press with exactly those modifiers
 // and false while a modal element is shown; KeyPressed() is the same without the modal rule;
 // DroppedFiles() and FileDragOver() for file drops on the window.
@@ -73,11 +79,15 @@ class El {
   bool clicked() const { return interaction().clicked; }
   bool secondaryClicked() const { return interaction().secondaryClicked; }
   Rect rect() const;  // where it was on screen in the previous frame
+  El& AsRow() { return as(Kind::Row); }
+  El& AsColumn() { return as(Kind::Column); }
+  El& AsBox() { return as(Kind::Box); }
   int index() const { return index_; }
   template <typename F>
   El& Add(F&& children);
 
  private:
+  El& as(Kind kind);
   Ui* ui_;
   int index_;
 };
@@ -105,6 +115,8 @@ class Ui {
   unsigned PointerMods() const { return rt_.pointerMods_; }  // of the last press or release
   const std::vector<PointerPress>& Presses() const { return rt_.presses_; }  // this frame's
   const HoverTip& Tip() const { return rt_.tip_; }
+  double DoubleClickSeconds() const { return rt_.env_.doubleClickSeconds; }
+  float DoubleClickDistance() const { return rt_.env_.doubleClickDistance; }
 
   Interaction State(std::string_view key) const;
   float Animate(std::string_view key, float target, double durationMs,
@@ -114,6 +126,11 @@ class Ui {
   void RequestFrame() { rt_.animating_ = true; }
   void RequestFrameAt(double seconds) { rt_.wakeAt_ = std::min(rt_.wakeAt_, seconds); }
   void RequestWindow(WindowAction action) { rt_.windowAction_ = action; }
+  void RequestResize(WindowEdge edge) {
+    rt_.windowAction_ = WindowAction::Resize;
+    rt_.windowEdge_ = edge;
+  }
+  void CopyText(std::string text) { rt_.clipboard_ = std::move(text); }
 
   // Colours of the toolkit's widgets; a themed scope (Themed) replaces them for its subtree.
   const Theme& CurrentTheme() const { return themes_.back(); }
