@@ -162,8 +162,7 @@ void processorChip(Ui& ui, const App& app, const SurfacePalette& p) {
 }  // namespace
 
 El settingCard(Ui& ui, const SurfacePalette& p) {
-  El card = cardBox(ui, p);
-  ui.NodeAt(card.index()).kind = Kind::Row;
+  El card = cardBox(ui, p).AsRow();
   Style& s = card.style();
   s.width = Fill;
   s.gap = 14;

@@ -8,7 +8,7 @@
 
 #include "support/files.h"
 
-namespace tavrin::test {
+namespace tavrin::app::test {
 namespace {
 
 // A pixel differs when one of its channels is further off than this; a picture matches while
@@ -59,7 +59,7 @@ double differentShare(cairo_surface_t* a, cairo_surface_t* b) {
       return ::testing::AssertionFailure() << saved.error().message;
     return ::testing::AssertionSuccess() << "rewrote " << golden;
   }
-  TempDir dir;
+  tavrin::test::TempDir dir;
   const std::string actual = dir / (name + ".png");
   if (Status saved = host.SavePng(actual); !saved)
     return ::testing::AssertionFailure() << saved.error().message;
@@ -75,4 +75,4 @@ double differentShare(cairo_surface_t* a, cairo_surface_t* b) {
          << name << ": " << share * 100 << "% of the pixels differ; see " << kept;
 }
 
-}  // namespace tavrin::test
+}  // namespace tavrin::app::test

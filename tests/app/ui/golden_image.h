@@ -9,9 +9,9 @@
 
 #include "toolkit/test_host.h"
 
-namespace tavrin::test {
+namespace tavrin::app::test {
 
 // `name` without folder or extension, e.g. "settings-light".
 ::testing::AssertionResult MatchesGolden(const ui::TestHost& host, const std::string& name);
 
-}  // namespace tavrin::test
+}  // namespace tavrin::app::test

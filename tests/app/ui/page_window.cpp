@@ -4,10 +4,10 @@
 
 #include "app/ui/dialog.h"
 
-namespace tavrin::test {
+namespace tavrin::app::test {
 
 namespace {
-constexpr float kPageWidth = 820, kPageHeight = 760;
+constexpr float kPageWidth = 820, kPageHeight = 600;
 }
 
 PageWindow::PageWindow(Page page)
@@ -31,4 +31,4 @@ void PageWindow::Click(std::string_view key) {
   host.Frame();
 }
 
-}  // namespace tavrin::test
+}  // namespace tavrin::app::test

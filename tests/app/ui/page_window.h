@@ -14,7 +14,7 @@
 #include "support/scoped.h"
 #include "toolkit/test_host.h"
 
-namespace tavrin::test {
+namespace tavrin::app::test {
 
 class PageWindow : public ::testing::Test {
  protected:
@@ -26,11 +26,11 @@ class PageWindow : public ::testing::Test {
   // first, the second shows its effect.
   void Click(std::string_view key);
 
-  TempDir dir;
-  ScopedEnv config{"XDG_CONFIG_HOME", dir.path().c_str()};
-  app::test::FakeDesktop desktop;
+  tavrin::test::TempDir dir;
+  tavrin::test::ScopedEnv config{"XDG_CONFIG_HOME", dir.path().c_str()};
+  FakeDesktop desktop;
   app::App app;
   ui::TestHost host;
 };
 
-}  // namespace tavrin::test
+}  // namespace tavrin::app::test

@@ -39,7 +39,7 @@ struct SettingsPage : test::PageWindow {
     host.Frame();
     host.Frame();
   }
-  std::string settingsFile() const { return test::readFile(SettingsFilePath()); }
+  std::string settingsFile() const { return tavrin::test::readFile(SettingsFilePath()); }
 };
 
 TEST_F(SettingsPage, EachControlSavesItsSettingAtOnce) {
@@ -140,19 +140,23 @@ TEST_F(SettingsPage, OpeningOneMenuClosesTheOthers) {
   app.addMenuOpen = true;
   app.contextMenuTaskID = "task-1";
   host.Frame();
-  Click("settings-lang-combo");
-  EXPECT_TRUE(app.langMenuOpen);
-  EXPECT_FALSE(app.addMenuOpen);
-  EXPECT_TRUE(app.contextMenuTaskID.empty());
   Click("settings-delete-combo");
   EXPECT_TRUE(app.deleteMenuOpen);
-  EXPECT_FALSE(app.langMenuOpen);
+  EXPECT_FALSE(app.addMenuOpen);
+  EXPECT_TRUE(app.contextMenuTaskID.empty());
+  Click("settings-lang-combo");  // above the open menu
+  EXPECT_TRUE(app.langMenuOpen);
+  EXPECT_FALSE(app.deleteMenuOpen);
 }
 
 TEST_F(SettingsPage, MatchesItsPictureInBothThemes) {
   app.settings.DeleteBehavior = DeleteImmediately;
+  UpdateInfo found;
+  found.Version = "0.1.0";
   for (bool dark : {false, true}) {
     host.Env().dark = dark;
+    // The light picture shows the check button, the dark one a found update.
+    if (dark) app.availableUpdate = std::make_shared<const UpdateInfo>(found);
     host.Frame();
     EXPECT_TRUE(test::MatchesGolden(host, dark ? "settings-dark" : "settings-light"));
   }

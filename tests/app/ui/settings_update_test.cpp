@@ -15,7 +15,8 @@
 namespace tavrin::app {
 namespace {
 
-using test::LocalHttpServer;
+using tavrin::test::HttpAnswer;
+using tavrin::test::LocalHttpServer;
 
 constexpr const char* kAppImage = "https://example.test/Tavrin-0.1.0-x86_64.AppImage";
 
@@ -63,8 +64,10 @@ TEST_F(AboutGroup, FoundUpdateOffersItsDownload) {
 }
 
 TEST_F(AboutGroup, FailedCheckSaysSoAndKeepsAnEarlierFind) {
-  LocalHttpServer server({{"/elsewhere", {}}});
-  app.availableUpdate = std::make_shared<const UpdateInfo>(UpdateInfo{.Version = "0.2.0"});
+  LocalHttpServer server({{"/elsewhere", HttpAnswer{}}});
+  UpdateInfo earlier;
+  earlier.Version = "0.2.0";
+  app.availableUpdate = std::make_shared<const UpdateInfo>(earlier);
   std::latch go(0);
   checkUpdatesAsync(app, localCheck(server.URL("/missing"), go));
   ASSERT_TRUE(desktop.PumpUntil([&] { return !app.checkingUpdates; }));

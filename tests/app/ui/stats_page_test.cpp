@@ -13,9 +13,16 @@ namespace {
 
 constexpr std::int64_t kGiB = 1024LL * 1024 * 1024;
 
+StatsData totals(std::int64_t saved, std::int64_t total, std::int64_t count) {
+  StatsData s;
+  s.SavedBytes = saved;
+  s.TotalOriginalBytes = total;
+  s.ProcessedCount = count;
+  return s;
+}
+
 StatsData longUsed() {
-  return {
-      .SavedBytes = 3 * kGiB + kGiB / 2, .TotalOriginalBytes = 10 * kGiB, .ProcessedCount = 1200};
+  return totals(3 * kGiB + kGiB / 2, 10 * kGiB, 1200);
 }
 
 struct StatsPage : test::PageWindow {
@@ -44,17 +51,8 @@ TEST_F(StatsPage, ShowsTheFiguresOfFreshAndLongUsedProfiles) {
        "Enough space freed for ~716 more high-res photos", "1200", "35.0%", "3.0 MB"},
       {"long used, Chinese", longUsed(), "zh-CN", "3.50", "GB", "现占用 6.50 GB", "已释放 3.50 GB",
        "相当于为您多腾出约 716 张高清照片的拍摄空间", "1200 张", "35.0%", "3.0 MB"},
-      {"below 5 MiB",
-       {.SavedBytes = 4 << 20, .TotalOriginalBytes = 9 << 20, .ProcessedCount = 3},
-       "en-US",
-       "4.0",
-       "MB",
-       "Used 5.0 MB",
-       "Freed 4.0 MB",
-       "Space freed for more high-res photos",
-       "3",
-       "44.4%",
-       "1.3 MB"},
+      {"below 5 MiB", totals(4 << 20, 9 << 20, 3), "en-US", "4.0", "MB", "Used 5.0 MB",
+       "Freed 4.0 MB", "Space freed for more high-res photos", "3", "44.4%", "1.3 MB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,7 +76,7 @@ TEST_F(StatsPage, OccupancyBarSplitsTheSourceBytes) {
   EXPECT_EQ(host.FillOf("stats-occupancy-bar"), p.OccupancyEmpty);
   EXPECT_FALSE(host.Exists("stats-occupancy-used"));
 
-  app.stats = {.SavedBytes = 0, .TotalOriginalBytes = 1000, .ProcessedCount = 1};
+  app.stats = totals(0, 1000, 1);
   host.Frame();  // nothing saved: one full used part
   EXPECT_EQ(host.FillOf("stats-occupancy-bar"), p.OccupancyBar);
   EXPECT_EQ(host.RectOf("stats-occupancy-used").w, host.RectOf("stats-occupancy-bar").w);
@@ -89,7 +87,7 @@ TEST_F(StatsPage, OccupancyBarSplitsTheSourceBytes) {
     float usedShare;
   } shares[] = {{350, 0.65f}, {990, 0.08f}, {10, 0.92f}};  // kept within 8 %–92 %
   for (const auto& s : shares) {
-    app.stats = {.SavedBytes = s.saved, .TotalOriginalBytes = 1000, .ProcessedCount = 1};
+    app.stats = totals(s.saved, 1000, 1);
     host.Frame();
     const float bar = host.RectOf("stats-occupancy-bar").w;
     EXPECT_NEAR(host.RectOf("stats-occupancy-used").w / bar, s.usedShare, 0.01) << s.saved;
