@@ -70,6 +70,13 @@ Key KeyFromKeyval(unsigned keyval) {
   }
 }
 
+Key KeyFromKeyvals(unsigned keyval, const std::vector<unsigned>& otherLayouts) {
+  Key key = KeyFromKeyval(keyval);
+  for (size_t i = 0; key == Key::None && i < otherLayouts.size(); ++i)
+    key = KeyFromKeyval(otherLayouts[i]);
+  return key;
+}
+
 unsigned ModsFromState(unsigned state) {
   unsigned mods = ui::NoMods;
   if (state & GDK_CONTROL_MASK) mods |= ui::Ctrl;

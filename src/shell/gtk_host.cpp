@@ -1,15 +1,20 @@
-// GTK host (gtk_host.h): a drawing area fed to the runtime; redraws are queued on input,
-// on requests and while frames animate, and never otherwise.
+// GTK host (gtk_host.h): a drawing area fed to the runtime. Frames run on the frame clock (a
+// tick callback, at the clock's frame time) after input, on requests and while something
+// animates, and never otherwise; only what a frame repainted is handed to GTK to show.
 #include "shell/gtk_host.h"
 
 #include "shell/gdk_input.h"
 
+#include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace tavrin::shell {
 namespace {
 
-constexpr float kWheelStep = 48;  // logical pixels per wheel notch
+constexpr float kWheelStep = 48;               // logical pixels per wheel notch
+constexpr double kSpinnerInterval = 1.0 / 30;  // frames in which only spinners turn
+constexpr double kDefaultDpi = 96;
 
 gboolean queueDrawOnce(gpointer widget) {
   gtk_widget_queue_draw(GTK_WIDGET(widget));
@@ -62,18 +67,30 @@ GtkHost::GtkHost(GtkWindow* window, ui::Runtime::View view)
   g_signal_connect(area_, "button-press-event", G_CALLBACK(onButton), this);
   g_signal_connect(area_, "button-release-event", G_CALLBACK(onButton), this);
   g_signal_connect(area_, "scroll-event", G_CALLBACK(onScroll), this);
+  g_signal_connect(area_, "enter-notify-event", G_CALLBACK(onCrossing), this);
   g_signal_connect(area_, "leave-notify-event", G_CALLBACK(onCrossing), this);
+  g_signal_connect(area_, "grab-broken-event", G_CALLBACK(onGrabBroken), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(onFocusOut), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(onKey), this);
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActive), this);
 
+  // Motion and drop only: GTK's highlight would stroke a frame over the whole window; the
+  // views show drag-over themselves.
   GtkTargetEntry uriList{const_cast<char*>("text/uri-list"), 0, 0};
-  gtk_drag_dest_set(area_, GTK_DEST_DEFAULT_ALL, &uriList, 1, GDK_ACTION_COPY);
+  gtk_drag_dest_set(area_,
+                    static_cast<GtkDestDefaults>(GTK_DEST_DEFAULT_MOTION | GTK_DEST_DEFAULT_DROP),
+                    &uriList, 1, GDK_ACTION_COPY);
   g_signal_connect(area_, "drag-motion", G_CALLBACK(onDragMotion), this);
   g_signal_connect(area_, "drag-leave", G_CALLBACK(onDragLeave), this);
   g_signal_connect(area_, "drag-data-received", G_CALLBACK(onDragData), this);
 
   theme_ = std::make_unique<DesktopTheme>([this] { Redraw(); });
   input_.env.windowActive = gtk_window_is_active(window_);
+  settings_ = gtk_settings_get_default();
+  for (const char* name : {"notify::gtk-xft-dpi", "notify::gtk-double-click-time",
+                           "notify::gtk-double-click-distance"})
+    g_signal_connect(settings_, name, G_CALLBACK(onSettings), this);
+  readSettings();
 
   // Wakes may come from any thread: hop to the main loop holding a reference to the area.
   GtkWidget* area = area_;
@@ -86,6 +103,8 @@ GtkHost::GtkHost(GtkWindow* window, ui::Runtime::View view)
 GtkHost::~GtkHost() {
   runtime_.SetWake(nullptr);
   if (wakeTimer_) g_source_remove(wakeTimer_);
+  if (tick_) gtk_widget_remove_tick_callback(area_, tick_);
+  if (settings_) g_signal_handlers_disconnect_by_data(settings_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(area_, this);
   if (GtkWidget* parent = gtk_widget_get_parent(area_))
@@ -107,7 +126,93 @@ void GtkHost::SetVibrant(bool vibrant) {
 }
 
 void GtkHost::Redraw() {
-  gtk_widget_queue_draw(area_);
+  dirty_ = true;
+  schedule();
+}
+
+void GtkHost::schedule() {
+  if (!tick_) tick_ = gtk_widget_add_tick_callback(area_, onTick, this, nullptr);
+}
+
+// The desktop's text scaling (GDK's screen resolution follows Xft/DPI and gtk-xft-dpi, as
+// for every GTK label) and its double-click time and distance.
+void GtkHost::readSettings() {
+  double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(area_));
+  input_.env.textScale = dpi > 0 ? static_cast<float>(dpi / kDefaultDpi) : 1;
+  int time = 400, distance = 4;
+  g_object_get(settings_, "gtk-double-click-time", &time, "gtk-double-click-distance", &distance,
+               nullptr);
+  input_.env.doubleClickSeconds = time / 1000.0;
+  input_.env.doubleClickDistance = static_cast<float>(distance);
+}
+
+void GtkHost::onSettings(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<GtkHost*>(data);
+  self->readSettings();
+  self->Redraw();
+}
+
+double GtkHost::frameTime() const {
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(area_);
+  gint64 us = clock ? gdk_frame_clock_get_frame_time(clock) : g_get_monotonic_time();
+  return static_cast<double>(us) / G_USEC_PER_SEC;
+}
+
+bool GtkHost::surfaceFits() const {
+  int scale = gtk_widget_get_scale_factor(area_);
+  return surface_ &&
+         cairo_image_surface_get_width(surface_) == gtk_widget_get_allocated_width(area_) * scale &&
+         cairo_image_surface_get_height(surface_) == gtk_widget_get_allocated_height(area_) * scale;
+}
+
+// Runs one frame into our surface and asks GTK to show what it repainted.
+bool GtkHost::runFrame(double now) {
+  int w = gtk_widget_get_allocated_width(area_), h = gtk_widget_get_allocated_height(area_);
+  int scale = gtk_widget_get_scale_factor(area_);
+  if (w <= 0 || h <= 0) return false;
+  if (!surfaceFits()) {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale);
+  }
+  input_.env.dark = theme_->Dark();
+  runtime_.TakeRequest();
+  dirty_ = false;
+  ui::FrameResult result =
+      runtime_.Frame(input_, now, {static_cast<float>(w), static_cast<float>(h)}, scale, surface_);
+  input_.events.clear();
+  ++frames_;
+  lastFrame_ = now;
+  onlySpinners_ = result.onlySpinners;
+
+  if (result.repaintedAll) {
+    gtk_widget_queue_draw(area_);
+  } else if (result.damage.w > 0 && result.damage.h > 0) {
+    int x0 = static_cast<int>(std::floor(result.damage.x));
+    int y0 = static_cast<int>(std::floor(result.damage.y));
+    gtk_widget_queue_draw_area(area_, x0, y0,
+                               static_cast<int>(std::ceil(result.damage.x + result.damage.w)) - x0,
+                               static_cast<int>(std::ceil(result.damage.y + result.damage.h)) - y0);
+  }
+  applyCursor(result.cursor);
+  if (result.clipboard)
+    gtk_clipboard_set_text(gtk_widget_get_clipboard(area_, GDK_SELECTION_CLIPBOARD),
+                           result.clipboard->c_str(), static_cast<int>(result.clipboard->size()));
+  applyWindowAction(result.window, result.edge);
+  wakeIn(result.wantsFrame ? -1 : result.wakeIn);
+  return result.wantsFrame;
+}
+
+// Frames follow the frame clock while anything is due; frames in which only spinners turn
+// come at a lower rate.
+gboolean GtkHost::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
+  auto* self = static_cast<GtkHost*>(data);
+  double now = static_cast<double>(gdk_frame_clock_get_frame_time(clock)) / G_USEC_PER_SEC;
+  bool pending = self->dirty_ || !self->input_.events.empty() || self->runtime_.TakeRequest();
+  if (!pending && self->onlySpinners_ && now - self->lastFrame_ < kSpinnerInterval - 0.002)
+    return G_SOURCE_CONTINUE;
+  if (self->runFrame(now)) return G_SOURCE_CONTINUE;
+  self->tick_ = 0;
+  return G_SOURCE_REMOVE;
 }
 
 void GtkHost::push(ui::InputEvent ev) {
@@ -161,7 +266,7 @@ void GtkHost::applyWindowAction(ui::WindowAction action, ui::WindowEdge edge) {
 }
 
 void GtkHost::releaseAway() {
-  push({.kind = ui::InputEvent::Release, .x = -1e6f, .y = -1e6f});
+  push({.kind = ui::InputEvent::Cancel});
 }
 
 // One timer for a frame due later (a tooltip's delay); input draws sooner anyway.
@@ -180,24 +285,14 @@ void GtkHost::wakeIn(double seconds) {
       this, nullptr);
 }
 
+// GTK draws when it wants (mapping, exposure, our queued areas): a frame runs first only when
+// the surface does not fit the window or something is pending.
 gboolean GtkHost::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   auto* self = static_cast<GtkHost*>(data);
-  int w = gtk_widget_get_allocated_width(widget), h = gtk_widget_get_allocated_height(widget);
+  bool pending = self->dirty_ || !self->input_.events.empty() || self->runtime_.TakeRequest();
+  if ((pending || !self->surfaceFits()) && self->runFrame(self->frameTime())) self->schedule();
+  if (!self->surface_) return TRUE;
   int scale = gtk_widget_get_scale_factor(widget);
-  if (w <= 0 || h <= 0) return TRUE;
-  if (!self->surface_ || cairo_image_surface_get_width(self->surface_) != w * scale ||
-      cairo_image_surface_get_height(self->surface_) != h * scale) {
-    if (self->surface_) cairo_surface_destroy(self->surface_);
-    self->surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale);
-  }
-  self->input_.env.dark = self->theme_->Dark();
-  self->runtime_.TakeRequest();
-  double now = static_cast<double>(g_get_monotonic_time()) / G_USEC_PER_SEC;
-  ui::FrameResult result = self->runtime_.Frame(
-      self->input_, now, {static_cast<float>(w), static_cast<float>(h)}, scale, self->surface_);
-  self->input_.events.clear();
-  ++self->frames_;
-
   cairo_surface_set_device_scale(self->surface_, scale, scale);
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -205,15 +300,6 @@ gboolean GtkHost::onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_set_device_scale(self->surface_, 1, 1);
-
-  self->applyCursor(result.cursor);
-  if (result.clipboard)
-    gtk_clipboard_set_text(gtk_widget_get_clipboard(widget, GDK_SELECTION_CLIPBOARD),
-                           result.clipboard->c_str(), static_cast<int>(result.clipboard->size()));
-  self->applyWindowAction(result.window, result.edge);
-  self->wakeIn(result.wantsFrame ? -1 : result.wakeIn);
-  // Drawn again on the next tick of the frame clock only while something moves.
-  if (result.wantsFrame) gtk_widget_queue_draw(widget);
   return TRUE;
 }
 
@@ -278,13 +364,48 @@ gboolean GtkHost::onScroll(GtkWidget*, GdkEventScroll* ev, gpointer data) {
   return TRUE;
 }
 
-gboolean GtkHost::onCrossing(GtkWidget*, GdkEventCrossing*, gpointer data) {
-  static_cast<GtkHost*>(data)->push({.kind = ui::InputEvent::Leave});
+// Entering counts as a move to where the pointer is, so that a wheel or click before any
+// motion hits what is under it.
+gboolean GtkHost::onCrossing(GtkWidget*, GdkEventCrossing* ev, gpointer data) {
+  auto* self = static_cast<GtkHost*>(data);
+  if (ev->type == GDK_ENTER_NOTIFY)
+    self->push({.kind = ui::InputEvent::Move,
+                .x = static_cast<float>(ev->x),
+                .y = static_cast<float>(ev->y)});
+  else
+    self->push({.kind = ui::InputEvent::Leave});
   return FALSE;
 }
 
-gboolean GtkHost::onKey(GtkWidget*, GdkEventKey* ev, gpointer data) {
-  ui::Key key = KeyFromKeyval(ev->keyval);
+// A button release that will never come (another grab took the pointer, the window lost the
+// focus) must not leave anything held.
+gboolean GtkHost::onGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer data) {
+  static_cast<GtkHost*>(data)->push({.kind = ui::InputEvent::Cancel});
+  return FALSE;
+}
+
+gboolean GtkHost::onFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+  static_cast<GtkHost*>(data)->push({.kind = ui::InputEvent::Cancel});
+  return FALSE;
+}
+
+// Keys of a non-Latin layout (Ctrl+O on a Russian keyboard) match by the key's keyval in the
+// other layouts, first layout first, as GTK's own accelerators do.
+gboolean GtkHost::onKey(GtkWidget* widget, GdkEventKey* ev, gpointer data) {
+  std::vector<unsigned> others;
+  GdkKeymapKey* keys = nullptr;
+  guint* keyvals = nullptr;
+  int count = 0;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(widget));
+  if (gdk_keymap_get_entries_for_keycode(keymap, ev->hardware_keycode, &keys, &keyvals, &count)) {
+    for (int level = 0; level < 2 && others.empty(); ++level)
+      for (int group = 0; group < 4; ++group)
+        for (int i = 0; i < count; ++i)
+          if (keys[i].group == group && keys[i].level == level) others.push_back(keyvals[i]);
+    g_free(keys);
+    g_free(keyvals);
+  }
+  ui::Key key = KeyFromKeyvals(ev->keyval, others);
   if (key == ui::Key::None) return FALSE;
   static_cast<GtkHost*>(data)->push(
       {.kind = ui::InputEvent::KeyDown, .key = key, .mods = ModsFromState(ev->state)});

@@ -4,15 +4,17 @@
 //   GtkHost host(GTK_WINDOW(win), [&](ui::Ui& ui) { View(ui); });
 //   host.SetCaption({.height = 36});         // what the toolkit reports as caption metrics
 //   gtk_widget_show_all(win);
-// The host translates pointer, wheel, key and focus events into frame input, paints at the
-// window's scale factor (HiDPI), sets the cursor the frame asks for, turns text/uri-list drops
-// into paths and reports drag-over, and follows the desktop's dark preference. Frames are
-// drawn only when needed: after input, after Runtime::RequestFrame (from any thread), and on
-// the frame clock while something animates, and when a frame asks to be woken later (tooltip
-// delays); otherwise nothing is drawn. Window requests of a frame (move, resize from an edge,
-// maximise, minimise, close, the window manager's menu) go to the window manager, and text a
-// frame copies goes to the CLIPBOARD selection.
-// Create and destroy on the GTK main thread; the host keeps a reference to the window.
+// The host translates pointer, wheel, key and focus events into frame input (a lost grab or
+// focus releases every held button; keys of non-Latin layouts match their Latin key), paints at
+// the window's scale factor (HiDPI), sets the cursor the frame asks for, turns text/uri-list
+// drops into paths and reports drag-over, and follows the desktop's dark preference, text
+// scaling and double-click settings. Frames run on the frame clock, at its frame time, only
+// when needed: after input, after Runtime::RequestFrame (from any thread), while something
+// animates (at most 30 per second while only spinners turn, repainting just them), and when a
+// frame asks to be woken later (tooltip delays); an idle window draws nothing. Window requests of a
+// frame (move, resize from an edge, maximise, minimise, close, the window manager's menu) go to the
+// window manager, and text a frame copies goes to the CLIPBOARD selection. Create and destroy on
+// the GTK main thread; the host keeps a reference to the window.
 
 #include <gtk/gtk.h>
 
@@ -40,6 +42,10 @@ class GtkHost {
 
  private:
   static gboolean onDraw(GtkWidget*, cairo_t*, gpointer);
+  static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer);
+  static gboolean onGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer);
+  static gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer);
+  static void onSettings(GObject*, GParamSpec*, gpointer);
   static gboolean onMotion(GtkWidget*, GdkEventMotion*, gpointer);
   static gboolean onButton(GtkWidget*, GdkEventButton*, gpointer);
   static gboolean onScroll(GtkWidget*, GdkEventScroll*, gpointer);
@@ -51,6 +57,11 @@ class GtkHost {
   static void onDragData(GtkWidget*, GdkDragContext*, int, int, GtkSelectionData*, unsigned,
                          unsigned, gpointer);
   void push(ui::InputEvent ev);
+  void schedule();
+  bool runFrame(double now);  // true while frames are due
+  bool surfaceFits() const;
+  double frameTime() const;
+  void readSettings();
   void applyCursor(ui::Cursor cursor);
   void applyWindowAction(ui::WindowAction action, ui::WindowEdge edge);
   void releaseAway();
@@ -71,6 +82,10 @@ class GtkHost {
   } lastPress_{};                      // where a window move or resize starts from
   GdkEvent* lastMenuPress_ = nullptr;  // the secondary press a window menu opens at
   unsigned wakeTimer_ = 0;
+  unsigned tick_ = 0;  // frame-clock callback while frames are due
+  bool dirty_ = true, onlySpinners_ = false;
+  double lastFrame_ = 0;
+  GtkSettings* settings_ = nullptr;
 };
 
 }  // namespace tavrin::shell

@@ -2,6 +2,7 @@
 #include "toolkit/bitmap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tavrin::ui {
@@ -37,9 +38,26 @@ int Bitmap::Height() const {
   return surface_ ? cairo_image_surface_get_height(surface_.get()) : 0;
 }
 
+namespace {
+
+// The box with its corners moved to the nearest device pixels.
+void snapToDevice(cairo_t* cr, double& x, double& y, double& width, double& height) {
+  double x0 = x, y0 = y, x1 = x + width, y1 = y + height;
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
+  cairo_device_to_user(cr, &x0, &y0);
+  cairo_device_to_user(cr, &x1, &y1);
+  x = x0, y = y0, width = x1 - x0, height = y1 - y0;
+}
+
+}  // namespace
+
 void Bitmap::Paint(cairo_t* cr, double x, double y, double width, double height,
                    ImageFit fit) const {
   if (!surface_ || width <= 0 || height <= 0) return;
+  snapToDevice(cr, x, y, width, height);
+  if (width <= 0 || height <= 0) return;
   double sx = width / Width(), sy = height / Height();
   double s = fit == ImageFit::Cover ? std::max(sx, sy) : std::min(sx, sy);
   double w = Width() * s, h = Height() * s;

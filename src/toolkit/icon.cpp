@@ -52,19 +52,22 @@ Result<SvgIcon> SvgIcon::Parse(std::string_view svg) {
   return icon;
 }
 
+// Drawn in device space with its top left corner on a whole device pixel: an origin between
+// pixels would smear every one-pixel stroke over two rows or columns.
 void SvgIcon::Paint(cairo_t* cr, double x, double y, double width, double height,
                     Color tint) const {
   if (!data_ || width <= 0 || height <= 0 || !tint.Visible()) return;
   double dw = width, dh = height;
   cairo_user_to_device_distance(cr, &dw, &dh);
-  int pw = std::max(1, static_cast<int>(std::ceil(std::fabs(dw) - 0.01)));
-  int ph = std::max(1, static_cast<int>(std::ceil(std::fabs(dh) - 0.01)));
+  int pw = std::max(1, static_cast<int>(std::lround(std::fabs(dw))));
+  int ph = std::max(1, static_cast<int>(std::lround(std::fabs(dh))));
   cairo_surface_t* mask = data_->mask(pw, ph);
+  double dx = x + width / 2, dy = y + height / 2;  // centred on the box, then snapped
+  cairo_user_to_device(cr, &dx, &dy);
   cairo_save(cr);
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, width / pw, height / ph);
+  cairo_identity_matrix(cr);
   cairo_set_source_rgba(cr, tint.r / 255.0, tint.g / 255.0, tint.b / 255.0, tint.a / 255.0);
-  cairo_mask_surface(cr, mask, 0, 0);
+  cairo_mask_surface(cr, mask, std::round(dx - pw / 2.0), std::round(dy - ph / 2.0));
   cairo_restore(cr);
 }
 

@@ -3,8 +3,8 @@
 // its coverage, so an icon drawn in "currentColor" (or black) follows the element's text colour.
 //   Result<SvgIcon> plus = SvgIcon::Parse(R"(<svg viewBox="0 0 24 24">...</svg>)");
 //   plus->Paint(cr, x, y, 14, 14, Hex("#1A1A1A"));
-// Rasterised masks are cached per device-pixel size. Copies share the parsed document.
-// Use on the interface thread only.
+// Rasterised masks are cached per device-pixel size and laid on whole device pixels. Copies share
+// the parsed document. Use on the interface thread only.
 
 #include <cairo.h>
 
@@ -21,6 +21,7 @@ class SvgIcon {
   static Result<SvgIcon> Parse(std::string_view svg);
   SvgIcon() = default;
   explicit operator bool() const { return data_ != nullptr; }
+  bool operator==(const SvgIcon&) const = default;  // the same parsed document
   void Paint(cairo_t* cr, double x, double y, double width, double height, Color tint) const;
 
  private:

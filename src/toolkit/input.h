@@ -4,7 +4,8 @@
 //   in.events.push_back({.kind = InputEvent::Press, .x = 10, .y = 20});
 //   in.events.push_back({.kind = InputEvent::KeyDown, .key = Key::O, .mods = Ctrl | Shift});
 //   in.env.dark = true;
-// Positions and wheel deltas are logical pixels. Hosts fold keypad Enter/Delete into
+// Positions and wheel deltas are logical pixels; a wheel event hits what is under its own
+// position. Hosts fold keypad Enter/Delete into
 // Key::Enter/Key::Delete and the navigation key "Back" into Key::Back.
 
 #include <cstdint>
@@ -93,7 +94,9 @@ enum Mod : uint8_t { NoMods = 0, Ctrl = 1, Shift = 2, Alt = 4, Super = 8 };
 enum class Button : uint8_t { Primary, Secondary, Middle };
 
 struct InputEvent {
-  enum Kind : uint8_t { Move, Press, Release, Wheel, KeyDown, Drop, Leave };
+  // Cancel: the pointer grab was lost (grab broken, focus out, the window manager took the
+  // pointer): every held button counts as up, and nothing is clicked.
+  enum Kind : uint8_t { Move, Press, Release, Wheel, KeyDown, Drop, Leave, Cancel };
   Kind kind = Move;
   float x = 0, y = 0;
   Button button = Button::Primary;
@@ -106,6 +109,7 @@ struct InputEvent {
 // Widths the system reserves for its window buttons at each end of the caption, and its height.
 struct CaptionMetrics {
   float height = 0, left = 0, right = 0;
+  bool operator==(const CaptionMetrics&) const = default;
 };
 
 struct Environment {
@@ -114,6 +118,7 @@ struct Environment {
   double doubleClickSeconds = 0.4;  // the desktop's double-click time and distance
   float doubleClickDistance = 4;
   float textScale = 1;  // the desktop's text scaling: font sizes are multiplied by it
+  bool operator==(const Environment&) const = default;
 };
 
 struct FrameInput {

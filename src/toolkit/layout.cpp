@@ -86,7 +86,7 @@ void leafFit(Node& n, int a, TextEngine& text, float& fit, float& min) {
   }
 }
 
-void fitPass(std::vector<Node>& nodes, int a, TextEngine& text) {
+void fitPass(NodeList& nodes, int a, TextEngine& text) {
   for (int i = static_cast<int>(nodes.size()) - 1; i >= 0; --i) {
     Node& n = nodes[i];
     const Style& s = n.style;
@@ -131,7 +131,7 @@ float growOf(const Style& s, int a) {
 }
 
 // Main-axis sizes of a row's or column's children: CSS-like flexing with frozen items.
-void flexChildren(std::vector<Node>& nodes, const Node& parent, int a, float inner) {
+void flexChildren(NodeList& nodes, const Node& parent, int a, float inner) {
   struct Item {
     Node* n;
     float basis, size, weight;
@@ -205,7 +205,7 @@ float absoluteSize(const Node& ch, const Node& parent, int a) {
   return clampTo(s, a, v);
 }
 
-void sizePass(std::vector<Node>& nodes, int a, float window) {
+void sizePass(NodeList& nodes, int a, float window) {
   len(nodes[0].rect, a) = window;
   for (Node& n : nodes) {
     if (n.first < 0) continue;
@@ -222,7 +222,7 @@ void sizePass(std::vector<Node>& nodes, int a, float window) {
 }
 
 // Wrapped texts learn their width; shortened single lines their shown text.
-void settleText(std::vector<Node>& nodes, TextEngine& text) {
+void settleText(NodeList& nodes, TextEngine& text) {
   for (Node& n : nodes) {
     if (n.kind != Kind::Text) continue;
     n.wrapWidth = n.style.wrap ? n.rect.w : kOneLine;
@@ -255,7 +255,7 @@ void placeAbsolute(Node& ch, const Node& parent) {
   }
 }
 
-void placeChildren(std::vector<Node>& nodes, Node& n) {
+void placeChildren(NodeList& nodes, Node& n) {
   const Style& s = n.style;
   int main = mainAxis(n.kind);
   float origin[2] = {n.rect.x + s.padding.left, n.rect.y + s.padding.top - n.scrollY};
@@ -318,7 +318,7 @@ float ScrollPerThumbPixel(const Node& n) {
   return travel > 0 ? (n.contentH - n.rect.h) / travel : 0;
 }
 
-void Layout(std::vector<Node>& nodes, Extent window, TextEngine& text) {
+void Layout(NodeList& nodes, Extent window, TextEngine& text) {
   if (nodes.empty()) return;
   fitPass(nodes, X, text);
   sizePass(nodes, X, window.w);

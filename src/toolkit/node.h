@@ -1,11 +1,15 @@
 #pragma once
 // The element tree of one frame, as the builder leaves it and the layout pass fills it in.
-// Nodes live in one vector in build order, so a parent always precedes its children:
+// Nodes live in one NodeList in build order, so a parent always precedes its children:
 //   nodes[0] is the root; children are linked through first/next.
 //   Layout(nodes, {820, 588}, text) sets rect (logical pixels, before translation and scale).
+// A NodeList never moves a node once built (fixed blocks), so a reference to a node or its
+// style stays valid while the tree grows; the blocks are kept for the next frame.
 // Internal to the toolkit; views use the builder functions of ui.h.
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/bitmap.h"
@@ -45,11 +49,55 @@ struct Node {
   }
 };
 
+class NodeList {
+ public:
+  static constexpr size_t kBlock = 256;
+
+  template <typename L, typename N>
+  struct Iterator {
+    L* list;
+    size_t i;
+    N& operator*() const { return (*list)[i]; }
+    Iterator& operator++() {
+      ++i;
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return i == o.i; }
+  };
+
+  Node& operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const Node& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Node& emplace_back() {
+    if (size_ / kBlock == blocks_.size()) blocks_.emplace_back().reserve(kBlock);
+    std::vector<Node>& block = blocks_[size_ / kBlock];
+    ++size_;
+    return block.emplace_back();  // within the reserved block: nothing moves
+  }
+  void clear() {
+    for (std::vector<Node>& b : blocks_) b.clear();
+    size_ = 0;
+  }
+  void swap(NodeList& other) noexcept {
+    blocks_.swap(other.blocks_);
+    std::swap(size_, other.size_);
+  }
+  Iterator<NodeList, Node> begin() { return {this, 0}; }
+  Iterator<NodeList, Node> end() { return {this, size_}; }
+  Iterator<const NodeList, const Node> begin() const { return {this, 0}; }
+  Iterator<const NodeList, const Node> end() const { return {this, size_}; }
+
+ private:
+  std::vector<std::vector<Node>> blocks_;
+  size_t size_ = 0;
+};
+
 struct Extent {
   float w = 0, h = 0;
 };
 
-void Layout(std::vector<Node>& nodes, Extent window, TextEngine& text);
+void Layout(NodeList& nodes, Extent window, TextEngine& text);
 
 // The scrollbar thumb of a scroll area whose content overflows (else an empty rectangle),
 // and the scroll offset per pixel the thumb moves.

@@ -51,7 +51,7 @@ bool hasTransform(const Style& s) {
 
 }  // namespace
 
-void ChildrenInPaintOrder(const std::vector<Node>& nodes, int i, std::vector<int>& out) {
+void ChildrenInPaintOrder(const NodeList& nodes, int i, std::vector<int>& out) {
   out.clear();
   bool layered = false;
   for (int c = nodes[i].first; c >= 0; c = nodes[c].next) {
@@ -157,10 +157,12 @@ void Painter::innerShadow(cairo_t* cr, const Node& n, const Shadow& s) {
   cairo_restore(cr);
 }
 
-// Copies what is painted under the element, blurs it and lays it back inside the shape.
+// Copies what is painted under the element, blurs it and lays it back inside the shape. Inside
+// an opacity group "under" is what the group holds so far, so glass on a fading page blurs the
+// page, not the window behind it.
 void Painter::glass(cairo_t* cr, const Node& n) {
   const Glass& g = *n.style.glass;
-  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_surface_t* target = cairo_get_group_target(cr);
   if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
       cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 && g.blur > 0) {
     double scale = deviceScale(cr);
@@ -172,12 +174,15 @@ void Painter::glass(cairo_t* cr, const Node& n) {
       x0 = std::min(x0, xs[k]), x1 = std::max(x1, xs[k]);
       y0 = std::min(y0, ys[k]), y1 = std::max(y1, ys[k]);
     }
+    // A group's surface covers part of the window: its pixels are device + offset.
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
     double margin = std::ceil(g.blur * scale);
     int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
-    int rx = std::max(0, static_cast<int>(std::floor(x0 - margin)));
-    int ry = std::max(0, static_cast<int>(std::floor(y0 - margin)));
-    int rw = std::min(tw, static_cast<int>(std::ceil(x1 + margin))) - rx;
-    int rh = std::min(th, static_cast<int>(std::ceil(y1 + margin))) - ry;
+    int rx = std::max(0, static_cast<int>(std::floor(x0 + ox - margin)));
+    int ry = std::max(0, static_cast<int>(std::floor(y0 + oy - margin)));
+    int rw = std::min(tw, static_cast<int>(std::ceil(x1 + ox + margin))) - rx;
+    int rh = std::min(th, static_cast<int>(std::ceil(y1 + oy + margin))) - ry;
     if (rw > 0 && rh > 0) {
       cairo_surface_flush(target);
       cairo_surface_t* region = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rw, rh);
@@ -194,7 +199,8 @@ void Painter::glass(cairo_t* cr, const Node& n) {
       shape(cr, n);
       cairo_clip(cr);
       cairo_identity_matrix(cr);
-      cairo_set_source_surface(cr, region, rx, ry);
+      cairo_set_source_surface(cr, region, rx - ox, ry - oy);
+      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);  // the blur replaces what it was made of
       cairo_paint(cr);
       cairo_restore(cr);
       cairo_surface_destroy(region);
@@ -314,7 +320,7 @@ void Painter::paintNode(cairo_t* cr, int i) {
   cairo_restore(cr);
 }
 
-void Painter::Paint(cairo_t* cr, const std::vector<Node>& nodes, TextEngine& text, double now) {
+void Painter::Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now) {
   nodes_ = &nodes;
   text_ = &text;
   now_ = now;

@@ -16,7 +16,7 @@
 namespace tavrin::ui {
 
 // Children of node i in paint order: tree order, stably sorted by z.
-void ChildrenInPaintOrder(const std::vector<Node>& nodes, int i, std::vector<int>& out);
+void ChildrenInPaintOrder(const NodeList& nodes, int i, std::vector<int>& out);
 
 class Painter {
  public:
@@ -25,7 +25,7 @@ class Painter {
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  void Paint(cairo_t* cr, const std::vector<Node>& nodes, TextEngine& text, double now);
+  void Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now);
 
  private:
   using MaskKey = std::tuple<int, int, int, int, int>;  // w, h, radius, blur, scale (x16)
@@ -36,7 +36,7 @@ class Painter {
   void content(cairo_t* cr, const Node& n);
   cairo_surface_t* blurredBox(float w, float h, float radius, float blur, double scale);
 
-  const std::vector<Node>* nodes_ = nullptr;
+  const NodeList* nodes_ = nullptr;
   TextEngine* text_ = nullptr;
   double now_ = 0;
   std::map<MaskKey, std::pair<cairo_surface_t*, int>> masks_;  // mask, frames since use

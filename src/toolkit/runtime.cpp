@@ -3,6 +3,7 @@
 #include "toolkit/runtime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "toolkit/tooltip.h"
@@ -25,7 +26,30 @@ bool solid(const Node& n) {
   return !s.key.empty() || s.fill.Visible() || s.glass || s.modal || !s.tooltip.empty();
 }
 
-void collectPaintOrder(const std::vector<Node>& nodes, int i, std::vector<int>& out) {
+// Whether a node paints exactly as it did: spinners aside, painting depends only on these.
+bool samePaint(const Node& a, const Node& b) {
+  return a.kind == b.kind && a.parent == b.parent && a.first == b.first && a.next == b.next &&
+         a.rect == b.rect && a.scrollY == b.scrollY && a.contentH == b.contentH &&
+         a.color == b.color && a.text == b.text && a.shown == b.shown &&
+         a.wrapWidth == b.wrapWidth && a.icon == b.icon && a.bitmap == b.bitmap && a.fit == b.fit &&
+         a.style == b.style;
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+Rect grown(const Rect& r, float by) {
+  return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
+void collectPaintOrder(const NodeList& nodes, int i, std::vector<int>& out) {
   out.push_back(i);
   std::vector<int> children;
   ChildrenInPaintOrder(nodes, i, children);
@@ -149,6 +173,11 @@ void Runtime::applyEvents(const FrameInput& input) {
       case InputEvent::Leave:
         pointerInside_ = false;
         break;
+      case InputEvent::Cancel:
+        pressedKey_.clear();
+        secondaryPressedKey_.clear();
+        thumbDrag_.key.clear();
+        break;
       case InputEvent::Press: {
         pointerX_ = ev.x, pointerY_ = ev.y, pointerInside_ = true;
         pointerMods_ = ev.mods;
@@ -171,7 +200,8 @@ void Runtime::applyEvents(const FrameInput& input) {
         break;
       }
       case InputEvent::Wheel: {
-        int target = scrollTarget(pointerX_, pointerY_);
+        pointerX_ = ev.x, pointerY_ = ev.y, pointerInside_ = true;
+        int target = scrollTarget(ev.x, ev.y);
         if (target < 0) break;
         const Node& n = nodes_[target];
         float& offset = keyState(n.style.key).scrollY;
@@ -230,6 +260,31 @@ void Runtime::place() {
   if (!nodes_.empty()) collectPaintOrder(nodes_, 0, paintOrder_);
 }
 
+// The part of the window a frame must repaint: everything, unless the tree, the input and the
+// window are those of the last painted frame, in which case only spinners moved. Glass that
+// overlaps them is repainted whole, with the margin its blur reads from.
+std::optional<Rect> Runtime::spinnerDamage(const NodeList& previous, const FrameInput& input,
+                                           double scale, cairo_surface_t* target) const {
+  if (!painted_.target || painted_.target != target || painted_.scale != scale ||
+      painted_.window.w != window_.w || painted_.window.h != window_.h || !(painted_.env == env_) ||
+      !input.events.empty() || previous.size() != nodes_.size())
+    return std::nullopt;
+  Rect damage;
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    if (!samePaint(previous[i], nodes_[i])) return std::nullopt;
+    if (nodes_[i].kind == Kind::Spinner)
+      damage = unite(damage, grown(intersect(places_[i].screen, places_[i].clip), 2));
+  }
+  if (damage.w <= 0 || damage.h <= 0) return damage;
+  for (int i : paintOrder_) {
+    const Node& n = nodes_[i];
+    if (!n.style.glass) continue;
+    Rect reach = grown(places_[i].screen, n.style.glass->blur * places_[i].scale + 2);
+    if (overlaps(reach, damage)) damage = unite(damage, reach);
+  }
+  return intersect(damage, {0, 0, window_.w, window_.h});
+}
+
 void Runtime::forgetUnseen() {
   auto staleAfter = [this](double seconds) {
     return [this, seconds](const auto& entry) {
@@ -251,12 +306,13 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   keyPresses_.clear();
   dropped_.clear();
   animating_ = false;
+  animated_ = false;
   presses_.clear();
   wakeAt_ = std::numeric_limits<double>::infinity();
   windowAction_ = WindowAction::None;
   clipboard_.reset();
-  modalShown_ =
-      std::any_of(nodes_.begin(), nodes_.end(), [](const Node& n) { return n.style.modal; });
+  modalShown_ = false;
+  for (const Node& n : nodes_) modalShown_ = modalShown_ || n.style.modal;
 
   applyEvents(input);
   hovered_.clear();
@@ -271,10 +327,9 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   }
   followTip(!presses_.empty());
 
-  // The tree is built into last frame's spare vector: a fresh one each frame costs page
-  // faults once it outgrows malloc's arena (a few hundred nodes).
-  std::vector<Node>& built = spareNodes_;
-  built.reserve(nodes_.size() + 8);
+  // The tree is built into last frame's spare blocks: fresh ones each frame cost page faults
+  // once they outgrow malloc's arena (a few hundred nodes).
+  NodeList& built = spareNodes_;
   Node& root = built.emplace_back();
   root.style.width = root.style.height = Fill;
   root.style.color = Color{0, 0, 0, 255};
@@ -284,10 +339,10 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
     BuildTooltip(ui);
   }
   nodes_.swap(built);
-  spareNodes_.clear();
   for (Node& n : nodes_)
     n.color = n.style.color ? *n.style.color : n.parent >= 0 ? nodes_[n.parent].color : Color{};
 
+  text_.SetScale(env_.textScale);
   Layout(nodes_, window, text_);
   byKey_.clear();
   for (size_t i = 0; i < nodes_.size(); ++i) {
@@ -298,8 +353,17 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   }
   place();
 
-  if (target) {
+  std::optional<Rect> damage = spinnerDamage(spareNodes_, input, scale, target);
+  spareNodes_.clear();
+  if (!target) painted_.target = nullptr;
+  if (target && (!damage || damage->w > 0)) {
     cairo_t* cr = cairo_create(target);
+    if (damage) {  // whole device pixels, so that nothing half-cleared stays behind
+      double x0 = std::floor(damage->x * scale), y0 = std::floor(damage->y * scale);
+      cairo_rectangle(cr, x0, y0, std::ceil((damage->x + damage->w) * scale) - x0,
+                      std::ceil((damage->y + damage->h) * scale) - y0);
+      cairo_clip(cr);
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -307,6 +371,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
     painter_.Paint(cr, nodes_, text_, now_);
     cairo_destroy(cr);
     cairo_surface_flush(target);
+    painted_ = {target, scale, window_, env_};
   }
   text_.Trim();
   forgetUnseen();
@@ -314,11 +379,18 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   // State changed by a click or key is read by elements built earlier in the same frame:
   // one more frame shows it.
   bool acted = std::any_of(input.events.begin(), input.events.end(), [](const InputEvent& ev) {
-    return ev.kind != InputEvent::Move && ev.kind != InputEvent::Leave;
+    return ev.kind != InputEvent::Move && ev.kind != InputEvent::Leave &&
+           ev.kind != InputEvent::Cancel;
   });
-  FrameResult result{animating_ || acted, Cursor::Default, -1,
-                     windowAction_,       windowEdge_,     std::move(clipboard_)};
+  FrameResult result;
+  result.wantsFrame = animating_ || acted;
+  result.window = windowAction_;
+  result.edge = windowEdge_;
+  result.clipboard = std::move(clipboard_);
   clipboard_.reset();
+  result.repaintedAll = !damage;
+  result.damage = damage.value_or(Rect{0, 0, window.w, window.h});
+  result.onlySpinners = animating_ && !animated_ && !acted;
   if (wakeAt_ != std::numeric_limits<double>::infinity())
     result.wakeIn = std::max(0.0, wakeAt_ - now_);
   if (pointerInside_) {

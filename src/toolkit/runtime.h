@@ -82,6 +82,13 @@ struct FrameResult {
   WindowAction window = WindowAction::None;
   WindowEdge edge = WindowEdge::SouthEast;  // of a Resize
   std::optional<std::string> clipboard;     // text to put on the clipboard
+  // What the frame painted into the target: everything, or only `damage` (logical pixels)
+  // when nothing but spinners changed since the last painted frame; the rest of the target
+  // still holds that frame. Hosts show at least `damage`.
+  bool repaintedAll = true;
+  Rect damage;
+  // Only spinners move: a host may draw such frames at a lower rate (about 30 per second).
+  bool onlySpinners = false;
 };
 
 class Runtime {
@@ -136,12 +143,14 @@ class Runtime {
   int scrollTarget(float x, float y) const;
   bool grabThumb(float x, float y);
   void forgetUnseen();
+  std::optional<Rect> spinnerDamage(const NodeList& previous, const FrameInput& input, double scale,
+                                    cairo_surface_t* target) const;
   KeyState& keyState(std::string_view key);
 
   View view_;
   TextEngine text_;
   Painter painter_;
-  std::vector<Node> nodes_, spareNodes_;
+  NodeList nodes_, spareNodes_;
   std::vector<Placement> places_;
   std::vector<int> paintOrder_;
   std::unordered_map<std::string, int> byKey_;
@@ -169,6 +178,13 @@ class Runtime {
   std::vector<std::string> dropped_;
   bool modalShown_ = false;
   bool animating_ = false;
+  bool animated_ = false;  // an Animate value moved this frame (not only spinners)
+  struct {
+    cairo_surface_t* target = nullptr;
+    double scale = 0;
+    Extent window;
+    Environment env;
+  } painted_;  // what the target holds
   unsigned pointerMods_ = NoMods;
   std::vector<PointerPress> presses_;
   HoverTip tip_;

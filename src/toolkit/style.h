@@ -66,6 +66,7 @@ struct Edges {
   constexpr Edges(float t, float r, float b, float l) : top(t), right(r), bottom(b), left(l) {}
   constexpr float Horizontal() const { return left + right; }
   constexpr float Vertical() const { return top + bottom; }
+  constexpr bool operator==(const Edges&) const = default;
 };
 
 enum Align : uint8_t { Start, Center, End, Spread };
@@ -74,17 +75,20 @@ struct Border {
   float width = 0;
   Color color{};
   bool dashed = false;
+  constexpr bool operator==(const Border&) const = default;
 };
 
 struct Shadow {
   float x = 0, y = 0, blur = 0, spread = 0;
   Color color{};
   bool inset = false;
+  constexpr bool operator==(const Shadow&) const = default;
 };
 
 struct Glass {
   Color tint{};
   float blur = 24;
+  constexpr bool operator==(const Glass&) const = default;
 };
 
 enum class Cursor : uint8_t {
@@ -138,6 +142,8 @@ struct Style {
   float fontSize = 13, weight = 400;
   bool tabular = false, wrap = false, ellipsis = false;
   float lineHeight = 0;
+
+  bool operator==(const Style&) const = default;
 };
 
 }  // namespace tavrin::ui

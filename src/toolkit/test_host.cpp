@@ -47,6 +47,14 @@ void TestHost::Click(float x, float y) {
 void TestHost::Wheel(float dy) {
   push({.kind = InputEvent::Wheel, .dy = dy});
 }
+void TestHost::WheelAt(float x, float y, float dy) {
+  x_ = x;
+  y_ = y;
+  Wheel(dy);
+}
+void TestHost::Cancel() {
+  push({.kind = InputEvent::Cancel});
+}
 void TestHost::KeyDown(Key key, unsigned mods) {
   push({.kind = InputEvent::KeyDown, .key = key, .mods = mods});
 }

@@ -1,15 +1,19 @@
 // Text engine (text.h): pango layouts cached by text, style and wrap width; our own "..."
-// shortening, since pango's ellipsis is the single character U+2026.
+// shortening, since pango's ellipsis is the single character U+2026. Lines are stacked by
+// the engine, not by pango: pango makes a line as tall as the tallest font in it, so a line
+// with Chinese (Noto Sans CJK) would be taller than a Latin one and its baseline lower.
 #include "toolkit/text.h"
 
 #include <pango/pangocairo.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace tavrin::ui {
 namespace {
 
-constexpr const char* kFamilies = "Noto Sans, Noto Sans CJK SC, sans-serif";
+constexpr const char* kPrimary = "Inter";
+constexpr const char* kFamilies = "Inter, Noto Sans CJK SC, sans-serif";
 constexpr const char* kDots = "...";
 constexpr uint64_t kKeepGenerations = 3;
 
@@ -26,21 +30,26 @@ std::string cacheKey(std::string_view text, const TextStyle& style, float wrapWi
   return key;
 }
 
+PangoFontDescription* fontOf(const char* families, float size, float weight) {
+  PangoFontDescription* font = pango_font_description_from_string(families);
+  pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+  pango_font_description_set_weight(font, static_cast<PangoWeight>(weight));
+  return font;
+}
+
 PangoLayout* newLayout(PangoContext* context, std::string_view text, const TextStyle& style,
-                       float wrapWidth) {
+                       float size, float wrapWidth) {
   PangoLayout* layout = pango_layout_new(context);
-  PangoFontDescription* font = pango_font_description_from_string(kFamilies);
-  pango_font_description_set_absolute_size(font, style.size * PANGO_SCALE);
-  pango_font_description_set_weight(font, static_cast<PangoWeight>(style.weight));
+  PangoFontDescription* font = fontOf(kFamilies, size, style.weight);
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
 
-  PangoAttrList* attrs = pango_attr_list_new();
-  if (style.tabular) pango_attr_list_insert(attrs, pango_attr_font_features_new("tnum 1"));
-  if (style.lineHeight > 0)
-    pango_attr_list_insert(attrs, pango_attr_line_height_new(style.lineHeight));
-  pango_layout_set_attributes(layout, attrs);
-  pango_attr_list_unref(attrs);
+  if (style.tabular) {
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_font_features_new("tnum 1"));
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+  }
 
   if (wrapWidth >= 0) {
     pango_layout_set_width(layout, static_cast<int>(wrapWidth * PANGO_SCALE));
@@ -76,11 +85,12 @@ TextEngine::Entry& TextEngine::entry(std::string_view text, const TextStyle& sty
   auto [it, fresh] = cache_.try_emplace(cacheKey(text, style, wrapWidth));
   Entry& e = it->second;
   if (fresh) {
-    e.layout = newLayout(context_, text, style, wrapWidth);
+    e.layout = newLayout(context_, text, style, style.size * scale_, wrapWidth);
     PangoRectangle logical;
     pango_layout_get_extents(e.layout, nullptr, &logical);
+    e.line = line(style);
     e.extent = {static_cast<float>(logical.width) / PANGO_SCALE,
-                static_cast<float>(logical.height) / PANGO_SCALE};
+                e.line.height * static_cast<float>(pango_layout_get_line_count(e.layout))};
   }
   e.lastUsed = generation_;
   return e;
@@ -118,8 +128,55 @@ std::string TextEngine::Ellipsize(std::string_view text, const TextStyle& style,
   return result;
 }
 
+// One line height per size and weight, from the primary face whatever the script: its own
+// line height (times the style's factor), with the baseline where the face puts it.
+TextEngine::LineMetrics TextEngine::line(const TextStyle& style) {
+  auto key = std::make_pair(style.size * scale_, style.weight);
+  auto [it, fresh] = lines_.try_emplace(key);
+  if (fresh) {
+    PangoFontDescription* font = fontOf(kPrimary, key.first, key.second);
+    PangoFontMetrics* m = pango_context_get_metrics(context_, font, nullptr);
+    float ascent = static_cast<float>(pango_font_metrics_get_ascent(m)) / PANGO_SCALE;
+    float descent = static_cast<float>(pango_font_metrics_get_descent(m)) / PANGO_SCALE;
+    pango_font_metrics_unref(m);
+    pango_font_description_free(font);
+    it->second = {ascent + descent, ascent};
+  }
+  LineMetrics natural = it->second;
+  if (style.lineHeight <= 0) return natural;
+  float height = natural.height * style.lineHeight;
+  return {height, natural.baseline + (height - natural.height) / 2};
+}
+
 void TextEngine::Draw(cairo_t* cr, std::string_view text, const TextStyle& style, float wrapWidth) {
-  pango_cairo_show_layout(cr, entry(text, style, wrapWidth).layout);
+  Entry& e = entry(text, style, wrapWidth);
+  double x = 0, y = 0;
+  cairo_get_current_point(cr, &x, &y);
+  PangoLayoutIter* it = pango_layout_get_iter(e.layout);
+  int index = 0;
+  do {
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(it, nullptr, &logical);
+    // Baselines on whole device pixels keep hinted horizontal strokes sharp.
+    double bx = x + static_cast<double>(logical.x) / PANGO_SCALE;
+    double by = y + index * e.line.height + e.line.baseline;
+    cairo_user_to_device(cr, &bx, &by);
+    by = std::round(by);
+    cairo_device_to_user(cr, &bx, &by);
+    cairo_move_to(cr, bx, by);
+    pango_cairo_show_layout_line(cr, pango_layout_iter_get_line_readonly(it));
+    ++index;
+  } while (pango_layout_iter_next_line(it));
+  pango_layout_iter_free(it);
+}
+
+void TextEngine::SetScale(float scale) {
+  if (scale <= 0 || scale == scale_) return;
+  scale_ = scale;
+  for (auto& [key, e] : cache_) g_object_unref(e.layout);
+  cache_.clear();
+  shortened_.clear();
+  lines_.clear();
 }
 
 void TextEngine::Trim() {

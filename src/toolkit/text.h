@@ -1,17 +1,21 @@
 #pragma once
-// Text shaping and drawing with pango (fontconfig falls back to Noto Sans CJK for Chinese).
+// Text shaping and drawing with pango in Inter (100-900, tabular figures), with Noto Sans CJK
+// SC for Chinese. Every line of one size and weight has the same height and baseline, whatever
+// the script, so a Chinese label is exactly as tall as a Latin one.
 //   TextEngine text;
 //   TextStyle st{.size = 12.5f, .weight = 600, .tabular = true};
 //   TextExtent e = text.Measure("Hello 你好", st, kOneLine);   // logical pixels
 //   std::string s = text.Ellipsize("a long name", st, 60);    // "a long..." when it does not fit
-//   text.Draw(cr, s, st, kOneLine);                          // at the current point, in the source
-//   colour text.Trim();                                             // once per frame
+//   text.Draw(cr, s, st, kOneLine);    // top left at the current point, in the source colour
+//   text.SetScale(1.25f);              // the desktop's text scaling; sizes are multiplied by it
+//   text.Trim();                       // once per frame
 // Shaped layouts are cached by text, style and wrap width and forgotten when unused for a
 // few frames. One engine per thread; not thread-safe.
 
 #include <cairo.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +30,7 @@ namespace tavrin::ui {
 struct TextStyle {
   float size = 13, weight = 400;
   bool tabular = false;
-  float lineHeight = 0;  // factor of the font's line height; 0 = the font's own
+  float lineHeight = 0;  // factor of the font's line height; 0 = the font's own (1)
   Align align = Start;   // of the lines of wrapped text within the wrap width
 };
 
@@ -47,19 +51,28 @@ class TextEngine {
   std::string Ellipsize(std::string_view text, const TextStyle& style, float maxWidth);
   void Draw(cairo_t* cr, std::string_view text, const TextStyle& style, float wrapWidth);
   void Trim();
+  void SetScale(float scale);
+  float Scale() const { return scale_; }
 
  private:
+  struct LineMetrics {
+    float height = 0, baseline = 0;  // baseline: from the top of the line
+  };
   struct Entry {
     PangoLayout* layout = nullptr;
     TextExtent extent;
+    LineMetrics line;
     uint64_t lastUsed = 0;
   };
   Entry& entry(std::string_view text, const TextStyle& style, float wrapWidth);
+  LineMetrics line(const TextStyle& style);
 
   PangoContext* context_ = nullptr;
   std::unordered_map<std::string, Entry> cache_;
   std::unordered_map<std::string, std::pair<std::string, uint64_t>> shortened_;
+  std::map<std::pair<float, float>, LineMetrics> lines_;  // by size and weight
   uint64_t generation_ = 1;
+  float scale_ = 1;
 };
 
 }  // namespace tavrin::ui

@@ -31,7 +31,7 @@ Rect El::rect() const {
   return key.empty() ? Rect{} : ui_->rt_.ScreenRect(key);
 }
 
-Ui::Ui(Runtime& rt, std::vector<Node>& nodes) : rt_(rt), nodes_(nodes) {
+Ui::Ui(Runtime& rt, NodeList& nodes) : rt_(rt), nodes_(nodes) {
   stack_.push_back(0);
   themes_.push_back(Theme::For(rt.env_.dark));
 }
@@ -72,7 +72,7 @@ float Ui::Animate(std::string_view key, float target, double durationMs, const C
     return target;
   }
   if (target != a.to) a = {a.At(rt_.now_), target, rt_.now_, durationMs / 1000.0, curve};
-  if (rt_.now_ - a.start < a.duration) rt_.animating_ = true;
+  if (rt_.now_ - a.start < a.duration) rt_.animating_ = rt_.animated_ = true;
   return a.At(rt_.now_);
 }
 

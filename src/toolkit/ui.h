@@ -94,7 +94,7 @@ class El {
 
 class Ui {
  public:
-  Ui(Runtime& rt, std::vector<Node>& nodes);
+  Ui(Runtime& rt, NodeList& nodes);
   Ui(const Ui&) = delete;
   Ui& operator=(const Ui&) = delete;
 
@@ -123,7 +123,7 @@ class Ui {
                 const Curve& curve = kEaseOutCubic);
   template <typename T>
   T& Local(std::string_view key);
-  void RequestFrame() { rt_.animating_ = true; }
+  void RequestFrame() { rt_.animating_ = rt_.animated_ = true; }
   void RequestFrameAt(double seconds) { rt_.wakeAt_ = std::min(rt_.wakeAt_, seconds); }
   void RequestWindow(WindowAction action) { rt_.windowAction_ = action; }
   void RequestResize(WindowEdge edge) {
@@ -157,7 +157,7 @@ class Ui {
  private:
   friend class El;
   Runtime& rt_;
-  std::vector<Node>& nodes_;
+  NodeList& nodes_;
   std::vector<int> stack_;
   std::vector<Theme> themes_;
 };

@@ -34,6 +34,20 @@ TEST(GdkInput, KeyvalsFoldKeypadAndShiftedLetters) {
   for (auto c : cases) EXPECT_EQ(KeyFromKeyval(c.keyval), c.want) << c.keyval;
 }
 
+TEST(GdkInput, NonLatinLayoutsMatchTheLatinKey) {
+  struct {
+    unsigned keyval;
+    std::vector<unsigned> others;
+    Key want;
+  } cases[] = {
+      {GDK_KEY_Cyrillic_shcha, {GDK_KEY_Cyrillic_shcha, GDK_KEY_o}, Key::O},  // Ctrl+O, Russian
+      {GDK_KEY_Greek_omicron, {GDK_KEY_o}, Key::O},
+      {GDK_KEY_q, {GDK_KEY_a}, Key::Q},  // a Latin keyval is taken as it is (AZERTY)
+      {GDK_KEY_Cyrillic_ve, {}, Key::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyFromKeyvals(c.keyval, c.others), c.want) << c.keyval;
+}
+
 TEST(GdkInput, ModifierStatesBecomeExactSets) {
   EXPECT_EQ(ModsFromState(0), ui::NoMods);
   EXPECT_EQ(ModsFromState(GDK_CONTROL_MASK), ui::Ctrl);

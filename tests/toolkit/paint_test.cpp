@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -141,6 +142,109 @@ TEST(Paint, HiDpiScalePaintsLogicalSizesSharper) {
   ExpectNear(host.PixelAt(10.25f, 5), kAccent);  // the half pixel is a whole device pixel
   ExpectNear(host.PixelAt(10.75f, 5), Hex("#FFFFFF"));
   EXPECT_FLOAT_EQ(host.RectOf("").w, 0);
+}
+
+// An icon whose drawing is a one-pixel bar: wherever the icon lands, the bar covers whole
+// device pixels, never half of two rows.
+TEST(Paint, IconStrokesLandOnWholeDevicePixels) {
+  for (double scale : {1.0, 2.0})
+    for (int size : {12, 13, 16})
+      for (float offset : {0.0f, 0.3f, 0.5f, 0.75f}) {
+        std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+                          std::to_string(size) + " " + std::to_string(size) +
+                          "\"><rect x=\"0\" y=\"" + std::to_string(size / 2) + "\" width=\"" +
+                          std::to_string(size) + "\" height=\"1\"/></svg>";
+        auto bar = SvgIcon::Parse(svg);
+        ASSERT_TRUE(bar.ok());
+        TestHost host(
+            60, 60,
+            [&](Ui& ui) {
+              ui.Root().style().fill = Hex("#FFFFFF");
+              Icon(ui, *bar,
+                   {.width = size,
+                    .height = size,
+                    .color = Hex("#000000"),
+                    .absolute = true,
+                    .top = 10 + offset,
+                    .left = 10 + offset});
+            },
+            scale);
+        host.Frame();
+        int full = 0;
+        float x = 10 + size / 2.0f, step = static_cast<float>(1 / scale);
+        for (float y = 8; y < 12 + size; y += step) {
+          int v = host.PixelAt(x, y).r;
+          EXPECT_TRUE(v < 8 || v > 247) << "scale " << scale << " size " << size << " offset "
+                                        << offset << " y " << y << ": " << v;
+          full += v < 8;
+        }
+        EXPECT_EQ(full, static_cast<int>(scale)) << size << " " << offset;
+      }
+}
+
+// Glass in a fading element blurs what the element painted beneath it, not the window.
+TEST(Paint, GlassInsideAnOpacityGroupBlursTheGroup) {
+  struct Case {
+    float opacity;
+    Color want;
+  } cases[] = {{1, Hex("#FF0000")}, {0.5f, Hex("#FF8080")}};
+  for (const Case& c : cases) {
+    TestHost host(120, 80, [&](Ui& ui) {
+      ui.Root().style().fill = Hex("#FFFFFF");
+      Box(ui, {.width = Fill, .height = Fill, .fill = Hex("#FF0000"), .opacity = c.opacity}, [&] {
+        Box(ui, {.width = 60,
+                 .height = 30,
+                 .glass = Glass{Hex("#FFFFFF00"), 8},
+                 .absolute = true,
+                 .top = 25,
+                 .left = 30});
+      });
+    });
+    host.Frame();
+    ExpectNear(host.PixelAt(60, 40), c.want, 3);
+  }
+}
+
+// A window in which only a spinner turns repaints the spinner (and the glass it sits on),
+// and the result is the frame a full repaint gives.
+TEST(Paint, SpinnerFramesRepaintOnlyTheSpinner) {
+  auto view = [](Ui& ui) {
+    ui.Root().style().fill = Hex("#F3F3F3");
+    Column(ui, {.padding = 10, .gap = 8}, [&] {
+      Text(ui, "Static text 静止", {.fontSize = 14});
+      Row(ui,
+          {.height = 36,
+           .padding = {0, 14},
+           .gap = 10,
+           .align = Center,
+           .radius = 18,
+           .glass = Glass{Hex("#FFFFFFA0")}},
+          [&] {
+            Spinner(ui, {.width = 13, .height = 13, .color = kAccent});
+            Text(ui, "3 / 10", {.fontSize = 12});
+          });
+      Box(ui, {.width = 120, .height = 30, .fill = Hex("#10B981")});
+    });
+  };
+  TestHost partial(400, 240, view), full(400, 240, view);
+  EXPECT_TRUE(partial.Frame().repaintedAll);
+  partial.Advance(250);
+  FrameResult r = partial.Frame();
+  EXPECT_FALSE(r.repaintedAll);
+  EXPECT_TRUE(r.onlySpinners);
+  EXPECT_LT(r.damage.w * r.damage.h, 400 * 240 / 3);
+  full.Advance(250);
+  full.Frame();
+  int differing = 0;
+  for (float y = 0; y < 240; ++y)
+    for (float x = 0; x < 400; ++x) {
+      Color a = partial.PixelAt(x, y), b = full.PixelAt(x, y);
+      differing += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+    }
+  EXPECT_EQ(differing, 0);
+
+  partial.Move(20, 120);  // input: everything again
+  EXPECT_TRUE(partial.Frame().repaintedAll);
 }
 
 }  // namespace

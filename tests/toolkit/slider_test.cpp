@@ -67,6 +67,22 @@ TEST(StepSlider, DragReportsEveryStepEvenOutsideTheSlider) {
   EXPECT_EQ(w.value, 9);  // released: moving no longer drags
 }
 
+TEST(StepSlider, LostGrabReleasesTheSlider) {
+  SliderWindow w;
+  w.host.Frame();
+  w.host.Move(110, 32);
+  w.host.Press();
+  w.host.Frame();
+  w.host.Cancel();  // the release went elsewhere: grab broken or focus lost
+  w.host.Frame();
+  w.host.Move(170, 32);
+  w.host.Frame();
+  w.host.Move(40, 32);
+  w.host.Frame();
+  EXPECT_EQ(w.value, 5);
+  EXPECT_TRUE(w.changes.empty());
+}
+
 TEST(StepSlider, ArrowKeysStepOnlyWhileFocused) {
   SliderWindow w;
   w.host.Frame();

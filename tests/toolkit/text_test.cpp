@@ -100,6 +100,51 @@ TEST(Text, HeavierAndLargerTextIsWider) {
   EXPECT_GT(large, regular * 1.8f);
 }
 
+TEST(Text, EachWeightHasItsOwnFace) {
+  TextEngine engine;
+  float last = 0;
+  for (float weight : {400, 500, 600, 800}) {
+    float width = engine.Measure("Storage 2024", {.size = 12.5f, .weight = weight}, kOneLine).width;
+    EXPECT_GT(width, last + 0.2f) << weight;  // each heavier face is wider than the last
+    last = width;
+  }
+}
+
+TEST(Text, ChineseAndLatinLinesOfOneSizeAreEquallyTall) {
+  struct Case {
+    float size, lineHeight;
+  } cases[] = {{12, 0}, {13.5f, 0}, {24, 0}, {13.5f, 1.55f}};
+  for (const Case& c : cases) {
+    TestHost host(400, 200, [&](Ui& ui) {
+      Column(ui, {}, [&] {
+        for (const char* key : {"latin", "chinese", "mixed"}) {
+          const char* text = std::string(key) == "latin"     ? "Interface language"
+                             : std::string(key) == "chinese" ? "界面语言"
+                                                             : "界面语言 Interface language";
+          Text(ui, text, {.key = key, .fontSize = c.size, .lineHeight = c.lineHeight});
+        }
+      });
+    });
+    host.Frame();
+    EXPECT_FLOAT_EQ(host.RectOf("chinese").h, host.RectOf("latin").h) << c.size;
+    EXPECT_FLOAT_EQ(host.RectOf("mixed").h, host.RectOf("latin").h) << c.size;
+  }
+}
+
+TEST(Text, DesktopTextScalingGrowsText) {
+  float widths[2], heights[2];
+  float scales[2] = {1, 1.5f};
+  for (int i = 0; i < 2; ++i) {
+    TestHost host(400, 100, [&](Ui& ui) { Text(ui, "Settings 设置", {.key = "t"}); });
+    host.Env().textScale = scales[i];
+    host.Frame();
+    widths[i] = host.RectOf("t").w;
+    heights[i] = host.RectOf("t").h;
+  }
+  EXPECT_NEAR(widths[1], widths[0] * 1.5f, 1.5f);
+  EXPECT_NEAR(heights[1], heights[0] * 1.5f, 0.5f);
+}
+
 TEST(Text, WrappedLinesFollowJustify) {
   // Two lines; the short second line sits at the start, the centre or the end.
   float inkStart[3];
@@ -108,7 +153,7 @@ TEST(Text, WrappedLinesFollowJustify) {
     TestHost host(200, 80, [&](Ui& ui) {
       ui.Root().style().fill = Hex("#FFFFFF");
       Column(ui, {.width = 200}, [&] {
-        Text(ui, "wwwwwwwwwwwwwwwwwwww ii",
+        Text(ui, "wwwwwwwwwwwwwwwww iiiiiiii",
              {.width = Fill, .justify = aligns[i], .color = Hex("#000000"), .wrap = true});
       });
     });
@@ -122,7 +167,7 @@ TEST(Text, WrappedLinesFollowJustify) {
   }
   EXPECT_LT(inkStart[0], 10);
   EXPECT_GT(inkStart[1], 80);
-  EXPECT_GT(inkStart[2], 180);
+  EXPECT_GT(inkStart[2], 170);
 }
 
 }  // namespace

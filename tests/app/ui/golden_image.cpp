@@ -51,7 +51,7 @@ double differentShare(cairo_surface_t* a, cairo_surface_t* b) {
 }  // namespace
 
 ::testing::AssertionResult MatchesGolden(const ui::TestHost& host, const std::string& name) {
-  const std::string golden = std::string(TAVRIN_APP_TEST_DIR) + "/ui/golden/" + name + ".png";
+  const std::string golden = std::string(TAVRIN_APP_TESTS_DIR) + "/ui/golden/" + name + ".png";
   const char* update = std::getenv("TAVRIN_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
     std::filesystem::create_directories(std::filesystem::path(golden).parent_path());

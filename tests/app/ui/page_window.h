@@ -1,24 +1,18 @@
 #pragma once
-// A page of the window alone, drawn headless: a controller attached to a fake desktop, its own
-// configuration folder, and the permanent-deletion confirmation above the page as in the
-// window.
-
-#include <gtest/gtest.h>
+// One page of the window alone on the test host, over a controller attached to the fake
+// desktop, with the permanent-deletion confirmation above it as in the window.
 
 #include <string_view>
 
-#include "app/app.h"
 #include "app/ui/theme.h"
-#include "fake_desktop.h"
-#include "support/files.h"
-#include "support/scoped.h"
+#include "app_fixture.h"
 #include "toolkit/test_host.h"
 
 namespace tavrin::app::test {
 
-class PageWindow : public ::testing::Test {
+class PageWindow : public AppTest {
  protected:
-  using Page = ui::El (*)(app::App&, ui::Ui&, const app::SurfacePalette&);
+  using Page = ui::El (*)(App&, ui::Ui&, const SurfacePalette&);
 
   explicit PageWindow(Page page);
 
@@ -26,10 +20,6 @@ class PageWindow : public ::testing::Test {
   // first, the second shows its effect.
   void Click(std::string_view key);
 
-  tavrin::test::TempDir dir;
-  tavrin::test::ScopedEnv config{"XDG_CONFIG_HOME", dir.path().c_str()};
-  FakeDesktop desktop;
-  app::App app;
   ui::TestHost host;
 };
 

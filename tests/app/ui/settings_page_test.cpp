@@ -23,8 +23,8 @@ std::string settingsJson(int deleteBehavior, int concurrency, int effort, const 
 
 struct SettingsPage : test::PageWindow {
   SettingsPage() : PageWindow(buildSettingsView) {
-    app.hw = {.CPUName = "Test Processor 3000", .TotalCores = 8};
-    app.settings = DefaultSettings(8);
+    app->hw = {.CPUName = "Test Processor 3000", .TotalCores = 8};
+    app->settings = DefaultSettings(8);
   }
 
   void choose(const std::string& combo, int item) {
@@ -66,7 +66,7 @@ TEST_F(SettingsPage, EachControlSavesItsSettingAtOnce) {
     step.act(*this);
     EXPECT_EQ(settingsFile(), step.want) << step.name;
   }
-  EXPECT_EQ(LoadSettings(8), app.settings);
+  EXPECT_EQ(LoadSettings(8), app->settings);
 }
 
 TEST_F(SettingsPage, PermanentDeletionCancelledLeavesEverythingAsItWas) {
@@ -74,10 +74,10 @@ TEST_F(SettingsPage, PermanentDeletionCancelledLeavesEverythingAsItWas) {
   choose("settings-delete-combo", 1);
   const std::string before = settingsFile();
   choose("settings-delete-combo", 2);
-  EXPECT_TRUE(app.showDeleteConfirmModal);
-  EXPECT_EQ(app.settings.DeleteBehavior, MoveToTrash);
+  EXPECT_TRUE(app->showDeleteConfirmModal);
+  EXPECT_EQ(app->settings.DeleteBehavior, MoveToTrash);
   Click("delete-confirm-dialog-cancel");
-  EXPECT_FALSE(app.showDeleteConfirmModal);
+  EXPECT_FALSE(app->showDeleteConfirmModal);
   EXPECT_EQ(settingsFile(), before);
   EXPECT_EQ(host.LabelOf("settings-delete-combo"), "Move to Trash");
 
@@ -114,8 +114,8 @@ TEST_F(SettingsPage, SliderDragSavesOncePerStep) {
 }
 
 TEST_F(SettingsPage, NoCoresReportedGivesAOneToOneWorkerSlider) {
-  app.hw.TotalCores = 0;
-  app.settings.Concurrency = 3;
+  app->hw.TotalCores = 0;
+  app->settings.Concurrency = 3;
   host.Frame();
   EXPECT_EQ(host.LabelOf("settings-concurrency-slider-pill"), "1 threads");
   slideTo("settings-concurrency-slider", 1, 0, 1);  // the far end: still 1
@@ -129,7 +129,7 @@ TEST_F(SettingsPage, EffortPillNamesTheLevel) {
   } cases[] = {{1, "1 · Fast"},        {3, "3 · Fast"},    {4, "4 · Balanced"},
                {7, "7 · Recommended"}, {8, "8 · Maximum"}, {12, "9 · Maximum"}};
   for (const auto& c : cases) {
-    app.settings.Effort = c.effort;
+    app->settings.Effort = c.effort;
     host.Frame();
     EXPECT_EQ(host.LabelOf("settings-effort-slider-pill"), c.want) << c.effort;
   }
@@ -137,26 +137,26 @@ TEST_F(SettingsPage, EffortPillNamesTheLevel) {
 }
 
 TEST_F(SettingsPage, OpeningOneMenuClosesTheOthers) {
-  app.addMenuOpen = true;
-  app.contextMenuTaskID = "task-1";
+  app->addMenuOpen = true;
+  app->contextMenuTaskID = "task-1";
   host.Frame();
   Click("settings-delete-combo");
-  EXPECT_TRUE(app.deleteMenuOpen);
-  EXPECT_FALSE(app.addMenuOpen);
-  EXPECT_TRUE(app.contextMenuTaskID.empty());
+  EXPECT_TRUE(app->deleteMenuOpen);
+  EXPECT_FALSE(app->addMenuOpen);
+  EXPECT_TRUE(app->contextMenuTaskID.empty());
   Click("settings-lang-combo");  // above the open menu
-  EXPECT_TRUE(app.langMenuOpen);
-  EXPECT_FALSE(app.deleteMenuOpen);
+  EXPECT_TRUE(app->langMenuOpen);
+  EXPECT_FALSE(app->deleteMenuOpen);
 }
 
 TEST_F(SettingsPage, MatchesItsPictureInBothThemes) {
-  app.settings.DeleteBehavior = DeleteImmediately;
+  app->settings.DeleteBehavior = DeleteImmediately;
   UpdateInfo found;
   found.Version = "0.1.0";
   for (bool dark : {false, true}) {
     host.Env().dark = dark;
     // The light picture shows the check button, the dark one a found update.
-    if (dark) app.availableUpdate = std::make_shared<const UpdateInfo>(found);
+    if (dark) app->availableUpdate = std::make_shared<const UpdateInfo>(found);
     host.Frame();
     EXPECT_TRUE(test::MatchesGolden(host, dark ? "settings-dark" : "settings-light"));
   }

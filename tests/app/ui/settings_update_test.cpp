@@ -44,15 +44,15 @@ TEST_F(AboutGroup, FoundUpdateOffersItsDownload) {
   EXPECT_FALSE(host.Exists("settings-update-badge"));
 
   std::latch go(1);
-  checkUpdatesAsync(app, localCheck(server.URL("/tavrin/version.json"), go));
+  checkUpdatesAsync(*app, localCheck(server.URL("/tavrin/version.json"), go));
   host.Frame();
   EXPECT_EQ(host.TextOf("settings-check-text"), "Checking...");
   Click("settings-check-btn");  // a second click during the check starts nothing
   go.count_down();
-  ASSERT_TRUE(desktop.PumpUntil([&] { return !app.checkingUpdates; }));
+  ASSERT_TRUE(desktop.PumpUntil([&] { return !app->checkingUpdates; }));
   EXPECT_EQ(checks, 1);
   EXPECT_EQ(server.RequestCount(), 1);
-  EXPECT_EQ(app.toastMsg, "New version v0.1.0 available \u2014 click to download");
+  EXPECT_EQ(app->toastMsg, "New version v0.1.0 available \u2014 click to download");
 
   host.Frame();
   EXPECT_EQ(host.LabelOf("settings-update-badge"), "v0.1.0 available");
@@ -67,11 +67,11 @@ TEST_F(AboutGroup, FailedCheckSaysSoAndKeepsAnEarlierFind) {
   LocalHttpServer server({{"/elsewhere", HttpAnswer{}}});
   UpdateInfo earlier;
   earlier.Version = "0.2.0";
-  app.availableUpdate = std::make_shared<const UpdateInfo>(earlier);
+  app->availableUpdate = std::make_shared<const UpdateInfo>(earlier);
   std::latch go(0);
-  checkUpdatesAsync(app, localCheck(server.URL("/missing"), go));
-  ASSERT_TRUE(desktop.PumpUntil([&] { return !app.checkingUpdates; }));
-  EXPECT_EQ(app.toastMsg, "Update check failed. Visit website to check.");
+  checkUpdatesAsync(*app, localCheck(server.URL("/missing"), go));
+  ASSERT_TRUE(desktop.PumpUntil([&] { return !app->checkingUpdates; }));
+  EXPECT_EQ(app->toastMsg, "Update check failed. Visit website to check.");
   host.Frame();
   EXPECT_EQ(host.TextOf("settings-download-text"), "Download v0.2.0");
   Click("settings-download-btn");  // no address in the feed: the home page

@@ -56,8 +56,8 @@ TEST_F(StatsPage, ShowsTheFiguresOfFreshAndLongUsedProfiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    app.stats = c.stats;
-    app.tr->SetLanguage(c.language);
+    app->stats = c.stats;
+    app->tr->SetLanguage(c.language);
     host.Frame();
     EXPECT_EQ(host.TextOf("stats-hero-value"), c.value);
     EXPECT_EQ(host.TextOf("stats-hero-unit"), c.unit);
@@ -76,7 +76,7 @@ TEST_F(StatsPage, OccupancyBarSplitsTheSourceBytes) {
   EXPECT_EQ(host.FillOf("stats-occupancy-bar"), p.OccupancyEmpty);
   EXPECT_FALSE(host.Exists("stats-occupancy-used"));
 
-  app.stats = totals(0, 1000, 1);
+  app->stats = totals(0, 1000, 1);
   host.Frame();  // nothing saved: one full used part
   EXPECT_EQ(host.FillOf("stats-occupancy-bar"), p.OccupancyBar);
   EXPECT_EQ(host.RectOf("stats-occupancy-used").w, host.RectOf("stats-occupancy-bar").w);
@@ -87,7 +87,7 @@ TEST_F(StatsPage, OccupancyBarSplitsTheSourceBytes) {
     float usedShare;
   } shares[] = {{350, 0.65f}, {990, 0.08f}, {10, 0.92f}};  // kept within 8 %–92 %
   for (const auto& s : shares) {
-    app.stats = totals(s.saved, 1000, 1);
+    app->stats = totals(s.saved, 1000, 1);
     host.Frame();
     const float bar = host.RectOf("stats-occupancy-bar").w;
     EXPECT_NEAR(host.RectOf("stats-occupancy-used").w / bar, s.usedShare, 0.01) << s.saved;
@@ -96,7 +96,7 @@ TEST_F(StatsPage, OccupancyBarSplitsTheSourceBytes) {
 }
 
 TEST_F(StatsPage, MatchesItsPictureInBothThemes) {
-  app.stats = longUsed();
+  app->stats = longUsed();
   for (bool dark : {false, true}) {
     host.Env().dark = dark;
     host.Frame();

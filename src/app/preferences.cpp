@@ -1,0 +1,33 @@
+// Language and delete-behaviour switches.
+#include "app/preferences.h"
+
+#include "app/app.h"
+#include "services/cli.h"
+
+namespace tavrin::app {
+
+void refreshLanguageSideEffects(App& app) {
+  app.tr->SetLanguage(app.settings.Language);
+  if (app.hasWindow()) app.win->SetTitle(app.tr->T("App_WindowTitle"));
+  // Nothing to rename on this desktop, so no background task is needed for it.
+  UpdateContextMenuTitles(app.tr->T("Menu_Compress"), app.tr->T("Menu_Restore"));
+}
+
+void setLanguage(App& app, const std::string& code) {
+  if (code == app.settings.Language) return;
+  app.settings.Language = code;
+  (void)SaveSettings(app.settings);  // a failed save keeps the language for this run
+  refreshLanguageSideEffects(app);
+}
+
+void setDeleteBehavior(App& app, DeleteBehavior value) {
+  if (value == app.settings.DeleteBehavior) return;
+  if (value == DeleteImmediately) {
+    app.showDeleteConfirmModal = true;  // the dialog applies it when confirmed
+    return;
+  }
+  app.settings.DeleteBehavior = value;
+  (void)SaveSettings(app.settings);
+}
+
+}  // namespace tavrin::app

@@ -1,0 +1,38 @@
+#pragma once
+// The confirmation dialog over the whole window, and the permanent-deletion question.
+
+#include <string>
+
+#include "app/ui/theme.h"
+#include "toolkit/ui.h"
+
+namespace tavrin::app {
+
+struct App;
+
+struct fluentDialogSpec {
+  std::string Key{};  // identity; the buttons' keys are derived from it
+  const ui::SvgIcon* Icon = nullptr;
+  std::string Title{};
+  std::string Message{};  // none shown when empty
+  std::string ConfirmLabel{};
+  std::string CancelLabel{};
+  bool Danger = false;  // red primary button and badge
+};
+
+struct DialogAnswer {
+  bool confirmed = false;
+  bool cancelled = false;
+};
+
+// Call on every frame, open or not, so that the scrim can fade. Escape and a click on the
+// scrim close it without an answer.
+DialogAnswer renderFluentConfirmDialog(ui::Ui& ui, bool& open, const SurfacePalette& p,
+                                       const fluentDialogSpec& spec);
+// True when clicked in this frame.
+bool renderFluentDialogButton(ui::Ui& ui, const std::string& key, const std::string& text,
+                              bool primary, bool danger, const SurfacePalette& p);
+// Applies permanent deletion only when the user confirms.
+void buildDeleteConfirmModal(App& app, ui::Ui& ui, const SurfacePalette& p);
+
+}  // namespace tavrin::app

@@ -1,0 +1,58 @@
+// Update check on a background thread; the result comes back through Dispatch.
+#include "app/update_check.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "app/app.h"
+
+namespace tavrin::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the check with a token that is cancelled after the limit.
+Result<UpdateInfo> checkWithin(const UpdateChecker& check, std::chrono::seconds limit) {
+  std::stop_source timeout;
+  std::jthread watchdog([&timeout, limit](std::stop_token finished) {
+    std::mutex m;
+    std::condition_variable_any cv;
+    std::unique_lock lock(m);
+    if (!cv.wait_for(lock, finished, limit, [] { return false; }) && !finished.stop_requested())
+      timeout.request_stop();
+  });
+  return check(timeout.get_token());
+}
+
+void showOutcome(App& app, const Result<UpdateInfo>& result) {
+  app.checkingUpdates = false;
+  const Translator& tr = *app.tr;
+  if (!result) {
+    app.ShowToast(tr.T("Toast_UpdateCheckFailed"), 3500ms);  // an earlier find is kept
+    return;
+  }
+  if (IsRemoteVersionNewer(result->Version, AppVersion())) {
+    app.availableUpdate = std::make_shared<const UpdateInfo>(*result);
+    app.ShowToast(tr.Tf("Toast_UpdateAvailableFmt", result->Version), 4s);
+  } else {
+    app.availableUpdate = nullptr;
+    app.ShowToast(tr.Tf("Toast_UpdateUpToDateFmt", AppVersion()), 3s);
+  }
+}
+
+}  // namespace
+
+void checkUpdatesAsync(App& app, UpdateChecker check) {
+  if (app.checkingUpdates) return;
+  app.checkingUpdates = true;
+  DispatchFunc dispatch = app.Dispatcher();
+  App* target = &app;
+  // Detached: the dispatcher drops the outcome if the window and its record are gone.
+  std::thread([dispatch, check = std::move(check), target] {
+    auto result = std::make_shared<Result<UpdateInfo>>(checkWithin(check, kUpdateCheckLimit));
+    dispatch([target, result] { showOutcome(*target, *result); });
+  }).detach();
+}
+
+}  // namespace tavrin::app

@@ -1,0 +1,205 @@
+// Batches started from the controller over real files with the real codec tools.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app_fixture.h"
+#include "engine/scanner.h"
+#include "model/json_file.h"
+#include "support/pictures.h"
+
+namespace tavrin::app::test {
+namespace {
+
+using tavrin::test::exists;
+using tavrin::test::writeFile;
+
+class BatchControl : public AppTest {
+ protected:
+  BatchControl() { Attach(); }
+
+  // Every path below the photo folder that carries the temporary marker.
+  std::vector<std::string> TemporaryFiles() const {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(photos.path())) {
+      if (e.path().string().find(kTempMarker) != std::string::npos) found.push_back(e.path());
+    }
+    return found;
+  }
+  int Count(TaskStatus status) const {
+    int n = 0;
+    for (const TaskRef& task : app->currentTasks()) n += task->Status == status;
+    return n;
+  }
+  std::int64_t ProcessedCountOnDisk() const {
+    const std::optional<JsonValue> doc = ReadJsonFile(StatsFilePath());
+    return doc ? doc->value("processedCount", std::int64_t{-1}) : -1;
+  }
+};
+
+TEST_F(BatchControl, NothingPendingStartsNothing) {
+  app->addPathsForMode(ModeCompress, Jpegs("done", 2));
+  app->compressTasks[0]->Status = StatusCompleted;
+  app->compressTasks[1]->Status = StatusFailed;
+  app->StartBatch();
+  EXPECT_FALSE(app->isProcessing);
+  EXPECT_FALSE(app->cancelBatch);
+  EXPECT_TRUE(desktop.taskbar.empty());
+}
+
+TEST_F(BatchControl, CompressionBatchReportsProgressTaskbarAndStatistics) {
+  app->addPathsForMode(ModeCompress, Jpegs("run", 2));
+  app->addPathsForMode(ModeCompress, Pngs("run", 1));
+  app->addMenuOpen = true;
+  app->StartBatch();
+  EXPECT_TRUE(app->isProcessing && app->cancelBatch);
+  EXPECT_FALSE(app->addMenuOpen);
+  EXPECT_EQ(app->totalBatchCount, 3);
+  FinishBatch();
+  EXPECT_FALSE(app->cancelBatch);
+  EXPECT_EQ(Count(StatusCompleted), 3);
+  EXPECT_EQ(app->processedCount, 3);
+  using Step = std::pair<TaskbarState, double>;
+  const std::vector<Step> want = {{TaskbarState::Normal, 0.0},
+                                  {TaskbarState::Normal, 1.0 / 3},
+                                  {TaskbarState::Normal, 2.0 / 3},
+                                  {TaskbarState::Normal, 1.0},
+                                  {TaskbarState::None, 0.0}};
+  EXPECT_EQ(desktop.taskbar, want);
+  EXPECT_EQ(app->stats.ProcessedCount, 3);
+  EXPECT_EQ(app->stats.RecentList.size(), 3u);
+  EXPECT_EQ(ProcessedCountOnDisk(), 3) << "a finished batch leaves its statistics on disk";
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(BatchControl, RestorationsAddNoStatistics) {
+  const std::vector<std::string> sources = Jpegs("round", 1);
+  app->addPathsForMode(ModeCompress, sources);
+  app->StartBatch();
+  FinishBatch();
+  ASSERT_EQ(Count(StatusCompleted), 1);
+  app->setMode(ModeRestore);
+  app->addPathsForMode(ModeRestore, {app->compressTasks[0]->OutputPath});
+  app->StartBatch();
+  FinishBatch();
+  EXPECT_EQ(Count(StatusCompleted), 1);
+  EXPECT_EQ(app->stats.ProcessedCount, 1);
+}
+
+TEST_F(BatchControl, StoppedBatchLeavesUnfinishedTasksPendingAndRestartRunsThemAll) {
+  app->settings.Concurrency = 1;
+  app->addPathsForMode(ModeCompress, Jpegs("ten", 10));
+  app->StartBatch();
+  ASSERT_TRUE(desktop.PumpUntil([&] { return app->processedCount >= 3; }));
+  app->StopBatch();
+  app->settings.Concurrency = 2;  // for the next batch only
+  FinishBatch();
+  // A tiny photo may already be optimal: skipped counts as finished too.
+  const int finished = Count(StatusCompleted) + Count(StatusSkipped);
+  EXPECT_GE(finished, 3);
+  EXPECT_LT(finished, 10);
+  for (const TaskRef& task : app->compressTasks) {
+    if (task->Status == StatusCompleted || task->Status == StatusSkipped) continue;
+    EXPECT_EQ(task->Status, StatusPending);
+    EXPECT_EQ(task->StatusText, T("Status_Cancelled"));
+    EXPECT_TRUE(exists(task->FilePath));
+  }
+  EXPECT_TRUE(TemporaryFiles().empty());
+  EXPECT_EQ(desktop.taskbar.back().first, TaskbarState::None);
+
+  app->StartBatch();
+  EXPECT_EQ(app->totalBatchCount, 10 - finished);
+  for (const TaskRef& task : app->compressTasks) {
+    if (task->Status == StatusPending) {
+      EXPECT_EQ(task->StatusText, T("Status_Pending"));
+    }
+  }
+  FinishBatch();
+  EXPECT_EQ(Count(StatusPending) + Count(StatusProcessing) + Count(StatusFailed), 0);
+  EXPECT_EQ(app->stats.ProcessedCount, Count(StatusCompleted));
+}
+
+TEST_F(BatchControl, RetryingOneFailedTaskRunsEveryPendingTask) {
+  const std::vector<std::string> good = Jpegs("retry", 2);
+  const std::string broken = writeFile(photos / "retry/broken.jpg", "not a jpeg at all");
+  app->addPathsForMode(ModeCompress, {broken});
+  app->StartBatch();
+  FinishBatch();
+  ASSERT_EQ(Count(StatusFailed), 1);
+  EXPECT_EQ(app->failedCount(), 1);
+  EXPECT_FALSE(app->compressTasks[0]->ErrorMessage.empty());
+
+  app->addPathsForMode(ModeCompress, good);  // pending, as after a stopped batch
+  writeFile(broken, tavrin::test::makeJpeg({.seed = 9}));
+  app->RetryItem(app->compressTasks[0]);
+  EXPECT_EQ(app->totalBatchCount, 3);
+  FinishBatch();
+  EXPECT_EQ(Count(StatusCompleted), 3);
+  EXPECT_TRUE(app->compressTasks[0]->ErrorMessage.empty());
+}
+
+TEST_F(BatchControl, TasksAddedDuringABatchWaitForTheNext) {
+  app->addPathsForMode(ModeCompress, Jpegs("first", 2));
+  app->StartBatch();
+  app->addPathsInternal({photos / "late/photo0.jpg"}, true);  // nothing there yet
+  const std::vector<std::string> late = Jpegs("late", 1);
+  app->addPathsInternal(late, true);
+  // A second launch naming restore: the window shows the restore list; the batch goes on.
+  const std::vector<std::string> jxl = JxlNames("second", 1);
+  app->HandleCLIArgs(std::vector<std::string>{"--restore", jxl[0]});
+  EXPECT_EQ(app->mode, ModeRestore);
+  EXPECT_TRUE(app->isProcessing);
+  FinishBatch();
+  EXPECT_EQ(app->processedCount, 2);
+  EXPECT_EQ(app->restoreTasks[0]->Status, StatusPending);
+  app->mode = ModeCompress;
+  EXPECT_EQ(Count(StatusCompleted), 2);
+  EXPECT_EQ(app->compressTasks[2]->ID, late[0]);
+  EXPECT_EQ(app->compressTasks[2]->Status, StatusPending);
+  EXPECT_EQ(app->compressTasks[2]->StatusText, T("Status_Pending"));
+}
+
+TEST_F(BatchControl, TrashGoesThroughTheDesktopOnTheInterfaceThread) {
+  app->settings.DeleteBehavior = MoveToTrash;
+  const std::vector<std::string> sources = Jpegs("trash", 2);
+  app->addPathsForMode(ModeCompress, sources);
+  app->StartBatch();
+  FinishBatch();
+  EXPECT_EQ(Count(StatusCompleted), 2);
+  std::vector<std::string> trashed = desktop.trashed;
+  std::sort(trashed.begin(), trashed.end());
+  EXPECT_EQ(trashed, sources);
+  for (const std::string& source : sources) EXPECT_FALSE(exists(source));
+}
+
+TEST_F(BatchControl, ShutdownDuringABatchLeavesNoTemporaryFilesAndNoLostRecord) {
+  app->settings.DeleteBehavior = MoveToTrash;
+  app->addPathsForMode(ModeCompress, Jpegs("closing", 10));
+  app->StartBatch();
+  ASSERT_TRUE(desktop.PumpUntil([&] { return app->processedCount >= 1; }));
+  // From here on the main loop is gone: nothing pumps the desktop any more.
+  app->Shutdown();
+  EXPECT_FALSE(app->isProcessing);
+  EXPECT_TRUE(TemporaryFiles().empty());
+  int completed = 0;
+  for (const TaskRef& task : app->compressTasks) {
+    if (task->Status == StatusCompleted) {
+      ++completed;
+      EXPECT_TRUE(exists(task->OutputPath));
+      EXPECT_FALSE(exists(task->FilePath)) << "trashed while closing";
+    } else {
+      EXPECT_NE(task->Status, StatusFailed);
+      EXPECT_TRUE(exists(task->FilePath));
+    }
+  }
+  EXPECT_EQ(app->stats.ProcessedCount, completed);
+  EXPECT_EQ(ProcessedCountOnDisk(), completed);
+  // What a closed program is asked afterwards does nothing.
+  app->Dispatch([] { FAIL() << "ran after shutdown"; });
+  desktop.RunPosted();
+}
+
+}  // namespace
+}  // namespace tavrin::app::test

@@ -1,0 +1,136 @@
+// Keyboard shortcuts and dropped files of the window.
+#include <gtest/gtest.h>
+
+#include "frame_fixture.h"
+
+namespace tavrin::app::test {
+namespace {
+
+using ui::Alt;
+using ui::Ctrl;
+using ui::Key;
+using ui::NoMods;
+using ui::Shift;
+
+using ShortcutTest = FrameTest;
+
+TEST_F(ShortcutTest, PageChordsMatchTheirExactModifiersOnTheirPages) {
+  struct {
+    ViewPage from;
+    Key key;
+    unsigned mods;
+    ViewPage want;
+  } cases[] = {
+      {ViewWorkspace, Key::I, Ctrl, ViewStats},
+      {ViewStats, Key::I, Ctrl, ViewWorkspace},
+      {ViewSettings, Key::I, Ctrl, ViewStats},
+      {ViewStats, Key::Comma, Ctrl, ViewSettings},
+      {ViewSettings, Key::Comma, Ctrl, ViewWorkspace},
+      {ViewWorkspace, Key::Escape, NoMods, ViewWorkspace},
+      {ViewSettings, Key::Escape, NoMods, ViewWorkspace},
+      {ViewStats, Key::Left, Alt, ViewWorkspace},
+      {ViewSettings, Key::Back, NoMods, ViewWorkspace},
+      {ViewStats, Key::Left, NoMods, ViewStats},
+      {ViewStats, Key::Escape, Shift, ViewStats},
+      {ViewWorkspace, Key::I, Ctrl | Shift, ViewWorkspace},
+      {ViewWorkspace, Key::Comma, Ctrl | Alt, ViewWorkspace},
+  };
+  Frame();
+  for (const auto& c : cases) {
+    app->currentView = app->prevView = c.from;
+    Press(c.key, c.mods);
+    EXPECT_EQ(app->currentView, c.want)
+        << int(c.from) << " key " << int(c.key) << " mods " << c.mods;
+    if (c.want != c.from) {
+      EXPECT_EQ(app->prevView, c.from);
+    }
+  }
+}
+
+TEST_F(ShortcutTest, PickersOpenOnlyFromTheWorkspace) {
+  Frame();
+  Press(Key::O, Ctrl | Shift);
+  ASSERT_EQ(desktop.dialogs.size(), 1u);
+  EXPECT_TRUE(desktop.dialogs.back().options.folder);
+  Press(Key::O, Ctrl);
+  ASSERT_EQ(desktop.dialogs.size(), 2u);
+  EXPECT_FALSE(desktop.dialogs.back().options.folder);
+  app->currentView = ViewSettings;
+  Press(Key::O, Ctrl);
+  EXPECT_EQ(desktop.dialogs.size(), 2u);
+}
+
+TEST_F(ShortcutTest, SelectAllThenDeleteEmptiesOnlyTheCurrentList) {
+  AddTasks(ModeCompress, 3);
+  AddTasks(ModeRestore, 2);
+  Frame();
+  Press(Key::A, Ctrl);
+  EXPECT_EQ(app->compressSelection.size(), 3u);
+  app->currentView = ViewStats;
+  Press(Key::Delete);
+  EXPECT_EQ(app->compressTasks.size(), 3u);  // not on the statistics page
+  app->currentView = ViewWorkspace;
+  Press(Key::Delete);
+  EXPECT_TRUE(app->compressTasks.empty());
+  EXPECT_EQ(app->restoreTasks.size(), 2u);
+
+  app->mode = ModeRestore;
+  Press(Key::A, Ctrl);
+  Press(Key::Backspace);
+  EXPECT_TRUE(app->restoreTasks.empty());
+}
+
+TEST_F(ShortcutTest, BatchChordsStartStopAndGuardTheList) {
+  Frame();
+  Press(Key::Enter, Ctrl);
+  EXPECT_FALSE(app->isProcessing);  // nothing pending
+  AddTasks(ModeCompress, 2);
+  Press(Key::Enter, Ctrl);
+  ASSERT_TRUE(app->isProcessing);
+  Press(Key::A, Ctrl);  // select-all works during a batch; removing does not
+  EXPECT_EQ(app->compressSelection.size(), 2u);
+  Press(Key::Delete);
+  Press(Key::K, Ctrl);
+  EXPECT_EQ(app->compressTasks.size(), 2u);
+  Press(Key::Period, Ctrl);
+  FinishBatch();
+  EXPECT_FALSE(app->isProcessing);
+  Press(Key::K, Ctrl);
+  EXPECT_TRUE(app->compressTasks.empty());
+}
+
+TEST_F(ShortcutTest, NothingActsWhileTheConfirmationIsOpen) {
+  app->currentView = ViewSettings;
+  app->showDeleteConfirmModal = true;
+  Frame();
+  Press(Key::I, Ctrl);
+  Press(Key::Q, Ctrl);
+  EXPECT_EQ(app->currentView, ViewSettings);
+  EXPECT_EQ(desktop.quits, 0);
+  Press(Key::Escape);  // closes the dialog only
+  EXPECT_FALSE(app->showDeleteConfirmModal);
+  EXPECT_EQ(app->currentView, ViewSettings);
+  Press(Key::Escape);
+  EXPECT_EQ(app->currentView, ViewWorkspace);
+}
+
+TEST_F(ShortcutTest, CtrlQQuits) {
+  Frame();
+  Press(Key::Q, Ctrl);
+  EXPECT_EQ(desktop.quits, 1);
+}
+
+TEST_F(ShortcutTest, DroppedFilesJoinTheListWithAModeSuggestion) {
+  Frame();
+  host.Drop(JxlNames("drop", 2));
+  Frame();
+  EXPECT_EQ(app->mode, ModeRestore);
+  EXPECT_EQ(app->restoreTasks.size(), 2u);
+  host.Drop(Jpegs("more", 1));  // a filled list keeps its mode
+  Frame();
+  EXPECT_EQ(app->mode, ModeRestore);
+  EXPECT_TRUE(app->compressTasks.empty());
+}
+
+}  // namespace
+}  // namespace tavrin::app::test
