@@ -58,7 +58,14 @@ PangoLayout* newLayout(PangoContext* context, std::string_view text, const TextS
                                        : style.align == End  ? PANGO_ALIGN_RIGHT
                                                              : PANGO_ALIGN_LEFT);
   }
-  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  // File names need not be UTF-8; pango rejects such text with a warning and draws nothing.
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  } else {
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+  }
   return layout;
 }
 

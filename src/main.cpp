@@ -1,0 +1,108 @@
+// tavrin: the window program. One instance per user: a later launch hands its arguments to
+// the running one and ends. Prints nothing unless the main loop fails.
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/gtk_desktop.h"
+#include "app/handover_args.h"
+#include "app/live_window_state.h"
+#include "app/ui/view.h"
+#include "model/window_state.h"
+#include "shell/application.h"
+#include "shell/desktop_actions.h"
+#include "shell/main_window.h"
+
+namespace tavrin {
+std::span<const std::uint8_t> LogoPng();  // generated from data/icons/tavrin.svg
+}
+
+namespace {
+
+using namespace tavrin;
+
+constexpr const char* kAppId = "org.tavrin.Tavrin";
+constexpr const char* kStateKey = "main";
+
+void logFailure(const std::string& message) {
+  const std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", std::localtime(&now));
+  std::fprintf(stderr, "%s %s\n", stamp, message.c_str());
+}
+
+shell::MainWindowOptions windowOptions() {
+  const std::span<const std::uint8_t> logo = LogoPng();
+  return {.title = "Tavrin",
+          .width = 820,
+          .height = 588,
+          .minWidth = 720,
+          .minHeight = 548,
+          .captionHeight = 40,
+          .stateKey = kStateKey,
+          .stateFile = WindowStateFilePath(),
+          .icon = {reinterpret_cast<const char*>(logo.data()), logo.size()}};
+}
+
+// Everything the running program owns; the window slot is empty until the first launch.
+struct Program {
+  shell::Application shell{kAppId, "tavrin", "Tavrin"};
+  std::unique_ptr<app::App> app;
+  std::unique_ptr<shell::MainWindow> window;
+  std::unique_ptr<app::GtkDesktop> desktop;
+
+  void openWindow(const shell::Launch& launch) {
+    window = std::make_unique<shell::MainWindow>(windowOptions(),
+                                                 [this](ui::Ui& ui) { app::View(*app, ui); });
+    desktop = std::make_unique<app::GtkDesktop>(*window);
+    app->SetWindow(desktop.get());
+    app::AttachLiveWindowStatePersistence(window.get(), kStateKey);
+    window->OnFileDrop([this](std::vector<std::string> paths) {
+      app->Dispatch([this, paths = std::move(paths)] { app->addPathsInternal(paths, true); });
+    });
+    window->OnClosed([this] { shell.Release(); });
+    shell.Hold();
+    window->Show();
+    if (!launch.args.empty()) app->HandleCLIArgs(launch.args);
+  }
+
+  void secondLaunch(const shell::Launch& launch) {
+    if (window && window->Open()) {
+      desktop->Post([w = window.get()] { w->Present(); });
+    }
+    app->Dispatch([this, args = app::resolveHandedOverArgs(launch.args, launch.cwd)] {
+      app->HandleCLIArgs(args);
+    });
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Program program;
+  if (!program.shell.Claim()) return program.shell.HandOver(argc, argv);
+  if (!shell::InitDisplay()) {
+    logFailure("cannot open display");
+    return 1;
+  }
+  program.app = app::NewApp(LogoPng());
+  program.shell.OnSecondLaunch([&](const shell::Launch& l) { program.secondLaunch(l); });
+  program.shell.OnFirstLaunch([&](const shell::Launch& l) { program.openWindow(l); });
+  const Status loop = program.shell.Run(argc, argv);
+  shell::MainLoopEnded();
+  // Stops a running batch (its encoders are killed, its temporary files removed) and writes the
+  // statistics still pending.
+  program.app->Shutdown();
+  program.desktop.reset();
+  program.window.reset();
+  if (!loop) {
+    logFailure(loop.error().message);
+    return 1;
+  }
+  return 0;
+}

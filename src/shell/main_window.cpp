@@ -1,0 +1,216 @@
+#include "shell/main_window.h"
+
+#include <gdk/gdkx.h>
+
+#include "shell/gdk_input.h"
+#include "shell/window_placement.h"
+
+namespace tavrin::shell {
+namespace {
+
+GdkPixbuf* decodeIcon(std::string_view bytes) {
+  if (bytes.empty()) return nullptr;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  GdkPixbuf* pixbuf = nullptr;
+  if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(),
+                              nullptr) &&
+      gdk_pixbuf_loader_close(loader, nullptr)) {
+    pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+    if (pixbuf) g_object_ref(pixbuf);
+  } else {
+    gdk_pixbuf_loader_close(loader, nullptr);
+  }
+  g_object_unref(loader);
+  return pixbuf;
+}
+
+std::vector<WindowBounds> monitorWorkareas(GdkDisplay* display) {
+  std::vector<WindowBounds> areas;
+  for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+    GdkRectangle r;
+    gdk_monitor_get_workarea(gdk_display_get_monitor(display, i), &r);
+    areas.push_back({r.x, r.y, r.width, r.height});
+  }
+  return areas;
+}
+
+std::string decorationLayout(GtkSettings* settings) {
+  gchar* value = nullptr;
+  g_object_get(settings, "gtk-decoration-layout", &value, nullptr);
+  std::string layout = value ? value : "menu:minimize,maximize,close";
+  g_free(value);
+  return layout;
+}
+
+}  // namespace
+
+bool InitDisplay() {
+  return gtk_init_check(nullptr, nullptr);
+}
+
+MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)
+    : options_(options), window_(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
+  g_object_ref(window_);
+  options_.icon = {};
+  gtk_window_set_title(window_, options.title.c_str());
+  // An empty title bar of no height: GTK keeps drawing the shadow and resize borders of a
+  // client-decorated window while the views draw the visible title bar.
+  GtkWidget* titlebar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  GtkCssProvider* flat = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(flat,
+                                  "* { min-height: 0; padding: 0; margin: 0; border: none;"
+                                  " background: none; box-shadow: none; }",
+                                  -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(titlebar),
+                                 GTK_STYLE_PROVIDER(flat),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(flat);
+  gtk_window_set_titlebar(window_, titlebar);
+  gtk_widget_show(titlebar);
+
+  if (GdkPixbuf* icon = decodeIcon(options.icon)) {
+    gtk_window_set_icon(window_, icon);
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+  }
+
+  host_ = std::make_unique<GtkHost>(window_, [this, view = std::move(view)](ui::Ui& ui) {
+    view(ui);
+    if (!FullScreen()) BuildCaptionButtons(ui, layout_, options_.captionHeight, Maximized());
+  });
+  gtk_widget_set_size_request(host_->widget(), options.minWidth, options.minHeight);
+  gtk_window_set_default_size(window_, options.width, options.height);
+
+  settings_ = gtk_widget_get_settings(GTK_WIDGET(window_));
+  g_signal_connect(settings_, "notify::gtk-decoration-layout", G_CALLBACK(onLayoutChanged), this);
+  applyLayout();
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(onWindowState), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
+  g_signal_connect_after(host_->widget(), "drag-data-received", G_CALLBACK(onDragData), this);
+
+  open_ = true;
+  placeable_ = GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window_)));
+  restoreState();
+}
+
+MainWindow::~MainWindow() {
+  if (open_) gtk_widget_destroy(GTK_WIDGET(window_));  // listeners hear of it first
+  g_signal_handlers_disconnect_by_data(settings_, this);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(host_->widget(), this);
+  host_.reset();
+  g_object_unref(window_);
+}
+
+void MainWindow::restoreState() {
+  if (options_.stateKey.empty()) return;
+  const WindowStates states = LoadWindowStates(options_.stateFile);
+  const auto found = states.find(options_.stateKey);
+  if (found == states.end()) return;
+  const WindowStateEntry& e = found->second;
+  stored_ = {e.x, e.y, e.width, e.height};
+  if (e.width > 0 && e.height > 0) {
+    WindowBounds want{e.x, e.y, std::max(e.width, options_.minWidth),
+                      std::max(e.height, options_.minHeight)};
+    if (placeable_) {
+      want = PlaceOnMonitors(want, monitorWorkareas(gtk_widget_get_display(GTK_WIDGET(window_))));
+      gtk_window_move(window_, want.x, want.y);
+    }
+    gtk_window_set_default_size(window_, std::max(want.width, options_.minWidth),
+                                std::max(want.height, options_.minHeight));
+  }
+  if (e.maximized) gtk_window_maximize(window_);
+  if (e.fullScreen) gtk_window_fullscreen(window_);
+}
+
+void MainWindow::saveState() {
+  if (options_.stateKey.empty()) return;
+  (void)persistWindowState(options_.stateFile, options_.stateKey, Maximized(), FullScreen(),
+                           Bounds(), {});
+}
+
+WindowBounds MainWindow::Bounds() const {
+  WindowBounds b = stored_;
+  gtk_window_get_size(window_, &b.width, &b.height);
+  if (placeable_) gtk_window_get_position(window_, &b.x, &b.y);
+  return b;
+}
+
+void MainWindow::Show() {
+  gtk_widget_show_all(GTK_WIDGET(window_));
+  gtk_widget_grab_focus(host_->widget());
+}
+
+void MainWindow::Close() {
+  if (open_) gtk_window_close(window_);
+}
+
+void MainWindow::SetTitle(const std::string& title) {
+  gtk_window_set_title(window_, title.c_str());
+}
+
+void MainWindow::Present() {
+  if (!open_) return;
+  gtk_window_deiconify(window_);
+  gtk_widget_show(GTK_WIDGET(window_));
+  gtk_window_present(window_);
+}
+
+void MainWindow::applyLayout() {
+  layout_ = ParseDecorationLayout(decorationLayout(settings_));
+  host_->SetCaption(FullScreen() ? ui::CaptionMetrics{.height = options_.captionHeight}
+                                 : CaptionMetricsFor(layout_, options_.captionHeight));
+}
+
+gboolean MainWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  self->saveState();
+  return FALSE;  // nothing to ask: the window closes
+}
+
+void MainWindow::onDestroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  if (!self->open_) return;
+  self->open_ = false;
+  for (auto& closed : self->closed_) closed();
+}
+
+gboolean MainWindow::onWindowState(GtkWidget*, GdkEventWindowState* ev, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  constexpr unsigned kFlags = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN;
+  const unsigned before = self->state_;
+  self->state_ = ev->new_window_state;
+  if ((before ^ self->state_) & GDK_WINDOW_STATE_FULLSCREEN) self->applyLayout();
+  if ((before ^ self->state_) & kFlags) {
+    self->host_->Redraw();
+    for (auto& changed : self->stateChanged_) changed();
+    for (auto& changed : self->geometry_) changed();
+  }
+  return FALSE;
+}
+
+gboolean MainWindow::onConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  for (auto& changed : self->geometry_) changed();
+  return FALSE;
+}
+
+void MainWindow::onLayoutChanged(GObject*, GParamSpec*, gpointer data) {
+  static_cast<MainWindow*>(data)->applyLayout();
+}
+
+void MainWindow::onDragData(GtkWidget*, GdkDragContext*, int, int, GtkSelectionData* selection,
+                            unsigned, unsigned, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  const guchar* bytes = gtk_selection_data_get_data(selection);
+  const int length = gtk_selection_data_get_length(selection);
+  if (!self->dropped_ || !bytes || length <= 0) return;
+  auto paths =
+      PathsFromUriList({reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
+  if (!paths.empty()) self->dropped_(std::move(paths));
+}
+
+}  // namespace tavrin::shell

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "shell/application.h"
+#include "shell/caption_buttons.h"
+#include "shell/file_dialog.h"
+#include "shell/window_placement.h"
+
+namespace tavrin::shell {
+namespace {
+
+using B = CaptionButton;
+
+TEST(DecorationLayout, NamesButtonsAndTheirSide) {
+  struct {
+    const char* layout;
+    CaptionLayout want;
+  } cases[] = {
+      {"menu:minimize,maximize,close", {{}, {B::Minimize, B::Maximize, B::Close}}},
+      {"appmenu:close", {{}, {B::Close}}},
+      {"close,minimize,maximize:", {{B::Close, B::Minimize, B::Maximize}, {}}},
+      {"icon:spacer, close ", {{}, {B::Close}}},
+      {"close", {{B::Close}, {}}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseDecorationLayout(c.layout), c.want) << c.layout;
+}
+
+TEST(DecorationLayout, ReservesWidthOnlyWhereButtonsAre) {
+  const ui::CaptionMetrics m = CaptionMetricsFor(ParseDecorationLayout("appmenu:close"), 40);
+  EXPECT_EQ(m.height, 40);
+  EXPECT_EQ(m.left, 0);
+  EXPECT_GT(m.right, 24);
+  EXPECT_GT(CaptionMetricsFor(ParseDecorationLayout(":minimize,close"), 40).right, m.right);
+}
+
+TEST(WindowPlacement, KeepsReachablePositionsAndMovesLostOnes) {
+  const std::vector<WindowBounds> two = {{0, 0, 1280, 800}, {1280, 0, 1920, 1080}};
+  struct {
+    WindowBounds saved;
+    std::vector<WindowBounds> monitors;
+    WindowBounds want;
+  } cases[] = {
+      {{100, 50, 820, 588}, two, {100, 50, 820, 588}},
+      {{2000, 300, 820, 588}, two, {2000, 300, 820, 588}},      // on the second monitor
+      {{1250, 10, 820, 588}, two, {1250, 10, 820, 588}},        // across both
+      {{-700, 100, 820, 588}, two, {-700, 100, 820, 588}},      // mostly off, title bar reachable
+      {{-780, 100, 820, 588}, two, {0, 100, 820, 588}},         // too little left to grab
+      {{3500, 300, 820, 588}, {two[0]}, {460, 212, 820, 588}},  // second monitor unplugged
+      {{-2000, -900, 820, 588}, two, {0, 0, 820, 588}},
+      {{100, 780, 820, 588}, {two[0]}, {100, 212, 820, 588}},  // title bar below the screen
+      {{5000, 0, 2000, 1200}, {two[0]}, {0, 0, 1280, 800}},    // cut to the monitor
+      {{5000, 0, 820, 588}, {}, {5000, 0, 820, 588}},          // nothing known: as saved
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlaceOnMonitors(c.saved, c.monitors), c.want) << c.saved.x << "," << c.saved.y;
+  }
+}
+
+// GLib's option parser must see nothing of ours: "--gapplication-service" would turn the
+// program into a bus service, and unknown options must not be rejected.
+TEST(ApplicationArguments, RoundTripUnchanged) {
+  std::vector<std::string> given = {
+      "tavrin",     "--gapplication-service", "--", "-x", "--file-list", "a b.txt", "\xff\xfe",
+      "line\nbreak"};
+  std::vector<char*> argv;
+  for (auto& a : given) argv.push_back(a.data());
+  std::vector<char*> shielded = ShieldedArguments(static_cast<int>(argv.size()), argv.data());
+  ASSERT_EQ(shielded.back(), nullptr);
+  EXPECT_STREQ(shielded[1], "--");
+  const std::vector<std::string> delivered(shielded.begin(), shielded.end() - 1);
+  EXPECT_EQ(UnshieldedArguments(delivered),
+            std::vector<std::string>(given.begin() + 1, given.end()));
+  EXPECT_TRUE(UnshieldedArguments({"tavrin", "--"}).empty());
+}
+
+TEST(FileDialog, ExtensionPatternsIgnoreLetterCase) {
+  EXPECT_EQ(CaseFreePattern("jpg"), "*.[jJ][pP][gG]");
+  EXPECT_EQ(CaseFreePattern("jp2"), "*.[jJ][pP]2");
+}
+
+}  // namespace
+}  // namespace tavrin::shell

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The window program as a user meets it, under its own Xvfb and the session bus of the
+# dbus-run-session around this script:
+#   dbus-run-session -- bash tests/window_smoke.sh build/tavrin
+# A folder on the command line is listed and Ctrl+Enter compresses it; a second launch hands
+# its photo over and exits 0 without a second window; the close button ends the program with
+# status 0 and no encoder running; the window reopens at the size it was left.
+set -euo pipefail
+tavrin=$(realpath "$1")
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=:$(head -n1 "$work/display")
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+export GDK_BACKEND=x11 NO_AT_BRIDGE=1 GTK_THEME=Adwaita
+
+# Small smooth JPEGs that transcode to a smaller JXL in a blink.
+photo() {  # photo PATH SEED
+  mkdir -p "$(dirname "$1")"
+  convert -size 160x120 -seed "$2" plasma:fractal -quality 92 "$1"
+}
+photo "$work/photos/a.jpg" 1
+photo "$work/photos/b.jpg" 2
+photo "$work/other/c.jpg" 3
+
+windows() { xdotool search --onlyvisible --classname '^tavrin$' 2>/dev/null || true; }
+one_window() { [ "$(windows | wc -l)" -eq 1 ]; }
+
+"$tavrin" "$work/photos" >"$work/out1" 2>&1 &
+app_pid=$!
+wait_for 150 one_window || fail "no window appeared"
+win=$(windows)
+xdotool windowfocus --sync "$win"
+sleep 0.3
+xdotool key ctrl+Return
+wait_for 150 test -s "$work/photos/a.jxl" -a -s "$work/photos/b.jxl" ||
+  fail "Ctrl+Enter did not compress the folder"
+
+# A second launch hands its photo over and ends at once.
+(cd "$work/other" && "$tavrin" c.jpg) >"$work/out2" 2>&1 || fail "second launch exited $?"
+[ -s "$work/out2" ] && fail "second launch printed: $(cat "$work/out2")"
+sleep 0.5
+one_window || fail "a second window appeared"
+xdotool windowfocus --sync "$win"
+sleep 0.2
+xdotool key ctrl+Return
+wait_for 150 test -s "$work/other/c.jxl" || fail "the handed-over photo was not listed"
+
+# Resize, then close with the window's own close button (top right, "appmenu:close" or
+# "menu:...close" alike put it there).
+xdotool windowsize --sync "$win" 900 640
+sleep 0.8  # the live save waits 400 ms after the last change
+eval "$(xdotool getwindowgeometry --shell "$win")"
+size_before="${WIDTH}x${HEIGHT}"
+xdotool mousemove --sync $((X + WIDTH - 23)) $((Y + 20)) click 1
+wait_for 100 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the close button did not end the program"
+wait "$app_pid" && status=0 || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+[ -s "$work/out1" ] && fail "the program printed: $(cat "$work/out1")"
+pgrep -f "$work" >/dev/null && fail "an encoder outlived the program"
+ls "$work/photos" "$work/other" | grep -q 'temp' && fail "temporary files were left"
+test -s "$work/config/Tavrin/window-state.json" || fail "no window state was saved"
+
+# It reopens at the size it was left.
+"$tavrin" >"$work/out3" 2>&1 &
+app_pid=$!
+wait_for 150 one_window || fail "no window on the second start"
+win=$(windows)
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "${WIDTH}x${HEIGHT}" = "$size_before" ] || fail "reopened at ${WIDTH}x${HEIGHT}, left at $size_before"
+xdotool mousemove --sync $((X + WIDTH - 23)) $((Y + 20)) click 1
+wait_for 100 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the second close did not end the program"
+wait "$app_pid" || fail "the second run ended with status $?"
+app_pid=""
+echo "window program smoke test passed"
