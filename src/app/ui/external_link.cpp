@@ -2,17 +2,14 @@
 
 #include <thread>
 
+#include "app/desktop_open.h"
+
 namespace tavrin::app {
 
 void openURLInBackground(App& app, std::string url) {
-  DispatchFunc dispatch = app.Dispatcher();
-  App* target = &app;
-  // Detached: the dispatcher drops the request when the record is gone.
-  std::thread([dispatch, target, url = std::move(url)] {
-    dispatch([target, url] {
-      if (target->hasWindow()) (void)target->win->ShowURI(url);
-    });
-  }).detach();
+  Desktop* desktop = app.hasWindow() ? app.win : nullptr;
+  // A slow launcher must not hold up a frame; a failure to open is not reported.
+  std::thread([desktop, url = std::move(url)] { (void)openExternalURL(desktop, url); }).detach();
 }
 
 }  // namespace tavrin::app

@@ -38,7 +38,12 @@ void settingRow(Ui& ui, const SurfacePalette& p, const SvgIcon& icon, const std:
       Column(ui, {.grow = 1, .minWidth = 0, .gap = 2}, [&] {
         Text(ui, title,
              {.minWidth = 0, .color = p.Text, .fontSize = 13.5, .weight = 500, .ellipsis = true});
-        Text(ui, description, {.minWidth = 0, .color = p.TextMuted, .fontSize = 12, .wrap = true});
+        Text(ui, description,
+             {.minWidth = 0,
+              .color = p.TextMuted,
+              .fontSize = 12,
+              .wrap = true,
+              .lineHeight = 1.3f});
       });
     });
     control();

@@ -1,16 +1,19 @@
 // The about group: a feed served from 127.0.0.1 turns the check button into the download
-// button, and the addresses the buttons hand to the desktop.
+// button, and the addresses the buttons hand to the desktop's opener.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include "app/ui/settings_view.h"
 #include "app/update_check.h"
 #include "local_http_server.h"
 #include "page_window.h"
+#include "support/files.h"
+#include "support/scoped.h"
 
 namespace tavrin::app {
 namespace {
@@ -20,8 +23,16 @@ using tavrin::test::LocalHttpServer;
 
 constexpr const char* kAppImage = "https://example.test/Tavrin-0.1.0-x86_64.AppImage";
 
+// Without a window the opener goes straight to the desktop's commands; a "gio" of the test's
+// own records the address it is handed.
 struct AboutGroup : test::PageWindow {
-  AboutGroup() : PageWindow(buildSettingsView) {}
+  AboutGroup() : PageWindow(buildSettingsView) {
+    desktop.windowOpen = false;
+    tavrin::test::writeFile(bin / "gio",
+                            "#!/bin/sh\nprintf '%s' \"$2\" > " + opened + ".part && /bin/mv " +
+                                opened + ".part " + opened + "\n",
+                            0755);
+  }
 
   // A check against the local feed that waits for `go` before it asks.
   UpdateChecker localCheck(const std::string& url, std::latch& go) {
@@ -32,7 +43,17 @@ struct AboutGroup : test::PageWindow {
     };
   }
 
+  // The address the opener was started with; empty when it was not started within seconds.
+  std::string openedAddress() const {
+    for (int i = 0; i < 250 && !tavrin::test::exists(opened); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return tavrin::test::readFile(opened);
+  }
+
   std::atomic<int> checks{0};
+  tavrin::test::TempDir bin;
+  const std::string opened = bin / "opened";
+  tavrin::test::ScopedEnv path{"PATH", bin.path().c_str()};
 };
 
 TEST_F(AboutGroup, FoundUpdateOffersItsDownload) {
@@ -59,8 +80,7 @@ TEST_F(AboutGroup, FoundUpdateOffersItsDownload) {
   EXPECT_EQ(host.TextOf("settings-download-text"), "Download v0.1.0");
   EXPECT_FALSE(host.Exists("settings-check-btn"));
   Click("settings-download-btn");
-  ASSERT_TRUE(desktop.PumpUntil([&] { return !desktop.shownURIs.empty(); }));
-  EXPECT_EQ(desktop.shownURIs, std::vector<std::string>{kAppImage});
+  EXPECT_EQ(openedAddress(), kAppImage);
 }
 
 TEST_F(AboutGroup, FailedCheckSaysSoAndKeepsAnEarlierFind) {
@@ -75,15 +95,13 @@ TEST_F(AboutGroup, FailedCheckSaysSoAndKeepsAnEarlierFind) {
   host.Frame();
   EXPECT_EQ(host.TextOf("settings-download-text"), "Download v0.2.0");
   Click("settings-download-btn");  // no address in the feed: the home page
-  ASSERT_TRUE(desktop.PumpUntil([&] { return !desktop.shownURIs.empty(); }));
-  EXPECT_EQ(desktop.shownURIs, std::vector<std::string>{std::string(ProductHomePage())});
+  EXPECT_EQ(openedAddress(), ProductHomePage());
 }
 
 TEST_F(AboutGroup, WebsiteButtonOpensTheHomePage) {
   host.Frame();
   Click("settings-website-btn");
-  ASSERT_TRUE(desktop.PumpUntil([&] { return !desktop.shownURIs.empty(); }));
-  EXPECT_EQ(desktop.shownURIs, std::vector<std::string>{std::string(ProductHomePage())});
+  EXPECT_EQ(openedAddress(), ProductHomePage());
 }
 
 }  // namespace
