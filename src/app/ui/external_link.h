@@ -1,0 +1,13 @@
+#pragma once
+// Opens a web address in the desktop's browser without holding up a frame.
+
+#include <string>
+
+#include "app/app.h"
+
+namespace tavrin::app {
+
+// Starts the opening on a background task; its outcome is not reported.
+void openURLInBackground(App& app, std::string url);
+
+}  // namespace tavrin::app
