@@ -107,9 +107,8 @@ void BatchReport::finish(std::size_t index) {
     std::fflush(json_);  // a shard stopped later still leaves every finished file on record
   }
   // On a terminal only what needs attention interrupts the bar; elsewhere every file gets its line.
-  const bool attention =
-      outcome.status == "failed" || outcome.status == "busy" || !note.distrusted.empty() ||
-      !t.SourceKeptReason.empty();
+  const bool attention = outcome.status == "failed" || outcome.status == "busy" ||
+                         !note.distrusted.empty() || !t.SourceKeptReason.empty();
   if (live_ && !attention) return;
   clearBar();
   std::fprintf(out_, "%s\n", humanLine(t, note, outcome).c_str());

@@ -61,8 +61,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)
                                   "* { min-height: 0; padding: 0; margin: 0; border: none;"
                                   " background: none; box-shadow: none; }",
                                   -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(titlebar),
-                                 GTK_STYLE_PROVIDER(flat),
+  gtk_style_context_add_provider(gtk_widget_get_style_context(titlebar), GTK_STYLE_PROVIDER(flat),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(flat);
   gtk_window_set_titlebar(window_, titlebar);

@@ -3,11 +3,11 @@
 #include "app/ui/task_row.h"
 
 #include "app/app.h"
+#include "app/desktop_open.h"
 #include "app/ui/controls.h"
 #include "app/ui/icons.h"
 #include "app/ui/menu.h"
 #include "app/ui/row_thumbnail.h"
-#include "app/desktop_open.h"
 #include "app/ui/task_status_look.h"
 #include "toolkit/menu.h"
 

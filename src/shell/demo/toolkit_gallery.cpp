@@ -363,8 +363,7 @@ struct Gallery {
       if (menuItem(ui, menu, p, {.icon = &icons.folder, .label = "Show in file manager"}))
         lastAction = "Show " + row.key;
       if (menuItem(ui, menu, p, {.icon = &icons.copy, .label = "Copy path"})) {
-        ui.CopyText("/home/photos/2024/trip/IMG_" + std::to_string(20240000 + row.index) +
-                    ".jpg");
+        ui.CopyText("/home/photos/2024/trip/IMG_" + std::to_string(20240000 + row.index) + ".jpg");
         lastAction = "Copied the path of " + row.key;
       }
       separator(ui, p);
