@@ -59,16 +59,20 @@ void alreadyConverted(GuardedRun& run, const TaskRef& item, const std::string& r
   const DeleteBehavior behavior = run.settings.DeleteBehavior;
   const bool removesSource = behavior == MoveToTrash || behavior == DeleteImmediately;
   const std::int64_t sourceBytes = sizeOf(source), resultBytes = sizeOf(result);
-  if (!run.dryRun && removesSource && syncFileAndFolder(result)) {
-    applyDeleteBehavior(source, behavior, run.callbacks.MoveToTrash);
+  std::string keptReason;
+  if (!run.dryRun && removesSource) {
+    Status handled = syncFileAndFolder(result);
+    if (handled) handled = applyDeleteBehavior(source, behavior, run.callbacks.MoveToTrash);
+    if (!handled) keptReason = handled.error().message;
   }
-  post(run, item, [result, sourceBytes, resultBytes](TaskItem& t, ItemNote& note) {
+  post(run, item, [result, sourceBytes, resultBytes, keptReason](TaskItem& t, ItemNote& note) {
     note.disposition = Disposition::AlreadyConverted;
     t.Status = StatusCompleted;
     t.StatusText = "Already converted";
     t.OriginalSize = sourceBytes;
     t.CompressedSize = resultBytes;
     t.OutputPath = result;
+    t.SourceKeptReason = keptReason;
   });
 }
 
