@@ -19,8 +19,10 @@ bool FakeDesktop::PumpUntil(const std::function<bool()>& done, std::chrono::mill
   for (;;) {
     RunPosted();
     if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    // What another thread does in answer posts nothing, so look again every few milliseconds.
     std::unique_lock lock(mutex_);
-    if (!posted_.wait_until(lock, deadline, [this] { return !loop_.empty(); })) return done();
+    posted_.wait_for(lock, std::chrono::milliseconds(5), [this] { return !loop_.empty(); });
   }
 }
 
