@@ -52,6 +52,7 @@
 // (drag_region.h); CurrentTheme()/Themed give their colours.
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -159,7 +160,8 @@ class Ui {
   Runtime& rt_;
   NodeList& nodes_;
   std::vector<int> stack_;
-  std::vector<Theme> themes_;
+  // A deque, so a scope pushed inside a list row leaves the list's reference to its theme valid.
+  std::deque<Theme> themes_;
 };
 
 template <typename F>
