@@ -37,9 +37,9 @@ void appendBytes(png_structp png, png_bytep data, png_size_t n) {
 }
 
 // Samples vary with the position and the seed; `changed` alters the last sample of the picture.
-std::string pngOf(const PngSpec& spec, int width, int height, int seed, bool changed = false) {
-  const int channels = channelsOf(spec.colorType);
-  const int maxValue = (1 << spec.bitDepth) - 1;
+std::string pngOf(const PngSpec& format, int width, int height, int seed, bool changed = false) {
+  const int channels = channelsOf(format.colorType);
+  const int maxValue = (1 << format.bitDepth) - 1;
   std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(height));
   std::vector<int> samples;
   for (int y = 0; y < height; ++y) {
@@ -51,14 +51,14 @@ std::string pngOf(const PngSpec& spec, int width, int height, int seed, bool cha
     if (changed && y == height - 1) samples.back() = (samples.back() + 1) % (maxValue + 1);
     // Packs the samples at the bit depth, big-endian for 16 bits.
     std::vector<png_byte>& row = rows[static_cast<std::size_t>(y)];
-    row.assign((samples.size() * static_cast<std::size_t>(spec.bitDepth) + 7) / 8, 0);
+    row.assign((samples.size() * static_cast<std::size_t>(format.bitDepth) + 7) / 8, 0);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-      if (spec.bitDepth == 16) {
+      if (format.bitDepth == 16) {
         row[2 * i] = static_cast<png_byte>(samples[i] >> 8);
         row[2 * i + 1] = static_cast<png_byte>(samples[i] & 0xFF);
       } else {
-        const std::size_t bit = i * static_cast<std::size_t>(spec.bitDepth);
-        row[bit / 8] |= static_cast<png_byte>(samples[i] << (8 - spec.bitDepth - bit % 8));
+        const std::size_t bit = i * static_cast<std::size_t>(format.bitDepth);
+        row[bit / 8] |= static_cast<png_byte>(samples[i] << (8 - format.bitDepth - bit % 8));
       }
     }
   }
@@ -66,11 +66,11 @@ std::string pngOf(const PngSpec& spec, int width, int height, int seed, bool cha
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, &appendBytes, nullptr);
-  png_set_IHDR(png, info, width, height, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, width, height, format.bitDepth, format.colorType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
   std::vector<png_byte> alphas;
-  if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
+  if (format.colorType == PNG_COLOR_TYPE_PALETTE) {
     for (int i = 0; i <= maxValue; ++i) {
       palette.push_back({static_cast<png_byte>(i * 3), static_cast<png_byte>(255 - i),
                          static_cast<png_byte>(i * 11)});
@@ -80,7 +80,7 @@ std::string pngOf(const PngSpec& spec, int width, int height, int seed, bool cha
   }
   png_color_16 transparent{};
   transparent.gray = transparent.red = 3;
-  if (spec.transparencyChunk) {
+  if (format.transparencyChunk) {
     png_set_tRNS(png, info, alphas.empty() ? nullptr : alphas.data(),
                  static_cast<int>(alphas.size()), &transparent);
   }
@@ -101,7 +101,7 @@ std::string encode(const std::string& source) {
 TEST(ResultProof, PixelResultsMatchEverySampleOfEveryLayout) {
   const struct {
     const char* name;
-    PngSpec spec;
+    PngSpec format;
   } cases[] = {
       {"gray 1-bit", {PNG_COLOR_TYPE_GRAY, 1}},
       {"gray 4-bit", {PNG_COLOR_TYPE_GRAY, 4}},
@@ -117,14 +117,14 @@ TEST(ResultProof, PixelResultsMatchEverySampleOfEveryLayout) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::string source = writeFile(dir / "shot.png", pngOf(c.spec, 40, 30, 5));
+    const std::string source = writeFile(dir / "shot.png", pngOf(c.format, 40, 30, 5));
     const std::string result = encode(source);
     EXPECT_EQ(InspectJxl(result), JxlNative);  // no box yet: proven by pixels all the same
     const Status proven = ProveJxlAgainstSource({}, source, result);
     EXPECT_TRUE(proven) << proven.error().message;
 
     // One sample off, in the last channel (alpha where there is one), of the last pixel.
-    writeFile(source, pngOf(c.spec, 40, 30, 5, true));
+    writeFile(source, pngOf(c.format, 40, 30, 5, true));
     const Status off = ProveJxlAgainstSource({}, source, result);
     ASSERT_FALSE(off);
     EXPECT_EQ(off.error().message, "decoded pixels differ from the source at x=39, y=29");

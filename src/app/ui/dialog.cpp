@@ -55,14 +55,14 @@ std::vector<Shadow> cardShadows(const SurfacePalette& p) {
 }  // namespace
 
 DialogAnswer renderFluentConfirmDialog(Ui& ui, bool& open, const SurfacePalette& p,
-                                       const fluentDialogSpec& spec) {
+                                       const fluentDialogSpec& dialog) {
   DialogAnswer answer;
   // Kept every frame, so that each opening starts from transparent.
   float in =
-      ui.Animate(spec.Key + "-card-in", open ? 1 : 0, open ? kCardEntranceMs : 0, kCardEntrance);
-  Modal(ui, spec.Key, open, {.padding = 24, .fill = p.DialogScrim}, [&] {
+      ui.Animate(dialog.Key + "-card-in", open ? 1 : 0, open ? kCardEntranceMs : 0, kCardEntrance);
+  Modal(ui, dialog.Key, open, {.padding = 24, .fill = p.DialogScrim}, [&] {
     Column(ui,
-           {.key = spec.Key + "-card",
+           {.key = dialog.Key + "-card",
             .width = 420,
             .maxWidth = 448,
             .fill = p.DialogBg,
@@ -76,8 +76,8 @@ DialogAnswer renderFluentConfirmDialog(Ui& ui, bool& open, const SurfacePalette&
              Column(ui, {.width = Fill, .padding = {24, 24, 22, 24}, .gap = 12, .fill = p.DialogBg},
                     [&] {
                       Row(ui, {.width = Fill, .gap = 10, .align = Center}, [&] {
-                        if (spec.Icon) iconBadge(ui, *spec.Icon, spec.Danger, p);
-                        Text(ui, spec.Title,
+                        if (dialog.Icon) iconBadge(ui, *dialog.Icon, dialog.Danger, p);
+                        Text(ui, dialog.Title,
                              {.grow = 1,
                               .minWidth = 0,
                               .color = p.Text,
@@ -86,8 +86,8 @@ DialogAnswer renderFluentConfirmDialog(Ui& ui, bool& open, const SurfacePalette&
                               .wrap = true,
                               .lineHeight = 1.3f});
                       });
-                      if (!spec.Message.empty())
-                        Text(ui, spec.Message,
+                      if (!dialog.Message.empty())
+                        Text(ui, dialog.Message,
                              {.width = Fill,
                               .color = p.DialogBodyText,
                               .fontSize = 13.5,
@@ -103,9 +103,9 @@ DialogAnswer renderFluentConfirmDialog(Ui& ui, bool& open, const SurfacePalette&
                   .fill = p.DialogFooterBg},
                  [&] {
                    answer.confirmed = renderFluentDialogButton(
-                       ui, spec.Key + "-primary", spec.ConfirmLabel, true, spec.Danger, p);
-                   answer.cancelled = renderFluentDialogButton(ui, spec.Key + "-cancel",
-                                                               spec.CancelLabel, false, false, p);
+                       ui, dialog.Key + "-primary", dialog.ConfirmLabel, true, dialog.Danger, p);
+                   answer.cancelled = renderFluentDialogButton(ui, dialog.Key + "-cancel",
+                                                               dialog.CancelLabel, false, false, p);
                  });
            });
   });

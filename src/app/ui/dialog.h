@@ -28,7 +28,7 @@ struct DialogAnswer {
 // Call on every frame, open or not, so that the scrim can fade. Escape and a click on the
 // scrim close it without an answer.
 DialogAnswer renderFluentConfirmDialog(ui::Ui& ui, bool& open, const SurfacePalette& p,
-                                       const fluentDialogSpec& spec);
+                                       const fluentDialogSpec& dialog);
 // True when clicked in this frame.
 bool renderFluentDialogButton(ui::Ui& ui, const std::string& key, const std::string& text,
                               bool primary, bool danger, const SurfacePalette& p);

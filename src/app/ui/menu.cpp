@@ -14,20 +14,20 @@ struct ItemColors {
 };
 
 ItemColors itemColors(const MenuItem& item, const SurfacePalette& p,
-                      const acrylicMenuItemSpec& spec) {
+                      const acrylicMenuItemSpec& entry) {
   bool pressed = item.el.pressed(), lit = item.el.hovered() || item.highlighted;
   ItemColors c{p.Text, p.TextMuted, p.Accent, kTransparent};
-  if (!spec.Disabled) {
+  if (!entry.Disabled) {
     if (pressed)
-      c.fill = spec.Danger ? p.MenuDangerHover : p.MenuItemPressed;
+      c.fill = entry.Danger ? p.MenuDangerHover : p.MenuItemPressed;
     else if (lit)
-      c.fill = spec.Danger ? p.MenuDangerHover : p.MenuItemHover;
+      c.fill = entry.Danger ? p.MenuDangerHover : p.MenuItemHover;
   }
-  if (spec.Danger) c.label = c.icon = c.check = p.Danger;
-  if (spec.Selected && !spec.Danger) c.icon = p.Accent;
-  if (spec.Disabled)
+  if (entry.Danger) c.label = c.icon = c.check = p.Danger;
+  if (entry.Selected && !entry.Danger) c.icon = p.Accent;
+  if (entry.Disabled)
     c.label = c.icon = c.check = p.TextTertiary;
-  else if (lit && !spec.Danger && !spec.Selected)
+  else if (lit && !entry.Danger && !entry.Selected)
     c.icon = p.Text;
   return c;
 }
@@ -46,38 +46,38 @@ void styleAcrylicMenuPanel(El popup, bool belowTrigger, float minWidth, const Su
 }
 
 bool renderAcrylicMenuItem(Ui& ui, PopupMenu& menu, const SurfacePalette& p,
-                           const acrylicMenuItemSpec& spec) {
+                           const acrylicMenuItemSpec& entry) {
   Style style{.width = Fill,
               .padding = {6, 10},
               .gap = 8,
               .align = Center,
               .radius = 5,
-              .disabled = spec.Disabled,
+              .disabled = entry.Disabled,
               .cursor = Cursor::Pointer,
-              .label = spec.Label};
-  MenuItem item = spec.CheckSlot ? menu.RadioItem(std::move(style), spec.Selected)
-                                 : menu.Item(std::move(style));
-  ItemColors c = itemColors(item, p, spec);
+              .label = entry.Label};
+  MenuItem item = entry.CheckSlot ? menu.RadioItem(std::move(style), entry.Selected)
+                                  : menu.Item(std::move(style));
+  ItemColors c = itemColors(item, p, entry);
   item.el.style().fill = c.fill;
   item.el.Add([&] {
-    if (spec.CheckSlot) {
+    if (entry.CheckSlot) {
       Box(ui, {.width = 14, .height = 14, .shrink = false, .justify = Center, .align = Center},
           [&] {
-            if (spec.Selected)
+            if (entry.Selected)
               Icon(ui, Icons().iconCheck, {.width = 12, .height = 12, .color = c.check});
           });
-    } else if (spec.Icon) {
-      Icon(ui, *spec.Icon, {.width = 13, .height = 13, .shrink = false, .color = c.icon});
+    } else if (entry.Icon) {
+      Icon(ui, *entry.Icon, {.width = 13, .height = 13, .shrink = false, .color = c.icon});
     }
-    Text(ui, spec.Label,
+    Text(ui, entry.Label,
          {.grow = 1,
           .minWidth = 0,
           .color = c.label,
           .fontSize = 12.5,
-          .weight = spec.Selected ? 500.0f : 400.0f,
+          .weight = entry.Selected ? 500.0f : 400.0f,
           .ellipsis = true});
-    if (!spec.Shortcut.empty())
-      Text(ui, spec.Shortcut,
+    if (!entry.Shortcut.empty())
+      Text(ui, entry.Shortcut,
            {.shrink = false, .margin = {0, 0, 0, 12}, .color = p.TextTertiary, .fontSize = 11});
   });
   return item.chosen;

@@ -33,7 +33,7 @@ void styleAcrylicMenuPanel(ui::El popup, bool belowTrigger, float minWidth,
 // Adds the next item of the menu (a radio item when it has a check slot); true when it was
 // chosen in this frame, never when disabled.
 bool renderAcrylicMenuItem(ui::Ui& ui, ui::PopupMenu& menu, const SurfacePalette& p,
-                           const acrylicMenuItemSpec& spec);
+                           const acrylicMenuItemSpec& entry);
 void acrylicMenuSeparator(ui::Ui& ui, const SurfacePalette& p);
 
 }  // namespace tavrin::app

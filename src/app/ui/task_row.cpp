@@ -132,11 +132,11 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
     styleAcrylicMenuPanel(popup, false, 216, p);
     const IconSet& icons = Icons();
     auto item = [&](const SvgIcon& icon, const char* label, bool danger = false) {
-      acrylicMenuItemSpec spec;
-      spec.Icon = &icon;
-      spec.Label = app.tr->T(label);
-      spec.Danger = danger;
-      return renderAcrylicMenuItem(ui, menu, p, spec);
+      acrylicMenuItemSpec entry;
+      entry.Icon = &icon;
+      entry.Label = app.tr->T(label);
+      entry.Danger = danger;
+      return renderAcrylicMenuItem(ui, menu, p, entry);
     };
     if (item(icons.iconFolderOpen, "Context_ShowInExplorer")) revealTaskFile(app, task);
     if (item(icons.iconExternal, "Context_OpenFile")) openTaskFile(app, task);

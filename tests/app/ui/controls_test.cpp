@@ -67,17 +67,17 @@ TEST(SubtleIconButton, ShrinksWhileHeldAndDropsTheScaleOnceBack) {
   EXPECT_EQ(scale(), 1.0f);
 }
 
-// A menu opened by its trigger, holding one item described by `spec`.
+// A menu opened by its trigger, holding one item described by `entry`.
 struct OneItemMenu {
   bool open = true;
-  acrylicMenuItemSpec spec;
+  acrylicMenuItemSpec entry;
   int chosen = 0;
   TestHost host{300, 200, [this](Ui& ui) {
                   PopupMenu menu(ui, "m", open);
                   menu.Trigger({.width = 40, .height = 20});
                   menu.Popup([&](El popup) {
                     styleAcrylicMenuPanel(popup, true, 196, kLight);
-                    if (renderAcrylicMenuItem(ui, menu, kLight, spec)) ++chosen;
+                    if (renderAcrylicMenuItem(ui, menu, kLight, entry)) ++chosen;
                   });
                 }};
   // The popup settles under its trigger once the trigger has a place.
@@ -89,7 +89,7 @@ struct OneItemMenu {
 
 TEST(AcrylicMenuItem, DisabledItemHasNoFillAndNeverReportsAClick) {
   OneItemMenu m;
-  m.spec = {.Icon = &Icons().iconPhoto, .Label = "Photos", .Disabled = true};
+  m.entry = {.Icon = &Icons().iconPhoto, .Label = "Photos", .Disabled = true};
   m.settle();
   m.host.MoveTo("m-item-0");
   m.host.Frame();
@@ -105,7 +105,7 @@ TEST(AcrylicMenuItem, DisabledItemHasNoFillAndNeverReportsAClick) {
 
 TEST(AcrylicMenuItem, HoveredItemFillsAndChoosingCloses) {
   OneItemMenu m;
-  m.spec = {.Label = "Photos", .Shortcut = "Ctrl+O"};
+  m.entry = {.Label = "Photos", .Shortcut = "Ctrl+O"};
   m.settle();
   m.host.MoveTo("m-item-0");
   m.host.Frame();
@@ -119,7 +119,7 @@ TEST(AcrylicMenuItem, HoveredItemFillsAndChoosingCloses) {
 
 TEST(AcrylicMenuItem, DangerHoverUsesTheDangerFill) {
   OneItemMenu m;
-  m.spec = {.Label = "Delete", .Danger = true};
+  m.entry = {.Label = "Delete", .Danger = true};
   m.settle();
   m.host.MoveTo("m-item-0");
   m.host.Frame();
@@ -128,7 +128,7 @@ TEST(AcrylicMenuItem, DangerHoverUsesTheDangerFill) {
 
 TEST(AcrylicMenuPanel, TranslucentPanelBelowItsTrigger) {
   OneItemMenu m;
-  m.spec = {.Label = "Photos"};
+  m.entry = {.Label = "Photos"};
   m.settle();
   const Node* popup = m.host.runtime().Find("m-popup");
   ASSERT_NE(popup, nullptr);
