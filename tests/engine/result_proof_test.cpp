@@ -13,7 +13,7 @@ namespace tavrin::test {
 namespace {
 
 // A PNG of any colour type and depth, written with libpng's full interface.
-struct PngSpec {
+struct PngFormat {
   int colorType = PNG_COLOR_TYPE_RGB, bitDepth = 8;
   bool transparencyChunk = false;  // tRNS: a palette's alphas, or one transparent colour
 };
@@ -37,7 +37,7 @@ void appendBytes(png_structp png, png_bytep data, png_size_t n) {
 }
 
 // Samples vary with the position and the seed; `changed` alters the last sample of the picture.
-std::string pngOf(const PngSpec& format, int width, int height, int seed, bool changed = false) {
+std::string pngOf(const PngFormat& format, int width, int height, int seed, bool changed = false) {
   const int channels = channelsOf(format.colorType);
   const int maxValue = (1 << format.bitDepth) - 1;
   std::vector<std::vector<png_byte>> rows(static_cast<std::size_t>(height));
@@ -101,7 +101,7 @@ std::string encode(const std::string& source) {
 TEST(ResultProof, PixelResultsMatchEverySampleOfEveryLayout) {
   const struct {
     const char* name;
-    PngSpec format;
+    PngFormat format;
   } cases[] = {
       {"gray 1-bit", {PNG_COLOR_TYPE_GRAY, 1}},
       {"gray 4-bit", {PNG_COLOR_TYPE_GRAY, 4}},
