@@ -119,14 +119,14 @@ void deleteDropdown(App& app, Ui& ui, const SurfacePalette& p) {
 
 // A step slider over whole numbers with its value in a pill to the right. Returns the new
 // value when the user moved it to another step in this frame, else nothing.
-struct SliderSpec {
+struct PillSliderSetup {
   const char* key;
   int lowest, highest, shown;
   std::string pill;
   Color pillText, pillFill;
 };
 
-std::optional<int> pillSlider(Ui& ui, const SliderSpec& s) {
+std::optional<int> pillSlider(Ui& ui, const PillSliderSetup& s) {
   std::optional<int> changed;
   Row(ui, {.shrink = false, .gap = 12, .align = Center}, [&] {
     double value = s.shown;
