@@ -15,6 +15,7 @@
 #include "app/ui/theme.h"
 #include "app/ui/workspace_view.h"
 #include "app_fixture.h"
+#include "golden_image.h"
 #include "support/pictures.h"
 #include "toolkit/test_host.h"
 
@@ -523,29 +524,7 @@ TEST_F(WorkspaceTest, MixedListLooksAsBefore) {
     host.Env().dark = dark;
     host.Advance(1000);
     Frames(3);
-    const std::string name = dark ? "workspace-dark.png" : "workspace-light.png";
-    const std::filesystem::path golden =
-        std::filesystem::path(TAVRIN_APP_TESTS_DIR) / "ui" / "golden" / name;
-    if (std::getenv("TAVRIN_UPDATE_GOLDEN")) {
-      std::filesystem::create_directories(golden.parent_path());
-      ASSERT_TRUE(host.SavePng(golden).ok());
-      continue;
-    }
-    cairo_surface_t* want = cairo_image_surface_create_from_png(golden.c_str());
-    ASSERT_EQ(cairo_surface_status(want), CAIRO_STATUS_SUCCESS) << golden;
-    int differing = 0;
-    for (int y = 0; y < static_cast<int>(kHeight); ++y)
-      for (int x = 0; x < static_cast<int>(kWidth); ++x) {
-        const uint32_t w = reinterpret_cast<const uint32_t*>(
-            cairo_image_surface_get_data(want) + y * cairo_image_surface_get_stride(want))[x];
-        const Color got = host.PixelAt(x, y);
-        const int diff = std::abs(int(w >> 16 & 255) - got.r) +
-                         std::abs(int(w >> 8 & 255) - got.g) + std::abs(int(w & 255) - got.b);
-        differing += diff > 48;
-      }
-    cairo_surface_destroy(want);
-    // Text rendering may differ by a pixel's antialiasing; anything structural is far more.
-    EXPECT_LT(differing, kWidth * kHeight * 0.005) << name;
+    EXPECT_TRUE(MatchesGolden(host, dark ? "workspace-dark" : "workspace-light"));
   }
 }
 
