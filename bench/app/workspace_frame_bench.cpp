@@ -3,10 +3,10 @@
 // against 13 tasks, which fill the window with as many rows as the long list shows, so the
 // cost of the list's length stands apart from the cost of more rows on screen. Frames of the
 // windows alternate so that all see the same machine; medians and ratios are printed, and the
-// time of the one pass over the list that the island's figures take.
+// time of the one pass over the list that the island's figures take after the list changed.
 #include <cstdio>
 
-#include "app/ui/workspace_figures.h"
+#include "app/workspace_figures.h"
 
 #include "support/pictures.h"
 #include "workspace_bench_support.h"
@@ -77,7 +77,7 @@ int main() {
     figuresMs.push_back(msSince(start));
   }
   const double b = median(bigMs), s = median(smallMs), same = median(sameMs);
-  std::printf("100,000 tasks: %.3f ms per frame (of which the figures pass %.3f ms)\n", b,
+  std::printf("100,000 tasks: %.3f ms per frame (a figures pass after a change: %.3f ms)\n", b,
               median(figuresMs));
   std::printf("10 tasks:      %.3f ms per frame\n", s);
   std::printf("13 tasks:      %.3f ms per frame (as many rows on screen as 100,000)\n", same);

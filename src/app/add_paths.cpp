@@ -48,6 +48,7 @@ void App::addPathsForMode(WorkflowMode m, const std::vector<std::string>& paths)
     task->StatusText = pendingText;
     target.push_back(std::move(task));
   }
+  listChanged();
 }
 
 }  // namespace tavrin::app

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/desktop.h"
+#include "app/workspace_figures.h"
 #include "model/i18n.h"
 #include "model/settings.h"
 #include "model/stats.h"
@@ -118,6 +119,12 @@ struct App {
   TaskList& currentTasks();
   const TaskList& currentTasks() const;
   TaskList* tasksSlicePtr(WorkflowMode m);
+  // The island's figures for the current list, counted again only after the list changed: a
+  // pass over 100,000 tasks each frame would cost more than the rest of the frame.
+  const WorkspaceFigures& currentFigures();
+  // Says that a task was edited in place. The commands and the batch's reports call it
+  // themselves; only code that edits tasks directly must.
+  void listChanged() { ++listRevision_; }
   ui::Selection& activeSelection();
   ui::ListState& activeListState();
 
@@ -141,6 +148,8 @@ struct App {
   void openPicker(OpenDialogOptions options);
   void setTaskbar(TaskbarState state, double fraction);
   void resetToPending(TaskItem& task);
+  // The batch's own dispatcher: every report may change a task, so each marks the list changed.
+  DispatchFunc batchDispatcher();
 
   std::shared_ptr<DispatchQueue> queue_;
   std::unique_ptr<StatsWriter> statsWriter_;
@@ -148,6 +157,14 @@ struct App {
   std::thread batchThread_;
   std::shared_ptr<const TaskList> batchSnapshot_;
   bool shutDown_ = false;
+  std::uint64_t listRevision_ = 0;
+  struct FiguresCache {
+    WorkflowMode mode = ModeCompress;
+    std::uint64_t revision = 0;
+    std::size_t size = 0;
+    bool valid = false;
+    WorkspaceFigures figures;
+  } figuresCache_;
 };
 
 // Detects the hardware, loads settings and statistics, sets the language, decodes the logo

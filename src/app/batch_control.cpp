@@ -23,6 +23,7 @@ void App::StartBatch() {
     ++pending;
   }
   if (pending == 0) return;
+  listChanged();
   // The last batch posted its end as its final act; its thread is returning.
   if (batchThread_.joinable()) batchThread_.join();
 
@@ -36,7 +37,7 @@ void App::StartBatch() {
 
   batchSnapshot_ = std::make_shared<const TaskList>(list);
   BatchCallbacks callbacks;
-  callbacks.Dispatch = Dispatcher();
+  callbacks.Dispatch = batchDispatcher();
   callbacks.OnProgress = [this](int done, int total) { onBatchProgress(done, total); };
   callbacks.OnRecordSavedStat = [this](const std::string& fileName, std::int64_t sourceSize,
                                        std::int64_t compressedSize) {
@@ -52,6 +53,16 @@ void App::StartBatch() {
   batchThread_ = std::thread(
       [token = stop.get_token(), snapshot = batchSnapshot_, tr = tr, settings = settings,
        callbacks = std::move(callbacks)] { RunBatch(token, *snapshot, *tr, settings, callbacks); });
+}
+
+DispatchFunc App::batchDispatcher() {
+  // The report runs on the interface thread, where the record lives as long as the queue runs.
+  return [this, post = Dispatcher()](std::function<void()> report) {
+    post([this, report = std::move(report)] {
+      report();
+      listChanged();
+    });
+  };
 }
 
 void App::StopBatch() {
@@ -83,6 +94,7 @@ void App::onBatchFinish(bool stopped) {
     }
   }
   batchSnapshot_.reset();
+  listChanged();
   setTaskbar(TaskbarState::None, 0);
   statsWriter_->Flush();
 }

@@ -26,6 +26,20 @@ ui::ListState& App::activeListState() {
   return mode == ModeRestore ? restoreListState : compressListState;
 }
 
+const WorkspaceFigures& App::currentFigures() {
+  const TaskList& list = currentTasks();
+  FiguresCache& c = figuresCache_;
+  // The size guards against a push that forgot to say so.
+  if (!c.valid || c.mode != mode || c.revision != listRevision_ || c.size != list.size()) {
+    c = {.mode = mode,
+         .revision = listRevision_,
+         .size = list.size(),
+         .valid = true,
+         .figures = workspaceFigures(list)};
+  }
+  return c.figures;
+}
+
 int App::failedCount() const {
   const TaskList& list = currentTasks();
   return static_cast<int>(std::count_if(

@@ -10,6 +10,7 @@ void App::RemoveItem(const std::string& id) {
   if (isProcessing) return;
   closeMenus();
   std::erase_if(currentTasks(), [&id](const TaskRef& task) { return task->ID == id; });
+  listChanged();
   ui::Selection& selection = activeSelection();
   if (selection.contains(id)) selection.clear();
 }
@@ -21,6 +22,7 @@ void App::RemoveSelected() {
   closeMenus();
   std::erase_if(currentTasks(),
                 [&selection](const TaskRef& task) { return selection.contains(task->ID); });
+  listChanged();
   selection.clear();
 }
 
@@ -28,6 +30,7 @@ void App::ClearTasks() {
   if (isProcessing) return;
   closeMenus();
   currentTasks().clear();
+  listChanged();
   activeSelection().clear();
   if (compressTasks.empty() && restoreTasks.empty() && thumbs) thumbs->Clear();
 }
@@ -37,6 +40,7 @@ void App::resetToPending(TaskItem& task) {
   task.OutputPath.clear();
   task.ErrorMessage.clear();
   task.StatusText = tr->T("Status_Pending");
+  listChanged();
 }
 
 void App::RetryFailed() {

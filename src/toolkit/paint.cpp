@@ -23,11 +23,20 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_rectangle(cr, x, y, w, h);
     return;
   }
+  // Quarter circles as single cubics (off by 0.03 % of the radius at most): cairo_arc's own
+  // subdivision costs a sine and cosine per segment, and every row draws several corners.
+  constexpr double kQuarter = 0.5522847498;
+  const double k = r * kQuarter;
   cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_move_to(cr, x + r, y);
+  cairo_line_to(cr, x + w - r, y);
+  cairo_curve_to(cr, x + w - r + k, y, x + w, y + r - k, x + w, y + r);
+  cairo_line_to(cr, x + w, y + h - r);
+  cairo_curve_to(cr, x + w, y + h - r + k, x + w - r + k, y + h, x + w - r, y + h);
+  cairo_line_to(cr, x + r, y + h);
+  cairo_curve_to(cr, x + r - k, y + h, x, y + h - r + k, x, y + h - r);
+  cairo_line_to(cr, x, y + r);
+  cairo_curve_to(cr, x, y + r - k, x + r - k, y, x + r, y);
   cairo_close_path(cr);
 }
 

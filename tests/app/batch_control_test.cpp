@@ -53,6 +53,7 @@ TEST_F(BatchControl, CompressionBatchReportsProgressTaskbarAndStatistics) {
   app->addPathsForMode(ModeCompress, Jpegs("run", 2));
   app->addPathsForMode(ModeCompress, Pngs("run", 1));
   app->addMenuOpen = true;
+  EXPECT_EQ(app->currentFigures().itemCount, 3);  // the island's figures, cached from here on
   app->StartBatch();
   EXPECT_TRUE(app->isProcessing && app->cancelBatch);
   EXPECT_FALSE(app->addMenuOpen);
@@ -61,6 +62,8 @@ TEST_F(BatchControl, CompressionBatchReportsProgressTaskbarAndStatistics) {
   EXPECT_FALSE(app->cancelBatch);
   EXPECT_EQ(Count(StatusCompleted), 3);
   EXPECT_EQ(app->processedCount, 3);
+  EXPECT_EQ(app->currentFigures().completedCount, 3) << "the batch's reports refresh the figures";
+  EXPECT_FALSE(app->currentFigures().hasPending);
   using Step = std::pair<TaskbarState, double>;
   const std::vector<Step> want = {{TaskbarState::Normal, 0.0},
                                   {TaskbarState::Normal, 1.0 / 3},
@@ -129,11 +132,13 @@ TEST_F(BatchControl, RetryingOneFailedTaskRunsEveryPendingTask) {
   FinishBatch();
   ASSERT_EQ(Count(StatusFailed), 1);
   EXPECT_EQ(app->failedCount(), 1);
+  EXPECT_EQ(app->currentFigures().failedCount, 1);
   EXPECT_FALSE(app->compressTasks[0]->ErrorMessage.empty());
 
   app->addPathsForMode(ModeCompress, good);  // pending, as after a stopped batch
   writeFile(broken, tavrin::test::makeJpeg({.seed = 9}));
   app->RetryItem(app->compressTasks[0]);
+  EXPECT_EQ(app->currentFigures().failedCount, 0);
   EXPECT_EQ(app->totalBatchCount, 3);
   FinishBatch();
   EXPECT_EQ(Count(StatusCompleted), 3);

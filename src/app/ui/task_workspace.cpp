@@ -93,7 +93,7 @@ void taskList(App& app, Ui& ui, const SurfacePalette& p) {
 
 void buildTaskWorkspace(App& app, Ui& ui, const SurfacePalette& p) {
   // Before anything is built, so that the island agrees with itself whatever it triggers.
-  const WorkspaceFigures figures = workspaceFigures(app.currentTasks());
+  const WorkspaceFigures figures = app.currentFigures();
   Box(ui, {.key = "task-workspace", .width = Fill, .height = Fill}, [&] {
     Column(ui, {.width = Fill, .height = Fill}, [&] {
       columnHeader(app, ui, p);

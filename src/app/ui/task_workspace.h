@@ -2,7 +2,7 @@
 // The workspace page: the empty state, or the task table with the island over its bottom.
 
 #include "app/ui/theme.h"
-#include "app/ui/workspace_figures.h"
+#include "app/workspace_figures.h"
 #include "toolkit/ui.h"
 
 namespace tavrin::app {

@@ -1,5 +1,5 @@
 // Island figures: one pass over the current list.
-#include "app/ui/workspace_figures.h"
+#include "app/workspace_figures.h"
 
 namespace tavrin::app {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The figures the island shows, taken from the current list in one pass per frame.
+// The figures the island shows, taken from a list in one pass.
 
 #include <cstdint>
 #include <vector>
