@@ -1,7 +1,10 @@
 // batch_frames_bench [FILES]: frame times of the workspace (820 x 588) while a real batch
 // compresses FILES tiny JPEGs (default 2,000) on two workers. The loop draws at most one frame
 // per 16.7 ms, as a display would, after running what the batch posted; it prints the median,
-// 99th percentile and worst frame (goal: worst under 16 ms).
+// 99th percentile and worst frame (goal: worst under 16 ms), in wall time and in this thread's
+// own processor time, which tells work apart from waiting for a core the encoders hold.
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -11,6 +14,21 @@
 
 using namespace tavrin;
 using namespace tavrin::bench;
+
+namespace {
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double percentile99(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() * 99 / 100];
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const int files = argc > 1 ? std::atoi(argv[1]) : 2000;
@@ -28,20 +46,20 @@ int main(int argc, char** argv) {
 
   const auto start = Clock::now();
   w.app->StartBatch();
-  std::vector<double> ms;
+  std::vector<double> ms, cpuMs;
   const auto tick = std::chrono::microseconds(16'667);
   auto next = Clock::now();
   while (w.app->isProcessing) {
     std::this_thread::sleep_until(next);
     next += tick;
     const auto frameStart = Clock::now();
+    const double cpuStart = threadCpuMs();
     w.desktop.RunPosted();
     w.host.Frame();
     ms.push_back(msSince(frameStart));
+    cpuMs.push_back(threadCpuMs() - cpuStart);
   }
   const double total = msSince(start);
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
   int byStatus[5] = {};
   for (const TaskRef& t : w.app->currentTasks()) ++byStatus[t->Status];
   std::printf("batch of %d files: %.1f s, %d completed, %d skipped, %d failed, %zu frames drawn\n",
@@ -50,6 +68,9 @@ int main(int argc, char** argv) {
   std::printf(
       "frame (posted callbacks + build + layout + paint): median %.2f ms, p99 %.2f ms, "
       "worst %.2f ms (goal: worst < 16 ms)\n",
-      median(ms), sorted[sorted.size() * 99 / 100], sorted.back());
+      median(ms), percentile99(ms), *std::max_element(ms.begin(), ms.end()));
+  std::printf("the same frames in this thread's processor time: median %.2f ms, p99 %.2f ms, "
+              "worst %.2f ms\n",
+              median(cpuMs), percentile99(cpuMs), *std::max_element(cpuMs.begin(), cpuMs.end()));
   return 0;
 }

@@ -1,6 +1,9 @@
 // Starting and stopping the batch over the current list, and turning its reports into counters,
 // the taskbar progress and the statistics.
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <stop_token>
 
 #include "app/app.h"
@@ -10,6 +13,18 @@
 #include "engine/batch.h"
 
 namespace tavrin::app {
+
+namespace {
+
+// The batch yields the processor to the window: its workers, and the encoders they start,
+// inherit this thread's niceness, so frames keep their pace on a machine the batch fills.
+constexpr int kBatchNiceness = 10;
+
+void yieldToInterface() {
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBatchNiceness);
+}
+
+}  // namespace
 
 void App::StartBatch() {
   if (isProcessing || shutDown_) return;
@@ -52,7 +67,10 @@ void App::StartBatch() {
   // The thread owns everything it reads: the snapshot, the translator and the settings copy.
   batchThread_ = std::thread(
       [token = stop.get_token(), snapshot = batchSnapshot_, tr = tr, settings = settings,
-       callbacks = std::move(callbacks)] { RunBatch(token, *snapshot, *tr, settings, callbacks); });
+       callbacks = std::move(callbacks)] {
+        yieldToInterface();
+        RunBatch(token, *snapshot, *tr, settings, callbacks);
+      });
 }
 
 DispatchFunc App::batchDispatcher() {

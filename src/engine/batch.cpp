@@ -35,7 +35,7 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
 
 void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
               const Translator& translator, AppSettings settings, BatchCallbacks callbacks,
-              const ItemStep& step) {
+              const ItemStep& step, StaleTemps staleTemps) {
   std::vector<TaskRef> pending;
   for (const TaskRef& item : items) {
     if (item->Status == StatusPending) pending.push_back(item);
@@ -49,9 +49,11 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
     return;
   }
   // Temporaries of an earlier run that was killed before it could remove them.
-  std::set<std::string> folders;
-  for (const TaskRef& item : pending) folders.insert(FolderOf(item->FilePath));
-  for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
+  if (staleTemps == StaleTemps::Remove) {
+    std::set<std::string> folders;
+    for (const TaskRef& item : pending) folders.insert(FolderOf(item->FilePath));
+    for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
+  }
 
   // A fixed pool taking tasks in list order; a task no worker took before the stop stays pending
   // with its text unchanged.

@@ -23,10 +23,14 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
 // change of the record through the batch's Dispatch, as the pipeline does.
 using ItemStep = std::function<void(std::stop_token token, const TaskRef& item)>;
 
+// Before its first task a batch removes, in the folders of its tasks, the temporary files of
+// processes that are gone; a batch that must change nothing (a dry run) keeps them.
+enum class StaleTemps { Remove, Keep };
+
 // The same batch with another per-task step (a program that wraps the pipeline in checks of its
 // own).
 void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
               const Translator& translator, AppSettings settings, BatchCallbacks callbacks,
-              const ItemStep& step);
+              const ItemStep& step, StaleTemps staleTemps = StaleTemps::Remove);
 
 }  // namespace tavrin

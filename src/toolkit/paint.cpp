@@ -175,8 +175,8 @@ void Painter::innerShadow(cairo_t* cr, const Node& n, const Shadow& s) {
 
 // Copies what is painted under the element, blurs it and lays it back inside the shape. Inside
 // an opacity group "under" is what the group holds so far, so glass on a fading page blurs the
-// page, not the window behind it. A frame that repaints only spinners reuses the last blur of
-// a glass unless a spinner beneath it was painted in this frame.
+// page, not the window behind it. A partial frame reuses the last blur of a glass unless the
+// frame changed what lies beneath it.
 void Painter::glass(cairo_t* cr, int index) {
   const Node& n = (*nodes_)[index];
   const Glass& g = *n.style.glass;
@@ -206,10 +206,7 @@ void Painter::glass(cairo_t* cr, int index) {
       Rect device{static_cast<float>(rx - ox), static_cast<float>(ry - oy), static_cast<float>(rw),
                   static_cast<float>(rh)};
       bool reuse = partial_ && kept.region && kept.device == device &&
-                   std::none_of(spinners_.begin(), spinners_.end(), [&](const Rect& r) {
-                     return r.x < device.x + device.w && device.x < r.x + r.w &&
-                            r.y < device.y + device.h && device.y < r.y + r.h;
-                   });
+                   std::find(reblur_->begin(), reblur_->end(), index) == reblur_->end();
       if (!reuse) {
         if (kept.region) cairo_surface_destroy(kept.region);
         kept = {device, blurred(target, rx, ry, rw, rh, static_cast<float>(g.blur / 2 * scale))};
@@ -276,12 +273,6 @@ void Painter::content(cairo_t* cr, const Node& n) {
       double line = std::max(1.5, size * 0.12), radius = size / 2 - line / 2;
       double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
       double turn = std::fmod(now_, 1.0) * 2 * M_PI;
-      double x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;  // glass above re-blurs
-      cairo_user_to_device(cr, &x0, &y0);
-      cairo_user_to_device(cr, &x1, &y1);
-      spinners_.push_back(
-          {static_cast<float>(std::min(x0, x1) - 2), static_cast<float>(std::min(y0, y1) - 2),
-           static_cast<float>(std::fabs(x1 - x0) + 4), static_cast<float>(std::fabs(y1 - y0) + 4)});
       cairo_set_line_width(cr, line);
       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
       setColor(cr, n.color.WithAlpha(0.2f));
@@ -362,9 +353,9 @@ void Painter::paintNode(cairo_t* cr, int i) {
 }
 
 void Painter::Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now,
-                    bool partial) {
+                    bool partial, const std::vector<int>& reblur) {
   partial_ = partial;
-  spinners_.clear();
+  reblur_ = &reblur;
   if (!partial) forgetGlass();
   nodes_ = &nodes;
   text_ = &text;

@@ -4,8 +4,8 @@
 //   painter.Paint(cr, nodes, text, nowSeconds);
 // Glass reads back what is already painted, so it needs cr's target to be an image surface
 // (the runtime always paints into one). Blurred shadow masks are cached between frames. A
-// partial paint (the same tree as the last paint, clipped to where spinners turn) reuses the
-// last blur of each glass that has no spinner painted beneath it.
+// partial paint (a tree of the last paint's shape, clipped to where it changed) reuses the last
+// blur of each glass except those it names, whose backdrop changed.
 
 #include <cairo.h>
 
@@ -29,7 +29,7 @@ class Painter {
   Painter& operator=(const Painter&) = delete;
 
   void Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now,
-             bool partial = false);
+             bool partial = false, const std::vector<int>& reblur = {});
 
  private:
   using MaskKey = std::tuple<int, int, int, int, int>;  // w, h, radius, blur, scale (x16)
@@ -52,7 +52,7 @@ class Painter {
     cairo_surface_t* region = nullptr;
   };
   std::unordered_map<int, GlassBlur> glassBlurs_;  // by node index, of the last full paint
-  std::vector<Rect> spinners_;                     // painted so far, device space
+  const std::vector<int>* reblur_ = nullptr;
   bool partial_ = false;
 };
 

@@ -234,6 +234,8 @@ void Runtime::followTip(bool pressed) {
 }
 
 void Runtime::place() {
+  places_.swap(previousPlaces_);
+  paintOrder_.swap(previousPaintOrder_);
   places_.assign(nodes_.size(), {});
   for (size_t i = 0; i < nodes_.size(); ++i) {
     const Node& n = nodes_[i];
@@ -260,30 +262,59 @@ void Runtime::place() {
   if (!nodes_.empty()) collectPaintOrder(nodes_, 0, paintOrder_);
 }
 
-// The part of the window a frame must repaint: everything, unless the tree, the input and the
-// window are those of the last painted frame, in which case only spinners moved. Glass above a
-// spinner is repainted whole, with the margin its blur reads from; glass under one keeps its
-// last blur.
-std::optional<Rect> Runtime::spinnerDamage(const NodeList& previous, const FrameInput& input,
-                                           double scale, cairo_surface_t* target) const {
+// Where a node can leave paint: its box, its outer shadows, and a little for antialiased edges
+// and glyphs, within its clip.
+Rect paintReach(const Node& n, const Rect& screen, const Rect& clip, float scale) {
+  float by = 2;
+  for (const Shadow& sh : n.style.shadows) {
+    if (sh.inset) continue;
+    by = std::max(by, std::ceil(sh.blur * 1.5f) + 3 + sh.spread + std::fabs(sh.x) + std::fabs(sh.y));
+  }
+  return intersect(grown(screen, by * scale), clip);
+}
+
+// The part of the window a frame must repaint: everything, unless the window, the input and the
+// tree's shape are those of the last painted frame, in which case only what changed or spins,
+// where it was and where it is now. Glass with such a change painted beneath it is repainted
+// whole, with the margin its blur reads from, and blurred anew; other glass keeps its last blur.
+std::optional<Rect> Runtime::frameDamage(const NodeList& previous, const FrameInput& input,
+                                         double scale, cairo_surface_t* target) {
+  reblur_.clear();
   if (!painted_.target || painted_.target != target || painted_.scale != scale ||
       painted_.window.w != window_.w || painted_.window.h != window_.h || !(painted_.env == env_) ||
-      !input.events.empty() || previous.size() != nodes_.size())
+      !input.events.empty() || previous.size() != nodes_.size() ||
+      previousPlaces_.size() != places_.size() || previousPaintOrder_ != paintOrder_)
     return std::nullopt;
-  Rect damage;
+  std::vector<Rect> changed(nodes_.size());
+  // A subtree whose opacity changed paints anew, though its own nodes did not change.
+  std::vector<char> fading(nodes_.size());
   for (size_t i = 0; i < nodes_.size(); ++i) {
-    if (!samePaint(previous[i], nodes_[i])) return std::nullopt;
-    if (nodes_[i].kind == Kind::Spinner)
-      damage = unite(damage, grown(intersect(places_[i].screen, places_[i].clip), 2));
+    const Node &was = previous[i], &is = nodes_[i];
+    if (was.kind != is.kind || was.parent != is.parent || was.first != is.first ||
+        was.next != is.next)
+      return std::nullopt;
+    const Placement &placedWas = previousPlaces_[i], &placed = places_[i];
+    fading[i] = was.style.opacity != is.style.opacity || (is.parent >= 0 && fading[is.parent]);
+    const bool moved = !(placedWas.screen == placed.screen) || !(placedWas.clip == placed.clip) ||
+                       placedWas.scale != placed.scale;
+    if (is.kind == Kind::Spinner || fading[i] || moved || !samePaint(was, is))
+      changed[i] = unite(paintReach(was, placedWas.screen, placedWas.clip, placedWas.scale),
+                         paintReach(is, placed.screen, placed.clip, placed.scale));
   }
-  if (damage.w <= 0 || damage.h <= 0) return damage;
-  Rect beneath;  // spinners painted before the glass at hand
+  Rect damage, beneath;  // beneath: changes painted before the glass at hand
   for (int i : paintOrder_) {
-    const Node& n = nodes_[i];
-    if (n.kind == Kind::Spinner) beneath = unite(beneath, places_[i].screen);
-    if (!n.style.glass || beneath.w <= 0) continue;
-    Rect reach = grown(places_[i].screen, n.style.glass->blur * places_[i].scale + 2);
-    if (overlaps(reach, beneath)) damage = unite(damage, reach);
+    const Rect& own = changed[i];
+    const Glass* glass = nodes_[i].style.glass ? &*nodes_[i].style.glass : nullptr;
+    if (glass) {
+      const Rect reach = grown(places_[i].screen, glass->blur * places_[i].scale + 2);
+      if (own.w > 0 || overlaps(reach, beneath)) {
+        damage = unite(damage, reach);
+        reblur_.push_back(i);
+      }
+    }
+    if (own.w <= 0 || own.h <= 0) continue;
+    damage = unite(damage, own);
+    beneath = unite(beneath, own);
   }
   return intersect(damage, {0, 0, window_.w, window_.h});
 }
@@ -356,7 +387,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   }
   place();
 
-  std::optional<Rect> damage = spinnerDamage(spareNodes_, input, scale, target);
+  std::optional<Rect> damage = frameDamage(spareNodes_, input, scale, target);
   spareNodes_.clear();
   if (!target) painted_.target = nullptr;
   if (target && (!damage || damage->w > 0)) {
@@ -371,7 +402,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_scale(cr, scale, scale);
-    painter_.Paint(cr, nodes_, text_, now_, damage.has_value());
+    painter_.Paint(cr, nodes_, text_, now_, damage.has_value(), reblur_);
     cairo_destroy(cr);
     cairo_surface_flush(target);
     painted_ = {target, scale, window_, env_};

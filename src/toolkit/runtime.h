@@ -143,16 +143,17 @@ class Runtime {
   int scrollTarget(float x, float y) const;
   bool grabThumb(float x, float y);
   void forgetUnseen();
-  std::optional<Rect> spinnerDamage(const NodeList& previous, const FrameInput& input, double scale,
-                                    cairo_surface_t* target) const;
+  std::optional<Rect> frameDamage(const NodeList& previous, const FrameInput& input, double scale,
+                                  cairo_surface_t* target);
   KeyState& keyState(std::string_view key);
 
   View view_;
   TextEngine text_;
   Painter painter_;
   NodeList nodes_, spareNodes_;
-  std::vector<Placement> places_;
-  std::vector<int> paintOrder_;
+  std::vector<Placement> places_, previousPlaces_;
+  std::vector<int> paintOrder_, previousPaintOrder_;
+  std::vector<int> reblur_;  // glass whose backdrop a partial frame repaints
   std::unordered_map<std::string, int> byKey_;
   std::unordered_map<std::string, Kept<KeyState>> keys_;
   std::unordered_map<std::string, Kept<Animation>> animations_;

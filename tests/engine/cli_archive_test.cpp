@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -259,6 +261,11 @@ TEST_F(CliArchive, DryRunListsWhatWouldBeDoneAndChangesNothing) {
   writeFile(dir / "held.jpg", makeJpeg({.seed = 3}));
   UniqueFd held(::open((dir / "held.jpg").c_str(), O_RDONLY | O_CLOEXEC));
   ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+  // A killed run's temporary: a real run would remove it, a dry run only looks.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  writeFile(dir / ("new.$temp$" + std::to_string(gone) + "-12345.jxl"), "left by a killed run");
   const auto before = snapshot(dir);
 
   const CliRun r = run({"compress", "--dry-run", "--json", "--source", "delete", "."}, dir.path());

@@ -205,12 +205,29 @@ TEST(Paint, GlassInsideAnOpacityGroupBlursTheGroup) {
   }
 }
 
-// A window in which only a spinner turns repaints the spinner (and glass over it), and the
-// result is the frame a full repaint gives, whether the spinner sits on glass or under it.
-TEST(Paint, SpinnerFramesRepaintOnlyTheSpinner) {
-  for (bool underGlass : {false, true}) {
+// A frame that changes a little of a window repaints only that part (and glass whose backdrop
+// changed, whole), and the result is the frame a full repaint gives: a spinner on glass or
+// under it, text on glass, a fill under glass, a shadowed box, a fading or moving subtree.
+TEST(Paint, PartialFramesMatchFullRepaints) {
+  enum Change { SpinnerOnly, TextOnGlass, FillUnderGlass, ShadowedBox, Fade, Move };
+  const struct {
+    Change change;
+    bool glassAbove;  // a second glass over the spinner
+  } cases[] = {{SpinnerOnly, false}, {SpinnerOnly, true}, {TextOnGlass, true},
+               {FillUnderGlass, false}, {ShadowedBox, false}, {Fade, false}, {Move, true}};
+  for (const auto& c : cases) {
+    int step = 0;
+    auto when = [&](Change change, auto before, auto after) {
+      return c.change == change && step > 0 ? after : before;
+    };
     auto view = [&](Ui& ui) {
       ui.Root().style().fill = Hex("#F3F3F3");
+      Box(ui, {.width = 90,
+               .height = 24,
+               .fill = when(FillUnderGlass, Hex("#FFB900"), Hex("#0067C0")),
+               .absolute = true,
+               .top = 44,
+               .left = 60});
       Column(ui, {.padding = 10, .gap = 8}, [&] {
         Text(ui, "Static text 静止", {.fontSize = 14});
         Row(ui,
@@ -222,11 +239,18 @@ TEST(Paint, SpinnerFramesRepaintOnlyTheSpinner) {
              .glass = Glass{Hex("#FFFFFFA0")}},
             [&] {
               Spinner(ui, {.width = 13, .height = 13, .color = kAccent});
-              Text(ui, "3 / 10", {.fontSize = 12});
+              Text(ui, when(TextOnGlass, "3 / 10", "4 / 10"), {.fontSize = 12});
             });
-        Box(ui, {.width = 120, .height = 30, .fill = Hex("#10B981")});
+        Box(ui, {.width = 120,
+                 .height = 30,
+                 .fill = when(ShadowedBox, Hex("#10B981"), Hex("#D13438")),
+                 .shadows = {Shadow{0, 4, 12, 0, Hex("#00000060")}}});
+        Box(ui, {.width = 80, .height = 20, .opacity = when(Fade, 1.0f, 0.4f)}, [&] {
+          Box(ui, {.width = 140, .height = 20, .fill = kAccent});  // wider than its parent
+        });
+        Box(ui, {.width = 40, .height = 16, .fill = kAccent, .dx = when(Move, 0.0f, 30.0f)});
       });
-      if (underGlass)
+      if (c.glassAbove)
         Box(ui, {.width = 60,
                  .height = 30,
                  .glass = Glass{Hex("#FFFFFF40"), 12},
@@ -234,13 +258,15 @@ TEST(Paint, SpinnerFramesRepaintOnlyTheSpinner) {
                  .top = 30,
                  .left = 16});
     };
+    const std::string name = "change " + std::to_string(c.change) +
+                             (c.glassAbove ? " with glass above" : "");
     TestHost partial(400, 240, view), full(400, 240, view);
     EXPECT_TRUE(partial.Frame().repaintedAll);
+    step = 1;
     partial.Advance(250);
-    FrameResult r = partial.Frame();
-    EXPECT_FALSE(r.repaintedAll);
-    EXPECT_TRUE(r.onlySpinners);
-    EXPECT_LT(r.damage.w * r.damage.h, 400 * 240 / 3);
+    const FrameResult r = partial.Frame();
+    EXPECT_FALSE(r.repaintedAll) << name;
+    EXPECT_LT(r.damage.w * r.damage.h, 400 * 240 / 2) << name;
     full.Advance(250);
     full.Frame();
     int differing = 0;
@@ -249,10 +275,10 @@ TEST(Paint, SpinnerFramesRepaintOnlyTheSpinner) {
         Color a = partial.PixelAt(x, y), b = full.PixelAt(x, y);
         differing += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
       }
-    EXPECT_EQ(differing, 0) << "under glass: " << underGlass;
+    EXPECT_EQ(differing, 0) << name;
 
     partial.Move(20, 120);  // input: everything again
-    EXPECT_TRUE(partial.Frame().repaintedAll);
+    EXPECT_TRUE(partial.Frame().repaintedAll) << name;
   }
 }
 
