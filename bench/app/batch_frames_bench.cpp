@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
       "frame (posted callbacks + build + layout + paint): median %.2f ms, p99 %.2f ms, "
       "worst %.2f ms (goal: worst < 16 ms)\n",
       median(ms), percentile99(ms), *std::max_element(ms.begin(), ms.end()));
-  std::printf("the same frames in this thread's processor time: median %.2f ms, p99 %.2f ms, "
-              "worst %.2f ms\n",
-              median(cpuMs), percentile99(cpuMs), *std::max_element(cpuMs.begin(), cpuMs.end()));
+  std::printf(
+      "the same frames in this thread's processor time: median %.2f ms, p99 %.2f ms, "
+      "worst %.2f ms\n",
+      median(cpuMs), percentile99(cpuMs), *std::max_element(cpuMs.begin(), cpuMs.end()));
   return 0;
 }

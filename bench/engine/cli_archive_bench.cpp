@@ -15,15 +15,16 @@ namespace {
 
 constexpr int kFolders = 20;
 
-// Small photos with grain, spread over folders as an archive would be.
-fs::path makeCorpus(const char* name, int photos) {
+// Photos with grain, 4:3 and `width` pixels wide, spread over folders as an archive would be.
+fs::path makeCorpus(const char* name, int photos, int width) {
   const fs::path root = makeTempDir(name);
   for (int i = 0; i < photos; ++i) {
     const fs::path folder = root / ("album" + std::to_string(i % kFolders));
     fs::create_directories(folder);
-    writeBytes(folder / ("IMG_" + std::to_string(i) + ".jpg"),
-               tavrin::test::makeJpeg(
-                   {.width = 256, .height = 192, .quality = 90, .seed = i, .noise = 4}));
+    writeBytes(
+        folder / ("IMG_" + std::to_string(i) + ".jpg"),
+        tavrin::test::makeJpeg(
+            {.width = width, .height = width * 3 / 4, .quality = 90, .seed = i, .noise = 4}));
   }
   return root;
 }
@@ -52,7 +53,7 @@ Cost measure(const std::string& command) {
 }  // namespace
 
 void rerunBenchmark(int photos) {
-  const fs::path root = makeCorpus("tavrin-bench-rerun", photos);
+  const fs::path root = makeCorpus("tavrin-bench-rerun", photos, 256);
   const std::string cli = std::string("'") + TAVRIN_CLI_PATH + "' compress --jobs 2 --json '" +
                           root.string() + "' 2>/dev/null > '";
   std::printf("rerun: %d JPEGs (256x192) in %d folders\n", photos, kFolders);
@@ -69,14 +70,14 @@ void rerunBenchmark(int photos) {
   fs::remove_all(root);
 }
 
-void shardsBenchmark(int photos) {
-  const fs::path root = makeCorpus("tavrin-bench-shards", photos);
+void shardsBenchmark(int photos, int width) {
+  const fs::path root = makeCorpus("tavrin-bench-shards", photos, width);
   const std::string r = root.string(), cli = std::string("'") + TAVRIN_CLI_PATH + "'";
   const std::string clean = "find '" + r + "' -name '*.jxl' -delete";
   const std::string one = cli + " compress --jobs 3 --json '" + r + "' >/dev/null 2>&1";
   const std::string sharded = "find '" + r + "' -name '*.jpg' -print0 | parallel -0 -X --jobs 3 " +
                               cli + " compress --jobs 1 --json -- >/dev/null 2>&1";
-  std::printf("shards: %d JPEGs (256x192); 3 workers either way\n", photos);
+  std::printf("shards: %d JPEGs (%dx%d); 3 workers either way\n", photos, width, width * 3 / 4);
   std::fflush(stdout);
   // Sides alternate within each round so that both meet the same load from other programs;
   // the ratio is taken over the sums.

@@ -5,7 +5,8 @@
 //                        (proven by their pixels) vs cjxl alone. One run each: the machine is
 //                        shared, so run it once and note the load.
 //   engine_bench rerun [N]   a rerun of tavrin-cli over N converted photos vs the first run
-//   engine_bench shards [N]  GNU parallel shards vs one tavrin-cli with as many workers
+//   engine_bench shards [N] [WIDTH]  GNU parallel shards vs one tavrin-cli with as many
+//                        workers, over N photos WIDTH pixels wide (default 300 of 256)
 // Without an argument scan and batch run. Not part of the test suite: timings are not assertions.
 
 #include <fcntl.h>
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
   if (which == "batch" || which == "all") batchBenchmark();
   const int photos = argc > 2 ? std::atoi(argv[2]) : 0;
   if (which == "rerun") rerunBenchmark(photos > 0 ? photos : 2000);
-  if (which == "shards") shardsBenchmark(photos > 0 ? photos : 300);
+  const int width = argc > 3 ? std::atoi(argv[3]) : 0;
+  if (which == "shards") shardsBenchmark(photos > 0 ? photos : 300, width > 0 ? width : 256);
   return 0;
 }

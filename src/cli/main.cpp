@@ -117,11 +117,10 @@ int run(const CliOptions& options, const std::vector<std::string>& paths) {
   };
 
   std::jthread signals([&](std::stop_token done) { watchStopSignals(done, stop, queue); });
-  std::jthread batch(
-      [&] {
-        RunBatch(stop.get_token(), tasks, translator, settings, callbacks, step,
-                 options.dryRun ? StaleTemps::Keep : StaleTemps::Remove);
-      });
+  std::jthread batch([&] {
+    RunBatch(stop.get_token(), tasks, translator, settings, callbacks, step,
+             options.dryRun ? StaleTemps::Keep : StaleTemps::Remove);
+  });
   bool stoppingShown = false;
   while (!finished) {
     queue.RunPending(std::chrono::milliseconds(250));

@@ -352,8 +352,8 @@ void Painter::paintNode(cairo_t* cr, int i) {
   cairo_restore(cr);
 }
 
-void Painter::Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now,
-                    bool partial, const std::vector<int>& reblur) {
+void Painter::Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now, bool partial,
+                    const std::vector<int>& reblur) {
   partial_ = partial;
   reblur_ = &reblur;
   if (!partial) forgetGlass();

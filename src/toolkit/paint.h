@@ -28,8 +28,8 @@ class Painter {
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  void Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now,
-             bool partial = false, const std::vector<int>& reblur = {});
+  void Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now, bool partial = false,
+             const std::vector<int>& reblur = {});
 
  private:
   using MaskKey = std::tuple<int, int, int, int, int>;  // w, h, radius, blur, scale (x16)

@@ -268,7 +268,8 @@ Rect paintReach(const Node& n, const Rect& screen, const Rect& clip, float scale
   float by = 2;
   for (const Shadow& sh : n.style.shadows) {
     if (sh.inset) continue;
-    by = std::max(by, std::ceil(sh.blur * 1.5f) + 3 + sh.spread + std::fabs(sh.x) + std::fabs(sh.y));
+    by =
+        std::max(by, std::ceil(sh.blur * 1.5f) + 3 + sh.spread + std::fabs(sh.x) + std::fabs(sh.y));
   }
   return intersect(grown(screen, by * scale), clip);
 }

@@ -213,8 +213,9 @@ TEST(Paint, PartialFramesMatchFullRepaints) {
   const struct {
     Change change;
     bool glassAbove;  // a second glass over the spinner
-  } cases[] = {{SpinnerOnly, false}, {SpinnerOnly, true}, {TextOnGlass, true},
-               {FillUnderGlass, false}, {ShadowedBox, false}, {Fade, false}, {Move, true}};
+  } cases[] = {
+      {SpinnerOnly, false}, {SpinnerOnly, true}, {TextOnGlass, true}, {FillUnderGlass, false},
+      {ShadowedBox, false}, {Fade, false},       {Move, true}};
   for (const auto& c : cases) {
     int step = 0;
     auto when = [&](Change change, auto before, auto after) {
@@ -258,8 +259,8 @@ TEST(Paint, PartialFramesMatchFullRepaints) {
                  .top = 30,
                  .left = 16});
     };
-    const std::string name = "change " + std::to_string(c.change) +
-                             (c.glassAbove ? " with glass above" : "");
+    const std::string name =
+        "change " + std::to_string(c.change) + (c.glassAbove ? " with glass above" : "");
     TestHost partial(400, 240, view), full(400, 240, view);
     EXPECT_TRUE(partial.Frame().repaintedAll);
     step = 1;
