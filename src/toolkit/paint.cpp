@@ -293,6 +293,7 @@ void Painter::paintNode(cairo_t* cr, int i) {
   const Node& n = (*nodes_)[i];
   const Style& s = n.style;
   if (s.opacity <= 0.001f || n.rect.w < 0 || n.rect.h < 0) return;
+  if (skip_ && (*skip_)[i]) return;
   cairo_save(cr);
   if (hasTransform(s)) {
     double cx = n.rect.x + n.rect.w / 2, cy = n.rect.y + n.rect.h / 2;
@@ -353,9 +354,10 @@ void Painter::paintNode(cairo_t* cr, int i) {
 }
 
 void Painter::Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now, bool partial,
-                    const std::vector<int>& reblur) {
+                    const std::vector<int>& reblur, const std::vector<char>* skip) {
   partial_ = partial;
   reblur_ = &reblur;
+  skip_ = skip;
   if (!partial) forgetGlass();
   nodes_ = &nodes;
   text_ = &text;

@@ -29,7 +29,7 @@ class Painter {
   Painter& operator=(const Painter&) = delete;
 
   void Paint(cairo_t* cr, const NodeList& nodes, TextEngine& text, double now, bool partial = false,
-             const std::vector<int>& reblur = {});
+             const std::vector<int>& reblur = {}, const std::vector<char>* skip = nullptr);
 
  private:
   using MaskKey = std::tuple<int, int, int, int, int>;  // w, h, radius, blur, scale (x16)
@@ -53,6 +53,7 @@ class Painter {
   };
   std::unordered_map<int, GlassBlur> glassBlurs_;  // by node index, of the last full paint
   const std::vector<int>* reblur_ = nullptr;
+  const std::vector<char>* skip_ = nullptr;  // subtrees outside a partial frame's clip
   bool partial_ = false;
 };
 

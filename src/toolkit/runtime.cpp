@@ -41,10 +41,6 @@ Rect unite(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
 }
 
-bool overlaps(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 Rect grown(const Rect& r, float by) {
   return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
 }
@@ -302,22 +298,40 @@ std::optional<Rect> Runtime::frameDamage(const NodeList& previous, const FrameIn
       changed[i] = unite(paintReach(was, placedWas.screen, placedWas.clip, placedWas.scale),
                          paintReach(is, placed.screen, placed.clip, placed.scale));
   }
-  Rect damage, beneath;  // beneath: changes painted before the glass at hand
+  damage_.Clear();
+  DamageRegion beneath;  // changes painted before the glass at hand
+  const Rect window{0, 0, window_.w, window_.h};
   for (int i : paintOrder_) {
     const Rect& own = changed[i];
     const Glass* glass = nodes_[i].style.glass ? &*nodes_[i].style.glass : nullptr;
     if (glass) {
       const Rect reach = grown(places_[i].screen, glass->blur * places_[i].scale + 2);
-      if (own.w > 0 || overlaps(reach, beneath)) {
-        damage = unite(damage, reach);
+      if (own.w > 0 || beneath.Overlaps(reach)) {
+        damage_.Add(intersect(reach, window));
         reblur_.push_back(i);
       }
     }
     if (own.w <= 0 || own.h <= 0) continue;
-    damage = unite(damage, own);
-    beneath = unite(beneath, own);
+    damage_.Add(intersect(own, window));
+    beneath.Add(own);
   }
-  return intersect(damage, {0, 0, window_.w, window_.h});
+  skipUndamaged();
+  return damage_.Bounds();
+}
+
+// Marks the subtrees that paint nothing inside the damage, so that a partial frame passes them
+// by; a subtree's reach is the union of its nodes' reach, within their clips.
+void Runtime::skipUndamaged() {
+  std::vector<Rect> reach(nodes_.size());
+  for (size_t i = 0; i < nodes_.size(); ++i)
+    reach[i] = paintReach(nodes_[i], places_[i].screen, places_[i].clip, places_[i].scale);
+  for (size_t i = nodes_.size(); i-- > 1;) {
+    const int parent = nodes_[i].parent;
+    if (parent >= 0 && reach[i].w > 0 && reach[i].h > 0)
+      reach[parent] = unite(reach[parent], reach[i]);
+  }
+  skip_.assign(nodes_.size(), 0);
+  for (size_t i = 0; i < nodes_.size(); ++i) skip_[i] = !damage_.Overlaps(reach[i]);
 }
 
 void Runtime::forgetUnseen() {
@@ -394,16 +408,18 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   if (target && (!damage || damage->w > 0)) {
     cairo_t* cr = cairo_create(target);
     if (damage) {  // whole device pixels, so that nothing half-cleared stays behind
-      double x0 = std::floor(damage->x * scale), y0 = std::floor(damage->y * scale);
-      cairo_rectangle(cr, x0, y0, std::ceil((damage->x + damage->w) * scale) - x0,
-                      std::ceil((damage->y + damage->h) * scale) - y0);
+      for (const Rect& d : damage_.Rects()) {
+        double x0 = std::floor(d.x * scale), y0 = std::floor(d.y * scale);
+        cairo_rectangle(cr, x0, y0, std::ceil((d.x + d.w) * scale) - x0,
+                        std::ceil((d.y + d.h) * scale) - y0);
+      }
       cairo_clip(cr);
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_scale(cr, scale, scale);
-    painter_.Paint(cr, nodes_, text_, now_, damage.has_value(), reblur_);
+    painter_.Paint(cr, nodes_, text_, now_, damage.has_value(), reblur_, damage ? &skip_ : nullptr);
     cairo_destroy(cr);
     cairo_surface_flush(target);
     painted_ = {target, scale, window_, env_};

@@ -33,6 +33,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "toolkit/damage_region.h"
 #include "toolkit/easing.h"
 #include "toolkit/input.h"
 #include "toolkit/node.h"
@@ -145,6 +146,7 @@ class Runtime {
   void forgetUnseen();
   std::optional<Rect> frameDamage(const NodeList& previous, const FrameInput& input, double scale,
                                   cairo_surface_t* target);
+  void skipUndamaged();
   KeyState& keyState(std::string_view key);
 
   View view_;
@@ -154,6 +156,8 @@ class Runtime {
   std::vector<Placement> places_, previousPlaces_;
   std::vector<int> paintOrder_, previousPaintOrder_;
   std::vector<int> reblur_;  // glass whose backdrop a partial frame repaints
+  DamageRegion damage_;      // of a partial frame
+  std::vector<char> skip_;   // by node: a partial frame passes the subtree by
   std::unordered_map<std::string, int> byKey_;
   std::unordered_map<std::string, Kept<KeyState>> keys_;
   std::unordered_map<std::string, Kept<Animation>> animations_;

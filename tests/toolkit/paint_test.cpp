@@ -207,19 +207,22 @@ TEST(Paint, GlassInsideAnOpacityGroupBlursTheGroup) {
 
 // A frame that changes a little of a window repaints only that part (and glass whose backdrop
 // changed, whole), and the result is the frame a full repaint gives: a spinner on glass or
-// under it, text on glass, a fill under glass, a shadowed box, a fading or moving subtree.
+// under it, text on glass, a fill under glass, a shadowed box, a fading or moving subtree, and
+// changes in two places at once.
 TEST(Paint, PartialFramesMatchFullRepaints) {
-  enum Change { SpinnerOnly, TextOnGlass, FillUnderGlass, ShadowedBox, Fade, Move };
+  enum Change { SpinnerOnly, TextOnGlass, FillUnderGlass, ShadowedBox, Fade, Move, TwoPlaces };
   const struct {
     Change change;
     bool glassAbove;  // a second glass over the spinner
   } cases[] = {
       {SpinnerOnly, false}, {SpinnerOnly, true}, {TextOnGlass, true}, {FillUnderGlass, false},
-      {ShadowedBox, false}, {Fade, false},       {Move, true}};
+      {ShadowedBox, false}, {Fade, false},       {Move, true},        {TwoPlaces, false}};
   for (const auto& c : cases) {
     int step = 0;
     auto when = [&](Change change, auto before, auto after) {
-      return c.change == change && step > 0 ? after : before;
+      const bool changes = c.change == change ||
+                           (c.change == TwoPlaces && (change == ShadowedBox || change == Move));
+      return changes && step > 0 ? after : before;
     };
     auto view = [&](Ui& ui) {
       ui.Root().style().fill = Hex("#F3F3F3");
@@ -251,6 +254,15 @@ TEST(Paint, PartialFramesMatchFullRepaints) {
         });
         Box(ui, {.width = 40, .height = 16, .fill = kAccent, .dx = when(Move, 0.0f, 30.0f)});
       });
+      // A child that lies outside its parent, far from everything else.
+      Box(ui, {.width = 20, .height = 20, .absolute = true, .top = 200, .left = 10}, [&] {
+        Box(ui, {.width = 30,
+                 .height = 20,
+                 .fill = when(TwoPlaces, kAccent, Hex("#D13438")),
+                 .absolute = true,
+                 .top = 0,
+                 .left = 300});
+      });
       if (c.glassAbove)
         Box(ui, {.width = 60,
                  .height = 30,
@@ -267,7 +279,10 @@ TEST(Paint, PartialFramesMatchFullRepaints) {
     partial.Advance(250);
     const FrameResult r = partial.Frame();
     EXPECT_FALSE(r.repaintedAll) << name;
-    EXPECT_LT(r.damage.w * r.damage.h, 400 * 240 / 2) << name;
+    // (the damage reported is the bounds of what was repainted: wide for two places apart)
+    if (c.change != TwoPlaces) {
+      EXPECT_LT(r.damage.w * r.damage.h, 400 * 240 / 2) << name;
+    }
     full.Advance(250);
     full.Frame();
     int differing = 0;
