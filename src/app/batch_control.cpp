@@ -18,7 +18,7 @@ namespace {
 
 // The batch yields the processor to the window: its workers, and the encoders they start,
 // inherit this thread's niceness, so frames keep their pace on a machine the batch fills.
-constexpr int kBatchNiceness = 10;
+constexpr int kBatchNiceness = 5;
 
 void yieldToInterface() {
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBatchNiceness);
