@@ -1,30 +1,58 @@
-// Box blur (blur.h): sliding-window sums, three passes per direction.
+// Box blur (blur.h): sliding-window sums, three passes per direction. The passes walk memory in
+// order (rows one by one, columns all at once a row at a time): glass is blurred anew on every
+// frame that changes what lies under it.
 #include "toolkit/blur.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tavrin::ui {
 namespace {
 
-// One box pass over `count` samples `step` bytes apart, for each of `channels` channels.
-void boxLine(uint8_t* line, int count, int step, int channels, int radius,
-             std::vector<uint8_t>& scratch) {
-  scratch.resize(static_cast<size_t>(count) * channels);
-  for (int i = 0; i < count; ++i)
-    for (int c = 0; c < channels; ++c) scratch[i * channels + c] = line[i * step + c];
-  int window = 2 * radius + 1;
+// One box pass along a row of `count` pixels, its edges extended.
+void boxRow(uint8_t* row, int count, int channels, int radius, std::vector<uint8_t>& padded) {
+  const int window = 2 * radius + 1;
+  padded.resize(static_cast<size_t>(count + 2 * radius) * channels);
+  for (int i = 0; i < radius; ++i) {
+    std::memcpy(&padded[static_cast<size_t>(i) * channels], row, channels);
+    std::memcpy(&padded[static_cast<size_t>(count + radius + i) * channels],
+                row + static_cast<size_t>(count - 1) * channels, channels);
+  }
+  std::memcpy(&padded[static_cast<size_t>(radius) * channels], row,
+              static_cast<size_t>(count) * channels);
   for (int c = 0; c < channels; ++c) {
-    auto at = [&](int i) {
-      return static_cast<int>(scratch[std::clamp(i, 0, count - 1) * channels + c]);
-    };
+    const uint8_t* in = padded.data() + c;
     int sum = 0;
-    for (int i = -radius; i <= radius; ++i) sum += at(i);
+    for (int i = 0; i < window; ++i) sum += in[i * channels];
     for (int i = 0; i < count; ++i) {
-      line[i * step + c] = static_cast<uint8_t>((sum + window / 2) / window);
-      sum += at(i + radius + 1) - at(i - radius);
+      row[i * channels + c] = static_cast<uint8_t>((sum + window / 2) / window);
+      if (i + 1 < count) sum += in[(i + window) * channels] - in[i * channels];
     }
+  }
+}
+
+// One box pass down every column at once, rows clamped at the edges.
+void boxColumns(uint8_t* data, int width, int height, int stride, int channels, int radius,
+                std::vector<uint8_t>& source, std::vector<int>& sums) {
+  const int window = 2 * radius + 1;
+  const size_t rowBytes = static_cast<size_t>(width) * channels;
+  source.resize(rowBytes * height);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&source[rowBytes * y], data + static_cast<size_t>(y) * stride, rowBytes);
+  auto sourceRow = [&](int y) { return &source[rowBytes * std::clamp(y, 0, height - 1)]; };
+  sums.assign(rowBytes, 0);
+  for (int y = -radius; y <= radius; ++y) {
+    const uint8_t* in = sourceRow(y);
+    for (size_t k = 0; k < rowBytes; ++k) sums[k] += in[k];
+  }
+  for (int y = 0; y < height; ++y) {
+    uint8_t* out = data + static_cast<size_t>(y) * stride;
+    for (size_t k = 0; k < rowBytes; ++k)
+      out[k] = static_cast<uint8_t>((sums[k] + window / 2) / window);
+    const uint8_t *enter = sourceRow(y + radius + 1), *leave = sourceRow(y - radius);
+    for (size_t k = 0; k < rowBytes; ++k) sums[k] += enter[k] - leave[k];
   }
 }
 
@@ -35,11 +63,11 @@ void BoxBlur(uint8_t* data, int width, int height, int stride, int channels, flo
   int radius =
       std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
   std::vector<uint8_t> scratch;
+  std::vector<int> sums;
   for (int pass = 0; pass < 3; ++pass) {
     for (int y = 0; y < height; ++y)
-      boxLine(data + static_cast<size_t>(y) * stride, width, channels, channels, radius, scratch);
-    for (int x = 0; x < width; ++x)
-      boxLine(data + static_cast<size_t>(x) * channels, height, stride, channels, radius, scratch);
+      boxRow(data + static_cast<size_t>(y) * stride, width, channels, radius, scratch);
+    boxColumns(data, width, height, stride, channels, radius, scratch, sums);
   }
 }
 
