@@ -53,6 +53,14 @@ struct Workspace {
     host.Frame();
     return msSince(start);
   }
+  // A frame with pointer input, which repaints the whole window: the pointer moves within the
+  // column header, where nothing changes under it.
+  double FullFrame() {
+    const auto start = Clock::now();
+    host.Move(400, 104);
+    host.Frame();
+    return msSince(start);
+  }
 
   test::TempDir config;
   app::test::FakeDesktop desktop;
