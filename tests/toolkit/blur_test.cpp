@@ -1,5 +1,5 @@
 // The box blur against a plain one written for clarity: same bytes for masks and colour images,
-// narrow and wide, with radii beyond the image's size.
+// narrow and wide, with radii beyond the image's size and up to the widest window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,7 +39,8 @@ TEST(BoxBlur, MatchesThePlainDefinition) {
   const struct {
     int width, height, channels;
     float sigma;
-  } cases[] = {{37, 23, 4, 6}, {5, 64, 1, 3}, {64, 3, 4, 12}, {1, 1, 4, 2}, {40, 30, 1, 40}};
+  } cases[] = {{37, 23, 4, 6}, {5, 64, 1, 3},   {64, 3, 4, 12},
+               {1, 1, 4, 2},   {40, 30, 1, 40}, {3000, 2, 1, 1400}};
   for (const auto& c : cases) {
     const int stride = c.width * c.channels + 12;  // rows padded, as cairo's are
     std::vector<uint8_t> img(static_cast<size_t>(stride) * c.height);
