@@ -1,6 +1,7 @@
 // Starting and stopping the batch over the current list, and turning its reports into counters,
 // the taskbar progress and the statistics.
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,10 +18,14 @@ namespace tavrin::app {
 namespace {
 
 // The batch yields the processor to the window: its workers, and the encoders they start,
-// inherit this thread's niceness, so frames keep their pace on a machine the batch fills.
+// inherit this thread's niceness and its batch scheduling (no preempting a thread that wakes
+// to draw), so frames keep their pace on a machine the batch fills. The niceness is mild, so
+// that other programs do not starve a batch the user asked for.
 constexpr int kBatchNiceness = 5;
 
 void yieldToInterface() {
+  const sched_param plain{};
+  sched_setscheduler(0, SCHED_BATCH, &plain);
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBatchNiceness);
 }
 
@@ -65,12 +70,11 @@ void App::StartBatch() {
         return win->MoveToTrash(path);
       });
   // The thread owns everything it reads: the snapshot, the translator and the settings copy.
-  batchThread_ = std::thread(
-      [token = stop.get_token(), snapshot = batchSnapshot_, tr = tr, settings = settings,
-       callbacks = std::move(callbacks)] {
-        yieldToInterface();
-        RunBatch(token, *snapshot, *tr, settings, callbacks);
-      });
+  batchThread_ = std::thread([token = stop.get_token(), snapshot = batchSnapshot_, tr = tr,
+                              settings = settings, callbacks = std::move(callbacks)] {
+    yieldToInterface();
+    RunBatch(token, *snapshot, *tr, settings, callbacks);
+  });
 }
 
 DispatchFunc App::batchDispatcher() {
