@@ -7,6 +7,7 @@
 // style stays valid while the tree grows; the blocks are kept for the next frame.
 // Internal to the toolkit; views use the builder functions of ui.h.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -24,8 +25,33 @@ enum class Kind : uint8_t { Box, Row, Column, Text, Icon, Image, Spinner, Scroll
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;
   bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+  bool Empty() const { return w <= 0 || h <= 0; }
   bool operator==(const Rect&) const = default;
 };
+
+// The common part; empty (at the nearer corner) when there is none.
+inline Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// The bounds of both; an empty rectangle adds nothing.
+inline Rect Unite(const Rect& a, const Rect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+// Whether they share any area (touching edges do not).
+inline bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+inline Rect Grown(const Rect& r, float by) {
+  return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
 
 struct Node {
   Kind kind = Kind::Box;

@@ -14,12 +14,6 @@ namespace {
 
 constexpr Rect kEverywhere{-1e9f, -1e9f, 2e9f, 2e9f};
 
-Rect intersect(const Rect& a, const Rect& b) {
-  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
 bool solid(const Node& n) {
   const Style& s = n.style;
   if (s.passThroughSelf) return false;
@@ -33,16 +27,6 @@ bool samePaint(const Node& a, const Node& b) {
          a.color == b.color && a.text == b.text && a.shown == b.shown &&
          a.wrapWidth == b.wrapWidth && a.icon == b.icon && a.bitmap == b.bitmap && a.fit == b.fit &&
          a.style == b.style;
-}
-
-Rect unite(const Rect& a, const Rect& b) {
-  if (a.w <= 0 || a.h <= 0) return b;
-  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
-}
-
-Rect grown(const Rect& r, float by) {
-  return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
 }
 
 void collectPaintOrder(const NodeList& nodes, int i, std::vector<int>& out) {
@@ -251,7 +235,7 @@ void Runtime::place() {
     p.screen = {p.scale * n.rect.x + p.tx, p.scale * n.rect.y + p.ty, p.scale * n.rect.w,
                 p.scale * n.rect.h};
     p.clip = parent.childClip;
-    p.childClip = s.clip || n.kind == Kind::Scroll ? intersect(p.clip, p.screen) : p.clip;
+    p.childClip = s.clip || n.kind == Kind::Scroll ? Intersect(p.clip, p.screen) : p.clip;
     p.hittable = parent.hittable && !s.passThrough;
   }
   paintOrder_.clear();
@@ -267,7 +251,7 @@ Rect paintReach(const Node& n, const Rect& screen, const Rect& clip, float scale
     by =
         std::max(by, std::ceil(sh.blur * 1.5f) + 3 + sh.spread + std::fabs(sh.x) + std::fabs(sh.y));
   }
-  return intersect(grown(screen, by * scale), clip);
+  return Intersect(Grown(screen, by * scale), clip);
 }
 
 // The part of the window a frame must repaint: everything, unless the window, the input and the
@@ -295,7 +279,7 @@ std::optional<Rect> Runtime::frameDamage(const NodeList& previous, const FrameIn
     const bool moved = !(placedWas.screen == placed.screen) || !(placedWas.clip == placed.clip) ||
                        placedWas.scale != placed.scale;
     if (is.kind == Kind::Spinner || fading[i] || moved || !samePaint(was, is))
-      changed[i] = unite(paintReach(was, placedWas.screen, placedWas.clip, placedWas.scale),
+      changed[i] = Unite(paintReach(was, placedWas.screen, placedWas.clip, placedWas.scale),
                          paintReach(is, placed.screen, placed.clip, placed.scale));
   }
   damage_.Clear();
@@ -305,14 +289,14 @@ std::optional<Rect> Runtime::frameDamage(const NodeList& previous, const FrameIn
     const Rect& own = changed[i];
     const Glass* glass = nodes_[i].style.glass ? &*nodes_[i].style.glass : nullptr;
     if (glass) {
-      const Rect reach = grown(places_[i].screen, glass->blur * places_[i].scale + 2);
-      if (own.w > 0 || beneath.Overlaps(reach)) {
-        damage_.Add(intersect(reach, window));
+      const Rect reach = Grown(places_[i].screen, glass->blur * places_[i].scale + 2);
+      if (!own.Empty() || beneath.Overlaps(reach)) {
+        damage_.Add(Intersect(reach, window));
         reblur_.push_back(i);
       }
     }
-    if (own.w <= 0 || own.h <= 0) continue;
-    damage_.Add(intersect(own, window));
+    if (own.Empty()) continue;
+    damage_.Add(Intersect(own, window));
     beneath.Add(own);
   }
   skipUndamaged();
@@ -327,8 +311,7 @@ void Runtime::skipUndamaged() {
     reach[i] = paintReach(nodes_[i], places_[i].screen, places_[i].clip, places_[i].scale);
   for (size_t i = nodes_.size(); i-- > 1;) {
     const int parent = nodes_[i].parent;
-    if (parent >= 0 && reach[i].w > 0 && reach[i].h > 0)
-      reach[parent] = unite(reach[parent], reach[i]);
+    if (parent >= 0) reach[parent] = Unite(reach[parent], reach[i]);
   }
   skip_.assign(nodes_.size(), 0);
   for (size_t i = 0; i < nodes_.size(); ++i) skip_[i] = !damage_.Overlaps(reach[i]);
