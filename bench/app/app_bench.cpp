@@ -5,7 +5,6 @@
 // Without an argument both run. Not part of the test suite: timings are not assertions.
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,55 +12,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "app/app.h"
+#include "bench_helpers.h"
 #include "engine/scanner.h"
 #include "fake_desktop.h"
 #include "support/pictures.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace tavrin::bench;
 
 namespace {
-
-double seconds(const std::function<void()>& work) {
-  const auto begin = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - begin).count();
-}
-
-// CPU seconds of this process and of its waited-for children (and theirs) during the work: less
-// disturbed than wall time when other programs share the machine.
-double cpuSeconds(const std::function<void()>& work) {
-  auto cpu = [] {
-    double total = 0;
-    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-      rusage usage{};
-      ::getrusage(who, &usage);
-      total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    }
-    return total;
-  };
-  const double before = cpu();
-  work();
-  return cpu() - before;
-}
-
-fs::path makeTempDir(const char* name) {
-  std::string pattern = (fs::temp_directory_path() / name).string() + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::exit(1);
-  return pattern;
-}
-
-void shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "command failed: %s\n", command.c_str());
-    std::exit(1);
-  }
-}
 
 void addBenchmark(int files) {
   const fs::path root = makeTempDir("tavrin-bench-add");

@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "app/ui/view.h"
+#include "main_loop.h"
 #include "shell/gtk_host.h"
 #include "support/files.h"
 #include "support/scoped.h"
@@ -48,19 +49,6 @@ double frameCost(App& app, bool dark, const char* png) {
   return median;
 }
 
-void runFor(unsigned ms) {
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  g_timeout_add(
-      ms,
-      [](gpointer l) {
-        g_main_loop_quit(static_cast<GMainLoop*>(l));
-        return G_SOURCE_REMOVE;
-      },
-      loop);
-  g_main_loop_run(loop);
-  g_main_loop_unref(loop);
-}
-
 // Frames the host draws in five seconds; `switching` flips the page every 500 ms meanwhile.
 uint64_t framesIn5Seconds(App& app, bool switching) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -69,16 +57,16 @@ uint64_t framesIn5Seconds(App& app, bool switching) {
   {
     shell::GtkHost host(GTK_WINDOW(window), [&](ui::Ui& ui) { View(app, ui); });
     gtk_widget_show_all(window);
-    runFor(1500);  // map and settle
+    bench::runMainLoopFor(1500);  // map and settle
     uint64_t before = host.FramesDrawn();
     if (switching) {
       for (int i = 0; i < 10; ++i) {
         app.toggleView(ViewStats);
         host.runtime().RequestFrame();
-        runFor(500);
+        bench::runMainLoopFor(500);
       }
     } else {
-      runFor(5000);
+      bench::runMainLoopFor(5000);
     }
     drawn = host.FramesDrawn() - before;
   }

@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/ui/theme.h"
 #include "app/ui/workspace_view.h"
+#include "bench_helpers.h"
 #include "fake_desktop.h"
 #include "support/files.h"
 #include "toolkit/test_host.h"
@@ -24,11 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 inline double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-inline double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // Resident memory of this process in MB.

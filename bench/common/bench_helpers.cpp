@@ -3,10 +3,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -19,16 +21,37 @@ double seconds(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - begin).count();
 }
 
-double childCpuSeconds(const std::function<void()>& work) {
-  auto cpu = [] {
+namespace {
+
+double usedSeconds(std::initializer_list<int> whose) {
+  double total = 0;
+  for (int who : whose) {
     rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  };
-  const double before = cpu();
+    ::getrusage(who, &usage);
+    total += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
+  return total;
+}
+
+}  // namespace
+
+double childCpuSeconds(const std::function<void()>& work) {
+  const double before = usedSeconds({RUSAGE_CHILDREN});
   work();
-  return cpu() - before;
+  return usedSeconds({RUSAGE_CHILDREN}) - before;
+}
+
+double cpuSeconds(const std::function<void()>& work) {
+  const double before = usedSeconds({RUSAGE_SELF, RUSAGE_CHILDREN});
+  work();
+  return usedSeconds({RUSAGE_SELF, RUSAGE_CHILDREN}) - before;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
 }
 
 void shell(const std::string& command) {

@@ -1,9 +1,10 @@
 #pragma once
-// Timing and file helpers shared by the engine's benchmarks.
+// Timing and file helpers shared by the benchmarks.
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tavrin::bench {
 
@@ -12,6 +13,10 @@ double seconds(const std::function<void()>& work);
 // CPU seconds used by waited-for children (and theirs) during the work: less disturbed than wall
 // time when other programs share the machine.
 double childCpuSeconds(const std::function<void()>& work);
+// CPU seconds of this process and of its waited-for children during the work.
+double cpuSeconds(const std::function<void()>& work);
+// The middle value (the upper of the two middle ones for an even count); 0 for none.
+double median(std::vector<double> values);
 // Runs a shell command; a failure ends the benchmark.
 void shell(const std::string& command);
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);

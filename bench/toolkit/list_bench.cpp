@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_helpers.h"
 #include "toolkit/list.h"
 #include "toolkit/test_host.h"
 #include "toolkit/ui.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace tavrin::ui;
+using tavrin::bench::median;
 
 constexpr int kFrames = 300;
 
@@ -80,11 +82,6 @@ struct Workspace {
     });
   }
 };
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 

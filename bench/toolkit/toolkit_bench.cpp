@@ -9,7 +9,6 @@
 //    time (user + system, getrusage) as a share of one core. Goals: idle 0 frames; spinner under 5
 //    %.
 #include <gtk/gtk.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_helpers.h"
+#include "main_loop.h"
 #include "shell/gtk_host.h"
 #include "toolkit/test_host.h"
 #include "toolkit/ui.h"
@@ -24,6 +25,9 @@
 namespace {
 
 using namespace tavrin::ui;
+using tavrin::bench::cpuSeconds;
+using tavrin::bench::runMainLoopFor;
+using tavrin::bench::seconds;
 
 SvgIcon gear() {
   auto icon = SvgIcon::Parse(
@@ -187,13 +191,6 @@ void frameCost(const char* png) {
       median, ms[ms.size() * 9 / 10], median / (1000.0 / 60) * 100);
 }
 
-double cpuSeconds() {
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(use.ru_utime) + seconds(use.ru_stime);
-}
-
 struct WindowCost {
   uint64_t frames = 0;
   double cpuShare = 0;  // of one core
@@ -209,26 +206,11 @@ WindowCost measureWindow(bool spinning) {
     tavrin::shell::GtkHost host(GTK_WINDOW(window),
                                 [&](Ui& ui) { settingsLikePage(ui, icon, spinning); });
     gtk_widget_show_all(window);
-    // Let the window map and settle, then measure.
-    auto run = [](unsigned ms) {
-      GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-      g_timeout_add(
-          ms,
-          [](gpointer l) {
-            g_main_loop_quit(static_cast<GMainLoop*>(l));
-            return G_SOURCE_REMOVE;
-          },
-          loop);
-      g_main_loop_run(loop);
-      g_main_loop_unref(loop);
-    };
-    run(500);
+    runMainLoopFor(500);  // let the window map and settle, then measure
     uint64_t before = host.FramesDrawn();
-    double cpu = cpuSeconds();
-    auto start = std::chrono::steady_clock::now();
-    run(kMeasureMs);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cost.cpuShare = (cpuSeconds() - cpu) / wall;
+    double wall = 0;
+    const double cpu = cpuSeconds([&] { wall = seconds([&] { runMainLoopFor(kMeasureMs); }); });
+    cost.cpuShare = cpu / wall;
     cost.frames = host.FramesDrawn() - before;
   }
   gtk_widget_destroy(window);
