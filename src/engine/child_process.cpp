@@ -46,11 +46,12 @@ std::string processErrorText(int status) {
 // Ctrl+C goes to us, not to the tools), default signal handling and an empty signal mask.
 class SpawnSetup {
  public:
-  SpawnSetup(int stderrWrite) {
+  SpawnSetup(int stderrWrite, int outputFd) {
     posix_spawn_file_actions_init(&actions_);
     posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions_, stderrWrite, 2);
+    if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions_, outputFd, kChildOutputFd);
     posix_spawnattr_init(&attr_);
     sigset_t none, defaults;
     sigemptyset(&none);
@@ -131,7 +132,7 @@ std::optional<int> superviseChild(pid_t pid, int stderrRead, int cancelled, std:
 }  // namespace
 
 Status runHiddenCommand(std::stop_token token, const std::string& tool,
-                        const std::vector<std::string>& args) {
+                        const std::vector<std::string>& args, int outputFd) {
   if (token.stop_requested()) return Fail("process not started: batch stopped");
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return Fail(std::string("pipe: ") + std::strerror(errno));
@@ -146,7 +147,7 @@ Status runHiddenCommand(std::stop_token token, const std::string& tool,
 
   pid_t pid = -1;
   {
-    SpawnSetup setup(stderrWrite.get());
+    SpawnSetup setup(stderrWrite.get(), outputFd);
     const int err =
         ::posix_spawn(&pid, tool.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
     if (err != 0) return Fail("fork/exec " + tool + ": " + std::strerror(err));

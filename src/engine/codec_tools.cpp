@@ -1,58 +1,95 @@
 #include "engine/codec_tools.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "engine/child_process.h"
 #include "engine/path_names.h"
 #include "engine/tool_path.h"
-#include "model/file_io.h"
+#include "model/sys_error.h"
 
 namespace tavrin {
 
 namespace {
+
+// The output as the child sees it: the descriptor it inherits.
+const std::string& childOutputPath() {
+  static const std::string path = "/proc/self/fd/" + std::to_string(kChildOutputFd);
+  return path;
+}
 
 // A path the tool could mistake for an option ("-x.jpg") is passed as "./-x.jpg".
 std::string toolArg(const std::string& path) {
   return path.starts_with('-') ? "./" + path : path;
 }
 
-Status makeOutputFolder(const std::string& output) {
-  const std::size_t slash = output.rfind('/');
-  if (slash == std::string::npos || slash == 0) return {};
-  return CreateDirectories(output.substr(0, slash), 0755);
-}
+// djxl picks its output format from the output's extension, which a descriptor's path lacks: a
+// private folder holds one link "out<ext>" to the child's output descriptor. Nobody else can
+// enter the folder, so nobody can put anything else under that name.
+class PrivateLink {
+ public:
+  static Result<PrivateLink> Create(const std::string& ext) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tavrin-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) return SysError("mkdtemp", folder, errno);
+    PrivateLink link(folder, folder + "/out" + ext);
+    if (::symlink(childOutputPath().c_str(), link.link_.c_str()) != 0) {
+      return SysError("symlink", link.link_, errno);
+    }
+    return link;
+  }
+  PrivateLink(PrivateLink&& other) noexcept
+      : folder_(std::exchange(other.folder_, {})), link_(std::exchange(other.link_, {})) {}
+  PrivateLink(const PrivateLink&) = delete;
+  PrivateLink& operator=(const PrivateLink&) = delete;
+  PrivateLink& operator=(PrivateLink&&) = delete;
+  ~PrivateLink() {
+    if (folder_.empty()) return;
+    ::unlink(link_.c_str());
+    ::rmdir(folder_.c_str());
+  }
+  const std::string& path() const { return link_; }
+
+ private:
+  PrivateLink(std::string folder, std::string link)
+      : folder_(std::move(folder)), link_(std::move(link)) {}
+  std::string folder_, link_;
+};
 
 }  // namespace
 
-Status CompressFile(std::stop_token token, const std::string& source, const std::string& output,
+Status CompressFile(std::stop_token token, const std::string& source, TempFile& output,
                     int effort) {
   Result<std::string> tool = ResolveToolPath("cjxl");
   if (!tool) return tool.error();
-  if (Status made = makeOutputFolder(output); !made) return made;
   const std::string e = std::to_string(std::clamp(effort, 1, 9));
-  const std::string src = toolArg(source), out = toolArg(output);
+  const std::string src = toolArg(source), &out = childOutputPath();
   if (HasPngExtension(source)) {
-    return runHiddenCommand(token, *tool, {src, out, "-d", "0", "-e", e, "--container=1"});
+    return runHiddenCommand(token, *tool, {src, out, "-d", "0", "-e", e, "--container=1"},
+                            output.fd());
   }
-  Status first =
-      runHiddenCommand(token, *tool, {src, out, "--lossless_jpeg=1", "-q", "100", "-e", e});
+  Status first = runHiddenCommand(
+      token, *tool, {src, out, "--lossless_jpeg=1", "-q", "100", "-e", e}, output.fd());
   if (first || token.stop_requested()) return first;
-  // The partial output must not survive into the fallback. The output name is the caller's own
-  // reserved temporary, so truncating it keeps the reservation while dropping the bytes.
-  ::truncate(output.c_str(), 0);
-  Status fallback =
-      runHiddenCommand(token, *tool, {src, out, "--lossless_jpeg=0", "-d", "0", "-e", e});
+  // The partial output must not survive into the fallback.
+  if (Status truncated = output.Truncate(); !truncated) return truncated;
+  Status fallback = runHiddenCommand(
+      token, *tool, {src, out, "--lossless_jpeg=0", "-d", "0", "-e", e}, output.fd());
   return fallback ? fallback : first;
 }
 
-Status RestoreFile(std::stop_token token, const std::string& jxl, const std::string& output) {
+Status RestoreFile(std::stop_token token, const std::string& jxl, TempFile& output,
+                   const std::string& ext) {
   Result<std::string> tool = ResolveToolPath("djxl");
   if (!tool) return tool.error();
-  if (Status made = makeOutputFolder(output); !made) return made;
-  return runHiddenCommand(token, *tool, {toolArg(jxl), toolArg(output)});
+  Result<PrivateLink> link = PrivateLink::Create(ext);
+  if (!link) return link.error();
+  return runHiddenCommand(token, *tool, {toolArg(jxl), link->path()}, output.fd());
 }
 
 }  // namespace tavrin

@@ -12,7 +12,7 @@
 #include "engine/output_files.h"
 #include "engine/path_names.h"
 #include "engine/regular_file.h"
-#include "engine/scoped_remove.h"
+#include "engine/temp_file.h"
 #include "engine/verifier.h"
 #include "model/sys_error.h"
 
@@ -94,18 +94,16 @@ struct SourceInfo {
 
 // Moves a proven temporary file into place with the source's permissions and times, then deals
 // with the source. The source is only removed once the result is durably on disk.
-Result<Placed> putInPlace(const std::string& temporary, ScopedRemove& guard,
-                          const std::string& proposed, const SourceInfo& src,
+Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, const SourceInfo& src,
                           const AppSettings& settings, const BatchCallbacks& callbacks) {
-  copySourceAttributes(temporary, src.st);
-  Result<std::string> final = moveTempToFinal(temporary, proposed);
+  temporary.CopyAttributes(src.st);
+  Result<std::string> final = temporary.Commit(std::string(BaseName(proposed)));
   if (!final) return final.error();
-  guard.release();
   Placed placed{*final, {}};
   if (settings.DeleteBehavior != MoveToTrash && settings.DeleteBehavior != DeleteImmediately) {
     return placed;
   }
-  Status removed = syncFileAndFolder(*final);
+  Status removed = temporary.Sync();
   if (removed)
     removed = applyDeleteBehavior(src.path, settings.DeleteBehavior, callbacks.MoveToTrash);
   if (!removed) placed.sourceKeptReason = removed.error().message;
@@ -118,17 +116,18 @@ void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& ou
   if (kind == JxlNative) return outcome.skipped("Status_NativeJxl", std::nullopt);
   const std::string target = kind == JxlFromJpeg ? ".jpg" : ".png";
   const std::string proposed = uniqueOutputPath(JoinPath(src.folder, src.stem + target), src.path);
-  Result<std::string> temporary = reserveTempPath(src.folder, src.stem, target);
+  Result<TempFile> temporary = TempFile::Create(src.folder, src.stem, target);
   if (!temporary) return outcome.failed(temporary.error().message);
-  ScopedRemove guard(*temporary);
 
-  if (Status decoded = RestoreFile(token, src.path, *temporary); !decoded) {
+  if (Status decoded = RestoreFile(token, src.path, *temporary, target); !decoded) {
     return token.stop_requested() ? outcome.pending() : outcome.failed(decoded.error().message);
   }
-  if (!VerifyRestoration(*temporary)) return outcome.failed("restored output file is empty");
-  struct stat out;
-  const std::int64_t restored = ::stat(temporary->c_str(), &out) == 0 ? out.st_size : 0;
-  Result<Placed> placed = putInPlace(*temporary, guard, proposed, src, settings, callbacks);
+  if (!VerifyRestoration(temporary->fdPath())) {
+    return outcome.failed("restored output file is empty");
+  }
+  const Result<struct stat> out = temporary->Stat();
+  const std::int64_t restored = out ? out->st_size : 0;
+  Result<Placed> placed = putInPlace(*temporary, proposed, src, settings, callbacks);
   if (!placed) return outcome.failed(placed.error().message);
   outcome.completed(src.st.st_size, restored, std::move(*placed), false);
 }
@@ -136,32 +135,28 @@ void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& ou
 void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& outcome,
                   const AppSettings& settings, const BatchCallbacks& callbacks) {
   const std::string proposed = uniqueOutputPath(JoinPath(src.folder, src.stem + ".jxl"), src.path);
-  Result<std::string> temporary = reserveTempPath(src.folder, src.stem, ".jxl");
+  Result<TempFile> temporary = TempFile::Create(src.folder, src.stem, ".jxl");
   if (!temporary) return outcome.failed(temporary.error().message);
-  ScopedRemove guard(*temporary);
 
   if (Status encoded = CompressFile(token, src.path, *temporary, settings.Effort); !encoded) {
     return token.stop_requested() ? outcome.pending() : outcome.failed(encoded.error().message);
   }
-  struct stat out;
-  if (::stat(temporary->c_str(), &out) != 0) {
-    return outcome.failed(SysError("stat", *temporary, errno).message);
-  }
+  Result<struct stat> out = temporary->Stat();
+  if (!out) return outcome.failed(out.error().message);
   // An encoder that exited 0 without writing must stay an empty output, not become a bare box.
-  if (out.st_size > 0 && HasPngExtension(src.path)) {
-    static_cast<void>(AppendPngProvenanceBox(*temporary));
-    if (::stat(temporary->c_str(), &out) != 0) {
-      return outcome.failed(SysError("stat", *temporary, errno).message);
-    }
+  if (out->st_size > 0 && HasPngExtension(src.path)) {
+    static_cast<void>(AppendPngProvenanceBox(temporary->fdPath()));
+    out = temporary->Stat();
+    if (!out) return outcome.failed(out.error().message);
   }
-  const std::int64_t written = out.st_size;
+  const std::int64_t written = out->st_size;
   if (written >= src.st.st_size) return outcome.skipped("Table_AlreadyOptimal", written);
 
   outcome.verifying();
-  const Status verified = VerifyCompression(token, src.path, *temporary);
+  const Status verified = VerifyCompression(token, src.path, temporary->fdPath());
   if (token.stop_requested()) return outcome.pending();
   if (!verified) return outcome.failed(verified.error().message);
-  Result<Placed> placed = putInPlace(*temporary, guard, proposed, src, settings, callbacks);
+  Result<Placed> placed = putInPlace(*temporary, proposed, src, settings, callbacks);
   if (!placed) return outcome.failed(placed.error().message);
   outcome.completed(src.st.st_size, written, std::move(*placed), true);
 }

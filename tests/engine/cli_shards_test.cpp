@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "cli_fixture.h"
-#include "engine/codec_tools.h"
 
 namespace tavrin::test {
 namespace {
@@ -95,7 +94,7 @@ TEST_F(CliShards, ShardStoppedMidwayAndRunAgainConvertsEveryPhotoOnce) {
     const std::string stem =
         dir / ("album " + std::to_string(i % kShards) + "/p" + std::to_string(i));
     const std::string rebuilt = io_ / "rebuilt.jpg";
-    ASSERT_TRUE(RestoreFile({}, stem + ".jxl", rebuilt)) << stem;
+    ASSERT_TRUE(restoreTo(stem + ".jxl", rebuilt)) << stem;
     EXPECT_EQ(readFile(rebuilt), readFile(stem + ".jpg")) << stem;
   }
 }

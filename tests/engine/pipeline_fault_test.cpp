@@ -8,7 +8,6 @@
 #include <optional>
 #include <thread>
 
-#include "engine/codec_tools.h"
 #include "engine/pipeline.h"
 #include "test_support.h"
 
@@ -105,7 +104,7 @@ TEST_F(PipelineFault, EveryFaultEndsInItsOutcomeAndLeavesOnlyTheSource) {
 std::string jxlOf(const std::string& jpeg) {
   TempDir dir;
   writeFile(dir / "x.jpg", jpeg);
-  EXPECT_TRUE(CompressFile({}, dir / "x.jpg", dir / "x.jxl", 3));
+  EXPECT_TRUE(compressTo(dir / "x.jpg", dir / "x.jxl"));
   return readFile(dir / "x.jxl");
 }
 

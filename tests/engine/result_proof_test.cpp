@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "engine/codec_tools.h"
 #include "engine/jxl_container.h"
 #include "test_support.h"
 
@@ -94,7 +93,7 @@ std::string pngOf(const PngFormat& format, int width, int height, int seed, bool
 // The source's result as the pipeline's encoder writes it.
 std::string encode(const std::string& source) {
   const std::string out = source + ".jxl";
-  EXPECT_TRUE(CompressFile({}, source, out, 3));
+  EXPECT_TRUE(compressTo(source, out));
   return out;
 }
 

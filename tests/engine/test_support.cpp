@@ -1,6 +1,11 @@
 #include "test_support.h"
 
+#include <unistd.h>
+
+#include "engine/codec_tools.h"
+#include "engine/path_names.h"
 #include "engine/pipeline.h"
+#include "engine/temp_file.h"
 
 namespace tavrin::test {
 
@@ -34,6 +39,33 @@ TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings
   processSingleItem(std::stop_token{}, task, translator(), cb, settings);
   recorder.drain();
   return task;
+}
+
+namespace {
+
+Status writeThrough(const std::string& out,
+                    const std::function<Status(TempFile&, const std::string& ext)>& write) {
+  const std::string_view base = BaseName(out), ext = ExtensionOf(out);
+  Result<TempFile> temp = TempFile::Create(FolderOf(out), std::string(base), std::string(ext));
+  if (!temp) return temp.error();
+  if (Status written = write(*temp, std::string(ext)); !written) return written;
+  ::unlink(out.c_str());
+  Result<std::string> placed = temp->Commit(std::string(base));
+  if (!placed) return placed.error();
+  return {};
+}
+
+}  // namespace
+
+Status compressTo(const std::string& source, const std::string& out, int effort) {
+  return writeThrough(out, [&](TempFile& temp, const std::string&) {
+    return CompressFile({}, source, temp, effort);
+  });
+}
+
+Status restoreTo(const std::string& jxl, const std::string& out) {
+  return writeThrough(
+      out, [&](TempFile& temp, const std::string& ext) { return RestoreFile({}, jxl, temp, ext); });
 }
 
 }  // namespace tavrin::test

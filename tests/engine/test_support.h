@@ -38,4 +38,8 @@ TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings
 
 const Translator& translator();
 
+// The codec tools' output put at `out` (replacing a file there), as the pipeline writes it.
+Status compressTo(const std::string& source, const std::string& out, int effort = 3);
+Status restoreTo(const std::string& jxl, const std::string& out);
+
 }  // namespace tavrin::test

@@ -9,6 +9,7 @@
 #include "engine/child_process.h"
 #include "engine/codec_tools.h"
 #include "engine/disk_guard.h"
+#include "engine/temp_file.h"
 #include "engine/tool_path.h"
 #include "test_support.h"
 
@@ -115,7 +116,7 @@ TEST(ChildProcess, CancellingKillsTheToolAndWhatItStarted) {
 }
 
 TEST(CodecTools, EffortIsClampedAndTheCommandLineFollowsTheExtension) {
-  TempDir work;
+  TempDir work, out;
   writeFakeTool(work.path(), "cjxl", "echo \"$*\" >> \"$(dirname \"$0\")/calls\"; exit 1");
   ScopedCwd cwd(work.path());
   const struct {
@@ -123,33 +124,21 @@ TEST(CodecTools, EffortIsClampedAndTheCommandLineFollowsTheExtension) {
     int effort;
     std::string want;
   } cases[] = {
-      {"/p/a.PNG", 0, "/p/a.PNG /o/x.jxl -d 0 -e 1 --container=1\n"},
+      {"/p/a.PNG", 0, "/p/a.PNG /proc/self/fd/3 -d 0 -e 1 --container=1\n"},
       {"/p/a.jpeg", 12,
-       "/p/a.jpeg /o/x.jxl --lossless_jpeg=1 -q 100 -e 9\n"
-       "/p/a.jpeg /o/x.jxl --lossless_jpeg=0 -d 0 -e 9\n"},
+       "/p/a.jpeg /proc/self/fd/3 --lossless_jpeg=1 -q 100 -e 9\n"
+       "/p/a.jpeg /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 9\n"},
       {"-a.tif", 7,
-       "./-a.tif /o/x.jxl --lossless_jpeg=1 -q 100 -e 7\n"
-       "./-a.tif /o/x.jxl --lossless_jpeg=0 -d 0 -e 7\n"},
+       "./-a.tif /proc/self/fd/3 --lossless_jpeg=1 -q 100 -e 7\n"
+       "./-a.tif /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 7\n"},
   };
   for (const auto& c : cases) {
     ::unlink((work / "tools/calls").c_str());
-    EXPECT_FALSE(CompressFile({}, c.source, "/o/x.jxl", c.effort));
+    Result<TempFile> temp = TempFile::Create(out.path(), "x", ".jxl");
+    ASSERT_TRUE(temp);
+    EXPECT_FALSE(CompressFile({}, c.source, *temp, c.effort));
     EXPECT_EQ(readFile(work / "tools/calls"), c.want) << c.source;
   }
-}
-
-TEST(CodecTools, OutputFoldersAreCreated) {
-  TempDir dir;
-  writeFile(dir / "photo.jpg", makeJpeg({}));
-  ASSERT_TRUE(CompressFile({}, dir / "photo.jpg", dir / "a/b/photo.jxl", 7));
-  EXPECT_EQ(
-      statOf(dir / "a").st_mode & 0777, 0755u & ~[] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-      }());
-  ASSERT_TRUE(RestoreFile({}, dir / "a/b/photo.jxl", dir / "c/photo.jpg"));
-  EXPECT_EQ(readFile(dir / "c/photo.jpg"), readFile(dir / "photo.jpg"));
 }
 
 TEST(DiskGuard, UnknownFileSystemsCountAsRoomy) {

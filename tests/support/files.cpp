@@ -28,7 +28,7 @@ TempDir::~TempDir() {
 std::set<std::string> TempDir::names() const {
   std::set<std::string> out;
   for (const auto& entry : fs::recursive_directory_iterator(path_)) {
-    out.insert(fs::relative(entry.path(), path_).string());
+    out.insert(entry.path().lexically_relative(path_).string());  // links named, not followed
   }
   return out;
 }
