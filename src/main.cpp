@@ -2,6 +2,7 @@
 // the running one and ends. Prints nothing unless the main loop fails.
 #include <glib-unix.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,24 +13,26 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/app_id.h"
 #include "app/gtk_desktop.h"
 #include "app/handover_args.h"
 #include "app/live_window_state.h"
 #include "app/ui/view.h"
 #include "model/window_state.h"
+#include "services/cli.h"
+#include "services/updater.h"
 #include "shell/application.h"
 #include "shell/desktop_actions.h"
 #include "shell/main_window.h"
 
 namespace tavrin {
-std::span<const std::uint8_t> LogoPng();  // generated from data/icons/tavrin.svg
+std::span<const std::uint8_t> LogoPng();  // generated from data/icons/org.tavrin.Tavrin.svg
 }
 
 namespace {
 
 using namespace tavrin;
 
-constexpr const char* kAppId = "org.tavrin.Tavrin";
 constexpr const char* kStateKey = "main";
 
 void logFailure(const std::string& message) {
@@ -54,7 +57,7 @@ shell::MainWindowOptions windowOptions() {
 
 // Everything the running program owns; the window slot is empty until the first launch.
 struct Program {
-  shell::Application shell{kAppId, "tavrin", "Tavrin"};
+  shell::Application shell{app::kAppId, "Tavrin"};
   std::unique_ptr<app::App> app;
   std::unique_ptr<shell::MainWindow> window;
   std::unique_ptr<app::GtkDesktop> desktop;
@@ -93,9 +96,23 @@ struct Program {
   }
 };
 
+// --help and --version print and end before any display or running instance is involved.
+int answerInfoRequest(InfoRequest request) {
+  if (request == InfoRequest::Help) {
+    std::fputs(WindowProgramHelp().c_str(), stdout);
+  } else {
+    std::printf("tavrin %s\n", std::string(AppVersion()).c_str());
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  if (const InfoRequest request = FindInfoRequest(args); request != InfoRequest::None) {
+    return answerInfoRequest(request);
+  }
   Program program;
   if (!program.shell.Claim()) return program.shell.HandOver(argc, argv);
   if (!shell::InitDisplay()) {

@@ -47,13 +47,16 @@ photo "$work/photos/a.jpg" 1
 photo "$work/photos/b.jpg" 2
 photo "$work/other/c.jpg" 3
 
-windows() { xdotool search --onlyvisible --classname '^tavrin$' 2>/dev/null || true; }
+# The window's class (both halves) is the application id, as the desktop file's StartupWMClass.
+app_id='^org\.tavrin\.Tavrin$'
+windows() { xdotool search --onlyvisible --classname "$app_id" 2>/dev/null || true; }
 one_window() { [ "$(windows | wc -l)" -eq 1 ]; }
 
 "$tavrin" "$work/photos" >"$work/out1" 2>&1 &
 app_pid=$!
 wait_for 150 one_window || fail "no window appeared"
 win=$(windows)
+[ "$(xdotool search --onlyvisible --class "$app_id")" = "$win" ] || fail "the window's class is not the app id"
 xdotool windowfocus --sync "$win"
 sleep 0.3
 xdotool key ctrl+Return

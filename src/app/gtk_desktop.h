@@ -11,13 +11,12 @@
 #include <functional>
 #include <vector>
 
+#include "app/app_id.h"
 #include "app/desktop.h"
 #include "shell/launcher_entry.h"
 #include "shell/main_window.h"
 
 namespace tavrin::app {
-
-inline constexpr const char* kLauncherUri = "application://tavrin.desktop";
 
 class GtkDesktop : public Desktop {
  public:

@@ -80,6 +80,9 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
     } else if (arg == "-h" || arg == "--help") {
       options.help = true;
       return options;
+    } else if (arg == "--version") {
+      options.version = true;
+      return options;
     } else if (isOption(arg, "-j", "--jobs")) {
       if (Status read = readNumber(args, i, "--jobs", 1, 256, options.jobs); !read)
         return read.error();
@@ -152,6 +155,7 @@ Options:
   -n, --dry-run         list what would be done to each file (convert, already converted,
                         busy) and change nothing
   -h, --help            show this help
+      --version         show the version
   --                    every later argument is a path, even one beginning with "-"
 
 Names holding control characters are shown quoted, as 'a'$'\n''b' (JSON escapes them).

@@ -12,6 +12,7 @@ namespace tavrin::cli {
 
 struct CliOptions {
   bool help = false;
+  bool version = false;
   WorkflowMode mode = ModeCompress;
   int jobs = 1;
   int effort = 7;

@@ -167,6 +167,10 @@ int main(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return kExitOk;
   }
+  if (options->version) {
+    std::puts("tavrin-cli " TAVRIN_VERSION);
+    return kExitOk;
+  }
   std::vector<std::string> paths = options->paths;
   if (!options->filesFrom.empty()) {
     tavrin::Result<std::vector<std::string>> listed =

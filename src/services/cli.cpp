@@ -47,6 +47,36 @@ CLIArgs ParseCLIArgs(std::span<const std::string> args) {
   return result;
 }
 
+InfoRequest FindInfoRequest(std::span<const std::string> args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string option = AsciiLower(TrimSpace(args[i]));
+    if (option == "--help") return InfoRequest::Help;
+    if (option == "--version") return InfoRequest::Version;
+    if (option == "--file-list") ++i;
+  }
+  return InfoRequest::None;
+}
+
+std::string WindowProgramHelp() {
+  return R"HELP(Usage: tavrin [--compress|--restore] [--file-list LIST] [PATH...]
+
+Opens the Tavrin window and adds the photos and folders given to its task list: JPEG and PNG
+files to compress into JPEG XL, .jxl files to restore. Folders are searched recursively.
+Only one window runs per user: a later launch hands its arguments to it and ends.
+
+Options:
+  --compress        show the compress list and start it at once
+  --restore         show the restore list and start it at once
+  --file-list LIST  also add the paths named in LIST, one per line; LIST is deleted once read
+  --help            show this help and exit
+  --version         show the version and exit
+
+Without --compress or --restore the mode follows the kinds of files added, and nothing starts
+until asked. Other arguments beginning with "--" are ignored.
+For scripts and servers without a window, see tavrin-cli --help.
+)HELP";
+}
+
 void UpdateContextMenuTitles(std::string_view, std::string_view) {}
 
 }  // namespace tavrin

@@ -21,6 +21,12 @@ struct CLIArgs {
 // deletes it once it has been read.
 CLIArgs ParseCLIArgs(std::span<const std::string> args);
 
+// --help and --version ask the window program for text only: no window, no display and no
+// hand-over to a running instance. The argument after "--file-list" names a file, never this.
+enum class InfoRequest { None, Help, Version };
+InfoRequest FindInfoRequest(std::span<const std::string> args);
+std::string WindowProgramHelp();
+
 // File managers of this desktop get no context-menu entries, so there is nothing to retitle.
 void UpdateContextMenuTitles(std::string_view compressTitle, std::string_view restoreTitle);
 

@@ -23,8 +23,8 @@ std::vector<std::string> UnshieldedArguments(const std::vector<std::string>& del
   return {delivered.begin() + static_cast<std::ptrdiff_t>(from), delivered.end()};
 }
 
-Application::Application(const char* id, const char* programName, const char* displayName) {
-  g_set_prgname(programName);
+Application::Application(const char* id, const char* displayName) {
+  g_set_prgname(id);
   g_set_application_name(displayName);
   app_ = g_application_new(id, G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(app_, "command-line", G_CALLBACK(onCommandLine), this);

@@ -1,7 +1,7 @@
 #pragma once
 // The program's application object: one running instance per user, and the hand-over of a
 // later launch's arguments to it over the session bus.
-//   Application app("org.tavrin.Tavrin", "tavrin", "Tavrin");
+//   Application app("org.tavrin.Tavrin", "Tavrin");
 //   if (!app.Claim()) return app.HandOver(argc, argv);     // another instance runs it
 //   app.OnFirstLaunch([](const Launch& l) { ...create the window, use l.args... });
 //   app.OnSecondLaunch([](const Launch& l) { ...bring the window forward, use l.args... });
@@ -27,7 +27,9 @@ struct Launch {
 
 class Application {
  public:
-  Application(const char* id, const char* programName, const char* displayName);
+  // The id is the program name too, so that the window's class (X11) and app id (Wayland)
+  // match the desktop file named after it.
+  Application(const char* id, const char* displayName);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

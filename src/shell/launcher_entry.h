@@ -1,7 +1,7 @@
 #pragma once
 // Progress on the program's launcher icon (docks and panels that follow the
 // com.canonical.Unity.LauncherEntry signal: Dash to Dock, Plank, KDE's task manager, ...).
-//   LauncherEntry entry("application://tavrin.desktop");
+//   LauncherEntry entry("application://org.tavrin.Tavrin.desktop");
 //   entry.Set(true, 0.25);    // shows a quarter
 //   entry.Set(false, 0);      // hides it
 // Without a session bus nothing is sent. Main thread only.

@@ -45,7 +45,11 @@ std::string decorationLayout(GtkSettings* settings) {
 }  // namespace
 
 bool InitDisplay() {
-  return gtk_init_check(nullptr, nullptr);
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  // GDK would capitalise the program name for the X11 class; desktops match it against the
+  // desktop file's StartupWMClass, which is the program name itself.
+  gdk_set_program_class(g_get_prgname());
+  return true;
 }
 
 MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)

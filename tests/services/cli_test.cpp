@@ -64,5 +64,23 @@ TEST(ParseCLIArgs, OnlyARegularListFileIsReadAndDeleted) {
   }
 }
 
+TEST(FindInfoRequest, HelpOrVersionAnywhereButAsAListFileName) {
+  struct {
+    Strings args;
+    InfoRequest request;
+  } cases[] = {
+      {{}, InfoRequest::None},
+      {{"a.jpg", "--compress"}, InfoRequest::None},
+      {{"--help"}, InfoRequest::Help},
+      {{"a.jpg", " --VERSION "}, InfoRequest::Version},
+      {{"--version", "--help"}, InfoRequest::Version},
+      {{"--file-list", "--help", "a.jpg"}, InfoRequest::None},
+      {{"-h", "help", "--helpful"}, InfoRequest::None},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindInfoRequest(c.args), c.request) << ::testing::PrintToString(c.args);
+  }
+}
+
 }  // namespace
 }  // namespace tavrin
