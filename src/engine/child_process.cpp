@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -35,55 +36,90 @@ std::string processErrorText(int status) {
   if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) {
     std::string name = strsignal(WTERMSIG(status));
-    if (!name.empty())
+    // "Killed" reads "killed" mid-sentence; an initialism such as "CPU …" stays as it is.
+    if (name.size() > 1 && std::islower(static_cast<unsigned char>(name[1]))) {
       name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    }
     return "signal: " + name;
   }
   return "exit status unknown";
 }
 
-// Spawn attributes: own process group (so a kill reaches helpers it started, and the terminal's
-// Ctrl+C goes to us, not to the tools), default signal handling and an empty signal mask.
-class SpawnSetup {
- public:
-  SpawnSetup(int stderrWrite, int outputFd) {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions_, stderrWrite, 2);
-    if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions_, outputFd, kChildOutputFd);
-    posix_spawnattr_init(&attr_);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&defaults, sig);
-    posix_spawnattr_setsigmask(&attr_, &none);
-    posix_spawnattr_setsigdefault(&attr_, &defaults);
-    posix_spawnattr_setpgroup(&attr_, 0);
-    posix_spawnattr_setflags(
-        &attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attr_);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attr() const { return &attr_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attr_;
+// The parent's descriptors a child gets as its stderr and as kChildOutputFd (-1: none).
+struct ChildFds {
+  int stderrWrite, output;
 };
 
+// What the child does between fork and exec; only async-signal-safe calls, since other threads
+// of the parent may hold locks the child would inherit. Own process group (so a kill reaches
+// helpers it started, and the terminal's Ctrl+C goes to us, not to the tools), default signal
+// handling, an empty signal mask, the limits, then the tool. On failure the errno goes to
+// execError and the child ends.
+[[noreturn]] void runInChild(const char* tool, char* const* argv, ChildFds fds, int execError,
+                             const ChildLimits& limits) {
+  ::setpgid(0, 0);
+  struct sigaction dflt {};
+  dflt.sa_handler = SIG_DFL;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXCPU})
+    ::sigaction(sig, &dflt, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  int err = 0;
+  const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (devNull < 0 || ::dup2(devNull, 0) < 0 || ::dup2(devNull, 1) < 0 ||
+      ::dup2(fds.stderrWrite, 2) < 0) {
+    err = errno;
+  }
+  // dup2 onto itself would keep close-on-exec set.
+  if (err == 0 && fds.output == kChildOutputFd && ::fcntl(fds.output, F_SETFD, 0) != 0) err = errno;
+  if (err == 0 && fds.output >= 0 && fds.output != kChildOutputFd &&
+      ::dup2(fds.output, kChildOutputFd) < 0) {
+    err = errno;
+  }
+  // The soft CPU bound sends SIGXCPU; the hard one a moment later kills a tool that ignores it.
+  const rlimit as{limits.addressSpaceBytes, limits.addressSpaceBytes};
+  const rlimit cpu{limits.cpuSeconds, limits.cpuSeconds + 5};
+  if (err == 0 && limits.addressSpaceBytes > 0 && ::setrlimit(RLIMIT_AS, &as) != 0) err = errno;
+  if (err == 0 && limits.cpuSeconds > 0 && ::setrlimit(RLIMIT_CPU, &cpu) != 0) err = errno;
+  if (err == 0) {
+    ::execve(tool, argv, environ);
+    err = errno;
+  }
+  [[maybe_unused]] const ssize_t n = ::write(execError, &err, sizeof err);
+  ::_exit(127);
+}
+
+// The child's pid, or the errno of the fork or of the child's setup.
+Result<pid_t> startChild(const std::string& tool, char* const* argv, ChildFds fds,
+                         const ChildLimits& limits) {
+  int errorPipe[2];
+  if (::pipe2(errorPipe, O_CLOEXEC) != 0) return Fail(std::string("pipe: ") + std::strerror(errno));
+  UniqueFd errorRead(errorPipe[0]), errorWrite(errorPipe[1]);
+  const pid_t pid = ::fork();
+  if (pid < 0) return Fail("fork/exec " + tool + ": " + std::strerror(errno));
+  if (pid == 0) runInChild(tool.c_str(), argv, fds, errorWrite.get(), limits);
+  ::setpgid(pid, pid);  // also here, so a kill of the group cannot come before the child's own
+  errorWrite.reset();
+  int err = 0;
+  ssize_t got;
+  while ((got = ::read(errorRead.get(), &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  if (got <= 0) return pid;  // exec closed the pipe: the tool runs
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return Fail("fork/exec " + tool + ": " + std::strerror(err));
+}
+
+// Reads what is there; keeps up to kKeptStderrBytes in out and drops the rest, so a chatty or
+// hostile tool cannot grow our memory.
 bool readInto(int fd, std::string& out) {
   char buf[4096];
   while (true) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0) {
-      out.append(buf, static_cast<std::size_t>(n));
+      const std::size_t room = kKeptStderrBytes - std::min(out.size(), kKeptStderrBytes);
+      out.append(buf, std::min(room, static_cast<std::size_t>(n)));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -132,7 +168,8 @@ std::optional<int> superviseChild(pid_t pid, int stderrRead, int cancelled, std:
 }  // namespace
 
 Status runHiddenCommand(std::stop_token token, const std::string& tool,
-                        const std::vector<std::string>& args, int outputFd) {
+                        const std::vector<std::string>& args, int outputFd,
+                        const ChildLimits& limits) {
   if (token.stop_requested()) return Fail("process not started: batch stopped");
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return Fail(std::string("pipe: ") + std::strerror(errno));
@@ -145,13 +182,9 @@ Status runHiddenCommand(std::stop_token token, const std::string& tool,
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  pid_t pid = -1;
-  {
-    SpawnSetup setup(stderrWrite.get(), outputFd);
-    const int err =
-        ::posix_spawn(&pid, tool.c_str(), setup.actions(), setup.attr(), argv.data(), environ);
-    if (err != 0) return Fail("fork/exec " + tool + ": " + std::strerror(err));
-  }
+  Result<pid_t> started = startChild(tool, argv.data(), {stderrWrite.get(), outputFd}, limits);
+  if (!started) return started.error();
+  const pid_t pid = *started;
   stderrWrite.reset();
   ::fcntl(stderrRead.get(), F_SETFL, O_NONBLOCK);
 

@@ -63,33 +63,40 @@ class PrivateLink {
 
 }  // namespace
 
-Status CompressFile(std::stop_token token, const std::string& source, TempFile& output,
-                    int effort) {
+ChildLimits CodecToolLimits(PictureSize declared, std::uint64_t budgetBytes) {
+  // Generous: the slowest effort on one core stays well inside; a tool stuck on a crafted file
+  // does not hold its worker forever. The room covers code, thread stacks and allocator arenas.
+  constexpr std::uint64_t kBaseSeconds = 600, kSecondsPerMegapixel = 60, kRoom = 1ULL << 30;
+  return {budgetBytes + kRoom, kBaseSeconds + declared.pixels() / 1'000'000 * kSecondsPerMegapixel};
+}
+
+Status CompressFile(std::stop_token token, const std::string& source, TempFile& output, int effort,
+                    const ChildLimits& limits) {
   Result<std::string> tool = ResolveToolPath("cjxl");
   if (!tool) return tool.error();
   const std::string e = std::to_string(std::clamp(effort, 1, 9));
   const std::string src = toolArg(source), &out = childOutputPath();
   if (HasPngExtension(source)) {
     return runHiddenCommand(token, *tool, {src, out, "-d", "0", "-e", e, "--container=1"},
-                            output.fd());
+                            output.fd(), limits);
   }
   Status first = runHiddenCommand(
-      token, *tool, {src, out, "--lossless_jpeg=1", "-q", "100", "-e", e}, output.fd());
+      token, *tool, {src, out, "--lossless_jpeg=1", "-q", "100", "-e", e}, output.fd(), limits);
   if (first || token.stop_requested()) return first;
   // The partial output must not survive into the fallback.
   if (Status truncated = output.Truncate(); !truncated) return truncated;
   Status fallback = runHiddenCommand(
-      token, *tool, {src, out, "--lossless_jpeg=0", "-d", "0", "-e", e}, output.fd());
+      token, *tool, {src, out, "--lossless_jpeg=0", "-d", "0", "-e", e}, output.fd(), limits);
   return fallback ? fallback : first;
 }
 
 Status RestoreFile(std::stop_token token, const std::string& jxl, TempFile& output,
-                   const std::string& ext) {
+                   const std::string& ext, const ChildLimits& limits) {
   Result<std::string> tool = ResolveToolPath("djxl");
   if (!tool) return tool.error();
   Result<PrivateLink> link = PrivateLink::Create(ext);
   if (!link) return link.error();
-  return runHiddenCommand(token, *tool, {toolArg(jxl), link->path()}, output.fd());
+  return runHiddenCommand(token, *tool, {toolArg(jxl), link->path()}, output.fd(), limits);
 }
 
 }  // namespace tavrin

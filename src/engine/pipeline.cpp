@@ -11,6 +11,7 @@
 #include "engine/jxl_container.h"
 #include "engine/output_files.h"
 #include "engine/path_names.h"
+#include "engine/picture_size.h"
 #include "engine/regular_file.h"
 #include "engine/temp_file.h"
 #include "engine/verifier.h"
@@ -119,7 +120,8 @@ void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& ou
   Result<TempFile> temporary = TempFile::Create(src.folder, src.stem, target);
   if (!temporary) return outcome.failed(temporary.error().message);
 
-  if (Status decoded = RestoreFile(token, src.path, *temporary, target); !decoded) {
+  const ChildLimits limits = CodecToolLimits({}, JobMemoryBudget(settings.Concurrency));
+  if (Status decoded = RestoreFile(token, src.path, *temporary, target, limits); !decoded) {
     return token.stop_requested() ? outcome.pending() : outcome.failed(decoded.error().message);
   }
   if (!VerifyRestoration(temporary->fdPath())) {
@@ -138,7 +140,19 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
   Result<TempFile> temporary = TempFile::Create(src.folder, src.stem, ".jxl");
   if (!temporary) return outcome.failed(temporary.error().message);
 
-  if (Status encoded = CompressFile(token, src.path, *temporary, settings.Effort); !encoded) {
+  // A crafted header must be refused before any encoder or decoder sees the file.
+  const std::uint64_t budget = JobMemoryBudget(settings.Concurrency);
+  Result<std::string> sourceBytes = readRegularFile(src.path);
+  if (!sourceBytes) return outcome.failed(sourceBytes.error().message);
+  Result<PictureSize> declared = ReadDeclaredSize(*sourceBytes);
+  if (!declared) return outcome.failed(declared.error().message);
+  const PictureWork work = HasPngExtension(src.path) ? PictureWork::Pixels : PictureWork::Transcode;
+  if (Status fits = RequirePictureFits(*declared, work, budget); !fits) {
+    return outcome.failed(fits.error().message);
+  }
+  const ChildLimits limits = CodecToolLimits(*declared, budget);
+  if (Status encoded = CompressFile(token, src.path, *temporary, settings.Effort, limits);
+      !encoded) {
     return token.stop_requested() ? outcome.pending() : outcome.failed(encoded.error().message);
   }
   Result<struct stat> out = temporary->Stat();
@@ -153,7 +167,7 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
   if (written >= src.st.st_size) return outcome.skipped("Table_AlreadyOptimal", written);
 
   outcome.verifying();
-  const Status verified = VerifyCompression(token, src.path, temporary->fdPath());
+  const Status verified = VerifyCompression(token, src.path, temporary->fdPath(), budget);
   if (token.stop_requested()) return outcome.pending();
   if (!verified) return outcome.failed(verified.error().message);
   Result<Placed> placed = putInPlace(*temporary, proposed, src, settings, callbacks);

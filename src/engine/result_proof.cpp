@@ -184,10 +184,11 @@ Status shapesAgree(const JxlBasicInfo& info, const SourcePixels& source) {
   return {};
 }
 
-Status provePixels(std::stop_token token, const std::string& jxlBytes, const std::string& source) {
+Status provePixels(std::stop_token token, const std::string& jxlBytes, const std::string& source,
+                   std::uint64_t budgetBytes) {
   Result<std::string> sourceBytes = readRegularFile(source);
   if (!sourceBytes) return sourceBytes.error();
-  Result<SourcePixels> pixels = DecodeSourcePixels(*sourceBytes);
+  Result<SourcePixels> pixels = DecodeSourcePixels(*sourceBytes, budgetBytes);
   if (!pixels) return pixels.error();
   sourceBytes = std::string();  // the encoded source is no longer needed
   if (token.stop_requested()) return stopped();
@@ -244,12 +245,18 @@ Status provePixels(std::stop_token token, const std::string& jxlBytes, const std
 }  // namespace
 
 Status ProveJxlAgainstSource(std::stop_token token, const std::string& source,
-                             const std::string& jxl) {
+                             const std::string& jxl, std::uint64_t budgetBytes) {
   Result<std::string> jxlBytes = readRegularFile(jxl);
   if (!jxlBytes) return jxlBytes.error();
   if (jxlBytes->empty()) return Fail("JXL file " + jxl + " is empty");
-  if (InspectJxl(jxl) == JxlFromJpeg) return proveJpegBytes(token, *jxlBytes, source);
-  return provePixels(token, *jxlBytes, source);
+  const bool fromJpeg = InspectJxl(jxl) == JxlFromJpeg;
+  // An unreadable header is left to the decoder, which says what is wrong with it.
+  if (Result<PictureSize> declared = ReadJxlDeclaredSize(*jxlBytes); declared) {
+    const PictureWork work = fromJpeg ? PictureWork::Transcode : PictureWork::Pixels;
+    if (Status fits = RequirePictureFits(*declared, work, budgetBytes); !fits) return fits;
+  }
+  if (fromJpeg) return proveJpegBytes(token, *jxlBytes, source);
+  return provePixels(token, *jxlBytes, source, budgetBytes);
 }
 
 }  // namespace tavrin

@@ -4,6 +4,7 @@
 #include <stop_token>
 #include <string>
 
+#include "engine/picture_size.h"
 #include "model/error.h"
 
 namespace tavrin {
@@ -12,8 +13,10 @@ namespace tavrin {
 // must rebuild the source byte for byte; any other JXL must decode to the very pixels of the
 // source (a PNG, or a JPEG the encoder stored as pixels), every sample of every channel, alpha
 // and 16-bit samples included. Otherwise the error says why. Both files are only read, and
-// nothing is written anywhere; a stop is noticed between chunks of work.
+// nothing is written anywhere; a stop is noticed between chunks of work. Pictures too large for
+// budgetBytes are refused before anything is decoded.
 Status ProveJxlAgainstSource(std::stop_token token, const std::string& source,
-                             const std::string& jxl);
+                             const std::string& jxl,
+                             std::uint64_t budgetBytes = JobMemoryBudget(1));
 
 }  // namespace tavrin

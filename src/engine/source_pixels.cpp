@@ -8,16 +8,14 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "engine/picture_size.h"
+
 namespace tavrin {
 
 namespace {
 
-// Larger pictures are not photos this program is asked to keep; refusing them bounds memory.
-constexpr std::uint64_t kMaxPixels = 1ULL << 28;
-
 Status checkSize(std::uint64_t width, std::uint64_t height) {
   if (width == 0 || height == 0) return Fail("source picture has no pixels");
-  if (width * height > kMaxPixels) return Fail("source picture is too large to compare");
   return {};
 }
 
@@ -48,7 +46,6 @@ void pngWarning(png_structp, png_const_charp) {}
 
 [[gnu::noinline]] bool pngSteps(png_structp png, png_infop info, PngJob& job) {
   png_set_read_fn(png, &job, &pngRead);
-  png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
   png_read_info(png, info);
   png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, transparency chunk to alpha
   png_set_interlace_handling(png);
@@ -163,7 +160,12 @@ Result<SourcePixels> decodeJpeg(std::string_view data) {
 
 }  // namespace
 
-Result<SourcePixels> DecodeSourcePixels(std::string_view fileBytes) {
+Result<SourcePixels> DecodeSourcePixels(std::string_view fileBytes, std::uint64_t budgetBytes) {
+  Result<PictureSize> declared = ReadDeclaredSize(fileBytes);
+  if (!declared) return declared.error();
+  if (Status fits = RequirePictureFits(*declared, PictureWork::Pixels, budgetBytes); !fits) {
+    return fits.error();
+  }
   static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
   if (fileBytes.starts_with(kPngSignature)) return decodePng(fileBytes);
   if (fileBytes.starts_with("\xFF\xD8")) return decodeJpeg(fileBytes);

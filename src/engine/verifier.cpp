@@ -52,11 +52,11 @@ Result<std::string> fileSHA256(const std::string& path) {
 }
 
 Status VerifyCompression(std::stop_token token, const std::string& source,
-                         const std::string& compressed) {
+                         const std::string& compressed, std::uint64_t budgetBytes) {
   struct stat st;
   if (::stat(compressed.c_str(), &st) != 0) return SysError("stat", compressed, errno);
   if (st.st_size == 0) return Fail("compressed output is empty");
-  return ProveJxlAgainstSource(token, source, compressed);
+  return ProveJxlAgainstSource(token, source, compressed, budgetBytes);
 }
 
 bool VerifyRestoration(const std::string& path) {

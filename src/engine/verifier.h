@@ -5,13 +5,15 @@
 #include <stop_token>
 #include <string>
 
+#include "engine/picture_size.h"
 #include "model/error.h"
 
 namespace tavrin {
 
 // OK means verified: the result is not empty and ProveJxlAgainstSource holds. Nothing is written.
 Status VerifyCompression(std::stop_token token, const std::string& source,
-                         const std::string& compressed);
+                         const std::string& compressed,
+                         std::uint64_t budgetBytes = JobMemoryBudget(1));
 
 // A restore is trusted once djxl succeeded and wrote something.
 bool VerifyRestoration(const std::string& path);

@@ -246,24 +246,25 @@ TEST(PipelineOutputs, ResultNotSmallerIsSkippedWithItsSize) {
   const struct {
     const char* name;
     std::string source;
-    int written;
-    std::int64_t want;
+    int shorter;        // than the source, what the encoder writes
+    std::int64_t more;  // than the source, what the result holds
   } cases[] = {
-      {"photo.jpg", std::string(1000, 'j'), 1000, 1000},
-      // 990 bytes of codestream plus the 18-byte provenance box reach 1008.
-      {"shot.png", std::string(1000, 'p'), 990, 1008},
+      {"photo.jpg", makeJpeg({}), 0, 0},
+      // 10 bytes fewer of codestream plus the 18-byte provenance box are 8 more.
+      {"shot.png", makePng(40, 30), 10, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir, work;
+    const std::int64_t written = static_cast<std::int64_t>(c.source.size()) - c.shorter;
     writeFakeTool(work.path(), "cjxl",
-                  "head -c " + std::to_string(c.written) + " /dev/zero > \"$2\"");
+                  "head -c " + std::to_string(written) + " /dev/zero > \"$2\"");
     ScopedCwd cwd(work.path());
     writeFile(dir / c.name, c.source);
     TaskRef task = processOne(dir / c.name, ModeCompress);
     EXPECT_EQ(task->Status, StatusSkipped);
     EXPECT_EQ(task->StatusText, translator().T("Table_AlreadyOptimal"));
-    EXPECT_EQ(task->CompressedSize, c.want);
+    EXPECT_EQ(task->CompressedSize, static_cast<std::int64_t>(c.source.size()) + c.more);
     EXPECT_EQ(dir.names(), std::set<std::string>{c.name});
   }
 }

@@ -86,17 +86,27 @@ TEST(ChildProcess, AnEndThatCannotBeObservedIsNeverTakenForSuccess) {
   EXPECT_FALSE(result);
 }
 
-TEST(ChildProcess, ArgumentsReachTheToolUnchangedAndStderrIsCollectedWhole) {
+TEST(ChildProcess, ArgumentsReachTheToolUnchangedAndStderrIsKeptUpToABound) {
   TempDir dir;
   writeFile(dir / "tool",
             "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" >&2; done\n"
-            "head -c 200000 /dev/zero | tr '\\0' e >&2; exit 1\n",
+            "head -c 2000000 /dev/zero | tr '\\0' e >&2; exit 1\n",
             0755);
   const Status result = runHiddenCommand({}, dir / "tool", {"a b", "$HOME", "-x", ""});
   ASSERT_FALSE(result);
   const std::string& text = result.error().message;
-  EXPECT_TRUE(text.starts_with("tool: [a b]\n[$HOME]\n[-x]\n[]\n")) << text.substr(0, 80);
-  EXPECT_EQ(text.size(), std::string("tool: [a b]\n[$HOME]\n[-x]\n[]\n").size() + 200000);
+  EXPECT_TRUE(text.starts_with("tool: [a b]\n[$HOME]\n[-x]\n[]\neee")) << text.substr(0, 80);
+  EXPECT_EQ(text.size(), std::string("tool: ").size() + kKeptStderrBytes);
+}
+
+TEST(ChildProcess, TheToolRunsWithinItsMemoryAndCpuBounds) {
+  TempDir dir;
+  writeFile(dir / "tool", "#!/bin/sh\necho \"$(ulimit -v) $(ulimit -t)\" >&2; exit 1\n", 0755);
+  const Status bounded = runHiddenCommand({}, dir / "tool", {}, -1, {3ULL << 30, 90});
+  EXPECT_EQ(bounded.error().message, "tool: 3145728 90");  // ulimit -v counts KiB
+  writeFile(dir / "spin", "#!/bin/sh\nwhile :; do :; done\n", 0755);
+  const Status spun = runHiddenCommand({}, dir / "spin", {}, -1, {0, 1});
+  EXPECT_EQ(spun.error().message, "signal: CPU time limit exceeded");
 }
 
 TEST(ChildProcess, CancellingKillsTheToolAndWhatItStarted) {
