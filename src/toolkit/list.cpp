@@ -43,6 +43,7 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
   if (!style.fill.Visible()) style.fill = theme.background;
   const Edges pad = style.padding;
   const float gap = style.gap, rowH = rows.rowHeight;
+  style.focusable = true;
   El list = Scroll(ui, std::move(style));
   Node& node = ui.NodeAt(list.index());
   const std::string key = node.style.key;
@@ -74,6 +75,7 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
                                .shrink = false,
                                .radius = theme.radius,
                                .cursor = Cursor::Default});
+      item.style().focusable = false;  // the list is one stop of the Tab order
       Interaction in = item.interaction();
       if (in.clicked) SelectByClick(selection, state, rows, i, ui.PointerMods());
       bool selected = selection.count(itemKey) > 0;

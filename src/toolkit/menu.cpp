@@ -23,7 +23,7 @@ PopupMenu::~PopupMenu() {
 
 void PopupMenu::opening() {
   opened_ = true;
-  local_->highlight = local_->lastHovered = -1;
+  local_->highlight = local_->lastHovered = local_->focused = -1;
   local_->highlightByPointer = false;
 }
 
@@ -53,11 +53,25 @@ El PopupMenu::beginPopup() {
     return popup;
   }
   if (!ui_->State(key_ + "-popup").hovered && local_->highlightByPointer)
-    local_->highlight = local_->lastHovered = -1;
+    local_->highlight = local_->lastHovered = local_->focused = -1;
+  followFocus();
   if (ui_->KeyPressed(Key::Down)) moveHighlight(1);
   if (ui_->KeyPressed(Key::Up)) moveHighlight(-1);
   if (ui_->KeyPressed(Key::Enter)) enterChoice_ = local_->highlight;
   return popup;
+}
+
+// The keyboard moved the focus to an item (Tab, or the menu opening): the highlight follows.
+void PopupMenu::followFocus() {
+  Local& l = *local_;
+  for (int n = 0; n < static_cast<int>(l.keys.size()); ++n) {
+    if (!ui_->Focused(l.keys[n])) continue;
+    if (l.focused != n && ui_->FocusVisible()) {
+      l.highlight = n;
+      l.highlightByPointer = false;
+    }
+    l.focused = n;
+  }
 }
 
 void PopupMenu::moveHighlight(int step) {
@@ -78,6 +92,7 @@ MenuItem PopupMenu::Item(Style style) {
   int n = items_++;
   if (style.key.empty()) style.key = key_ + "-item-" + std::to_string(n);
   bool disabled = style.disabled;
+  itemKeys_.push_back(style.key);
   MenuItem item{Pressable(*ui_, std::move(style))};
   enabled_.push_back(!disabled);
   Local& l = *local_;
@@ -108,11 +123,19 @@ MenuItem PopupMenu::RadioItem(Style style, bool selected) {
 
 void PopupMenu::endPopup(El& popup) {
   local_->enabled = std::move(enabled_);
+  local_->keys = std::move(itemKeys_);
   Style& s = popup.style();
   if (!*open_) {  // chosen: gone from this frame on
     s.opacity = 0;
     s.passThrough = true;
     return;
+  }
+  ui_->FocusScope(popup);
+  const int lit = local_->highlight;
+  const std::vector<std::string>& keys = local_->keys;
+  if (lit >= 0 && lit < static_cast<int>(keys.size()) && !ui_->Focused(keys[lit])) {
+    ui_->RequestFocus(keys[lit]);
+    local_->focused = lit;
   }
   if (atPointer_) {
     PlaceInWindow(*ui_, popup, local_->anchorX, local_->anchorY, local_->anchorY);

@@ -12,7 +12,9 @@
 // The popup opens below the trigger (above it when there is no room), inside the window, over
 // everything but modal layers. Up and Down move the highlight over enabled items, Enter
 // chooses the highlighted item, Escape closes; so does a press anywhere outside the popup
-// and the trigger (that press still reaches what it lands on).
+// and the trigger (that press still reaches what it lands on). An open popup is a focus
+// scope: the focus follows the highlight (Tab moves both) and goes back to what had it,
+// usually the trigger, when the menu closes.
 // ContextMenu is the same, opened by a secondary click on a keyed element and placed at the
 // pointer:
 //   ContextMenu menu(ui, row, open);   // row: the El the menu belongs to
@@ -62,9 +64,10 @@ class PopupMenu {
  protected:
   struct Local {
     bool wasOpen = false, highlightByPointer = false;
-    int highlight = -1, lastHovered = -1;
+    int highlight = -1, lastHovered = -1, focused = -1;
     float anchorX = 0, anchorY = 0;
     std::vector<bool> enabled;  // items of the last frame
+    std::vector<std::string> keys;
   };
   void opening();
 
@@ -78,11 +81,13 @@ class PopupMenu {
  private:
   El beginPopup();
   void endPopup(El& popup);
+  void followFocus();
   void moveHighlight(int step);
 
   int items_ = 0, enterChoice_ = -1;
   bool chosen_ = false;
   std::vector<bool> enabled_;
+  std::vector<std::string> itemKeys_;
 };
 
 class ContextMenu : public PopupMenu {

@@ -32,10 +32,12 @@ std::optional<El> ModalLayer(Ui& ui, std::string_view key, bool& open, Style scr
     scrim.cursor = Cursor::Default;
     layer = Box(ui, std::move(scrim));
   });
+  if (open) ui.FocusScope(*layer);
   return layer;
 }
 
-// Presses on the content are its own, never a click on the scrim.
+// Presses on the content are its own, never a click on the scrim; the content is no stop of
+// the Tab order.
 El ModalContent(Ui& ui, std::string_view key) {
   return Box(ui,
              {.key = std::string(key) + "-content", .pressable = true, .cursor = Cursor::Default});

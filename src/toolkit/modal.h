@@ -2,7 +2,9 @@
 // Modal layer: while `open` it covers the whole window above everything else, takes the
 // pointer (nothing under it reacts), and Shortcut() answers false. Escape or a click on the
 // scrim outside the content clears `open`; neither is a choice of the content. The scrim fades
-// in over 150 ms and out over 110 ms (the content goes at once when the layer closes).
+// in over 150 ms and out over 110 ms (the content goes at once when the layer closes). The open
+// layer is a focus scope: its first focusable element takes the focus (unless the content asks
+// for another, ui.RequestFocus), and what had the focus before gets it back when it closes.
 // Call it on every frame, closed or not, so that it can fade:
 //   Modal(ui, "delete-confirm-dialog-layer", app.showDeleteConfirmModal,
 //         {.padding = 24, .fill = p.DialogScrim}, [&] { DialogCard(...); });

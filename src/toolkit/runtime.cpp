@@ -161,6 +161,7 @@ void Runtime::applyEvents(const FrameInput& input) {
       case InputEvent::Press: {
         pointerX_ = ev.x, pointerY_ = ev.y, pointerInside_ = true;
         pointerMods_ = ev.mods;
+        pressFocus(ev.x, ev.y);
         std::string key = keyOf(pressTarget(ev.x, ev.y));
         presses_.push_back({ev.button, ev.x, ev.y, key});
         if (ev.button == Button::Primary && grabThumb(ev.x, ev.y)) break;
@@ -190,6 +191,7 @@ void Runtime::applyEvents(const FrameInput& input) {
       }
       case InputEvent::KeyDown:
         keyPresses_.push_back({ev.key, ev.mods, false});
+        if (!(ev.mods & (Ctrl | Alt | Super))) focus_.visible = true;
         break;
       case InputEvent::Drop:
         dropped_.insert(dropped_.end(), ev.paths.begin(), ev.paths.end());
@@ -335,6 +337,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   window_ = window;
   clicked_.clear();
   secondaryClicked_.clear();
+  activated_.clear();
   keyPresses_.clear();
   dropped_.clear();
   animating_ = false;
@@ -369,6 +372,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
     Ui ui(*this, built);
     view_(ui);
     BuildTooltip(ui);
+    focusRing_ = ui.CurrentTheme().accent;
   }
   nodes_.swap(built);
   for (Node& n : nodes_)
@@ -384,6 +388,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
     if (n.kind == Kind::Scroll) keyState(n.style.key).scrollY = n.scrollY;
   }
   place();
+  settleFocus();
 
   std::optional<Rect> damage = frameDamage(spareNodes_, input, scale, target);
   spareNodes_.clear();

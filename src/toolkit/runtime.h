@@ -35,6 +35,7 @@
 
 #include "toolkit/damage_region.h"
 #include "toolkit/easing.h"
+#include "toolkit/focus.h"
 #include "toolkit/input.h"
 #include "toolkit/node.h"
 #include "toolkit/paint.h"
@@ -110,6 +111,8 @@ class Runtime {
   const Node* Find(std::string_view key) const;
   Rect ScreenRect(std::string_view key) const;
   bool Hovered(std::string_view key) const;
+  const std::string& FocusedKey() const { return focus_.key; }  // see focus.h
+  bool FocusVisible() const { return focus_.visible; }
   uint64_t FrameCount() const { return frame_; }
 
  private:
@@ -148,6 +151,14 @@ class Runtime {
                                   cairo_surface_t* target);
   void skipUndamaged();
   KeyState& keyState(std::string_view key);
+  // Focus (runtime_focus.cpp): a press takes it; after the build, scopes, requests and Tab.
+  void pressFocus(float x, float y);
+  void settleFocus();
+  bool focusable(int i, int scope) const;
+  int focusScopeNode() const;
+  void settleFocusScopes();
+  void moveFocus(bool forward);
+  void revealFocused();
 
   View view_;
   TextEngine text_;
@@ -174,6 +185,7 @@ class Runtime {
     float startY = 0, startOffset = 0, perPixel = 0;
   } thumbDrag_;
   std::unordered_set<std::string> hovered_, clicked_, secondaryClicked_;
+  std::string activated_;  // clicked by the keyboard this frame
   struct KeyPress {
     Key key;
     unsigned mods;
@@ -193,6 +205,8 @@ class Runtime {
   unsigned pointerMods_ = NoMods;
   std::vector<PointerPress> presses_;
   HoverTip tip_;
+  Focus focus_;
+  Color focusRing_;
   double wakeAt_ = 0;
   WindowAction windowAction_ = WindowAction::None;
   WindowEdge windowEdge_ = WindowEdge::SouthEast;

@@ -9,10 +9,6 @@ namespace {
 
 constexpr float kThumb = 20, kRail = 4, kHeight = 24;
 
-struct SliderLocal {
-  bool focused = false, byKeyboard = false;
-};
-
 }  // namespace
 
 double StepRange::Snap(double v) const {
@@ -24,7 +20,7 @@ double StepRange::Snap(double v) const {
 
 bool StepSlider(Ui& ui, Style style, double& value, StepRange range) {
   if (style.height.kind != SizeKind::Fixed) style.height = kHeight;
-  style.pressable = true;
+  style.pressable = style.focusable = true;
   if (!style.cursor) style.cursor = Cursor::Default;
   bool disabled = style.disabled;
   if (disabled) style.opacity *= 0.45f;
@@ -32,7 +28,6 @@ bool StepSlider(Ui& ui, Style style, double& value, StepRange range) {
   const Size width = style.width;
   const float height = style.height.value;
   El slider = Box(ui, std::move(style));
-  SliderLocal& local = ui.Local<SliderLocal>(key + "/slider");
 
   Rect last = slider.rect();
   float w = width.kind == SizeKind::Fixed ? width.value : last.w;
@@ -40,24 +35,23 @@ bool StepSlider(Ui& ui, Style style, double& value, StepRange range) {
   double before = range.Snap(value), now = before;
   Interaction in = slider.interaction();
 
-  for (const PointerPress& p : ui.Presses())
-    if (p.button == Button::Primary) {
-      local.focused = !disabled && p.target == key;
-      local.byKeyboard = false;
-    }
-  if (!disabled && (in.held || in.clicked) && last.w > 0) {
+  if (!disabled && (in.held || (in.clicked && !in.activated)) && last.w > 0) {
     double t = std::clamp((ui.PointerX() - last.x - kThumb / 2) / (last.w - kThumb), 0.0f, 1.0f);
     now = range.Snap(range.min + t * (range.max - range.min));
   }
-  if (local.focused && !disabled) {
+  if (ui.Focused(key) && !disabled) {
     double step = range.step > 0 ? range.step : (range.max - range.min) / 10;
     auto stepTo = [&](Key k, double to) {
-      if (ui.KeyPressed(k)) now = range.Snap(to), local.byKeyboard = true;
+      if (ui.KeyPressed(k)) now = range.Snap(to);
     };
     stepTo(Key::Left, now - step);
     stepTo(Key::Down, now - step);
     stepTo(Key::Right, now + step);
     stepTo(Key::Up, now + step);
+    double page =
+        step > 0 ? std::max(step, std::round((range.max - range.min) / 4 / step) * step) : 0;
+    stepTo(Key::PageDown, now - page);
+    stepTo(Key::PageUp, now + page);
     stepTo(Key::Home, range.min);
     stepTo(Key::End, range.max);
   }
@@ -83,21 +77,20 @@ bool StepSlider(Ui& ui, Style style, double& value, StepRange range) {
              .absolute = true,
              .top = railTop,
              .left = kThumb / 2});
-    std::vector<Shadow> ring;
-    if (local.focused && local.byKeyboard) ring.push_back({0, 0, 0, 2, theme.text});
-    Box(ui,
-        {.width = kThumb,
-         .height = kThumb,
-         .justify = Center,
-         .align = Center,
-         .fill = theme.thumb,
-         .border = {1, theme.thumbBorder},
-         .radius = 999,
-         .shadows = std::move(ring),
-         .absolute = true,
-         .top = (height - kThumb) / 2,
-         .left = at},
-        [&] { Box(ui, {.width = knob, .height = knob, .fill = theme.accent, .radius = 999}); });
+    El thumb =
+        Box(ui,
+            {.width = kThumb,
+             .height = kThumb,
+             .justify = Center,
+             .align = Center,
+             .fill = theme.thumb,
+             .border = {1, theme.thumbBorder},
+             .radius = 999,
+             .absolute = true,
+             .top = (height - kThumb) / 2,
+             .left = at},
+            [&] { Box(ui, {.width = knob, .height = knob, .fill = theme.accent, .radius = 999}); });
+    if (ui.Focused(key)) ui.FocusRingOn(thumb);
   });
   return now != before;
 }

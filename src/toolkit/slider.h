@@ -5,9 +5,10 @@
 //                  effort, {1, 9, 1}))
 //     app.settings.Effort = static_cast<int>(std::lround(effort)), Save();
 // Dragging the thumb or pressing anywhere on the rail moves the value to the pointer; the
-// result is true in every frame in which the value changed, so a drag reports each step. A
-// press focuses the slider (a press elsewhere takes the focus away); while focused, Left/Down
-// and Right/Up step, Home and End go to the ends. The value is shown snapped to the range.
+// result is true in every frame in which the value changed, so a drag reports each step. The
+// slider takes the focus (a press, Tab); while focused, Left/Down and Right/Up step, Page Down
+// and Page Up move a quarter of the range, Home and End go to the ends, and the focus ring is
+// drawn around the thumb. The value is shown snapped to the range.
 // Colours come from the theme (accent, track, thumb); the style needs a key.
 
 #include "toolkit/ui.h"

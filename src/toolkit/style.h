@@ -20,7 +20,8 @@
 //              clip (children clipped to the rounded box)
 //   position   absolute (out of flow, placed by top/right/bottom/left against the parent's
 //              outer box; Fill then means the parent's outer size), z (paint order among siblings)
-//   pointer    pressable (hover, press, click; pointer cursor), disabled, passThrough (the
+//   pointer    pressable (hover, press, click; pointer cursor), focusable (a stop of the Tab
+//              order; see focus.h), disabled (also for the subtree's focus), passThrough (the
 //              element and everything inside it are invisible to the pointer), passThroughSelf
 //              (the element itself lets the pointer through, even with a key, fill or glass,
 //              while its children still take it: a frame around floating buttons), modal (only
@@ -133,8 +134,8 @@ struct Style {
   std::optional<float> top{}, right{}, bottom{}, left{};
   int z = 0;
 
-  bool pressable = false, disabled = false, passThrough = false, passThroughSelf = false,
-       modal = false;
+  bool pressable = false, focusable = false, disabled = false, passThrough = false,
+       passThroughSelf = false, modal = false;
   std::optional<Cursor> cursor{};
 
   std::string label{}, tooltip{};

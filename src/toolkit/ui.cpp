@@ -23,6 +23,7 @@ El& El::as(Kind kind) {
 Interaction El::interaction() const {
   const Node& n = ui_->nodes_[index_];
   if (n.style.key.empty() || n.style.disabled) return {};
+  if (n.style.focusable) ui_->takeActivation(n.style.key);
   return ui_->State(n.style.key);
 }
 
@@ -50,6 +51,21 @@ bool Ui::KeyPressed(Key key, unsigned mods) {
   return false;
 }
 
+// Space or Enter, once per frame, clicks the focused element when it asks first.
+bool Ui::takeActivation(const std::string& key) {
+  Focus& f = rt_.focus_;
+  if (f.activationTaken || !f.live || f.key != key) return false;
+  for (auto& press : rt_.keyPresses_)
+    if (!press.used && press.mods == NoMods &&
+        (press.key == Key::Space || press.key == Key::Enter)) {
+      press.used = f.activationTaken = true;
+      rt_.clicked_.insert(key);
+      rt_.activated_ = key;
+      return true;
+    }
+  return false;
+}
+
 Interaction Ui::State(std::string_view key) const {
   std::string k(key);
   Interaction in;
@@ -58,6 +74,7 @@ Interaction Ui::State(std::string_view key) const {
   in.clicked = rt_.clicked_.count(k) > 0;
   in.secondaryClicked = rt_.secondaryClicked_.count(k) > 0;
   in.held = rt_.pressedKey_ == k && !k.empty();
+  in.activated = in.clicked && rt_.activated_ == k;
   return in;
 }
 
@@ -96,7 +113,7 @@ El Ui::Make(Kind kind, Style&& style) {
 }
 
 El Pressable(Ui& ui, Style style) {
-  style.pressable = true;
+  style.pressable = style.focusable = true;
   if (!style.cursor) style.cursor = Cursor::Pointer;
   return Row(ui, std::move(style));
 }

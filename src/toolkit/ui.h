@@ -40,6 +40,8 @@
 // Minimize, Close, ShowMenu) and RequestResize(edge) ask the host's window manager (from this
 // frame's press); CopyText(text) puts text on the desktop clipboard (TestHost::Clipboard()).
 // Desktop settings: DoubleClickSeconds(), DoubleClickDistance() (the host's, else 0.4 s, 4 px).
+// Focus (focus.h): Focused(key), FocusVisible(), RequestFocus(key), FocusRingOn(part),
+// FocusScope(el); pressables are focusable, and Space or Enter clicks the focused one.
 // Input: Shortcut(Ctrl | Shift, Key::O) is true once per press with exactly those modifiers
 // and false while a modal element is shown; KeyPressed() is the same without the modal rule;
 // DroppedFiles() and FileDragOver() for file drops on the window.
@@ -65,7 +67,8 @@ namespace tavrin::ui {
 
 struct Interaction {
   bool hovered = false, pressed = false, clicked = false, secondaryClicked = false;
-  bool held = false;  // the primary button went down on it and is still down, pointer anywhere
+  bool held = false;       // the primary button went down on it and is still down, pointer anywhere
+  bool activated = false;  // clicked by Space or Enter while it had the focus
 };
 
 class Ui;
@@ -119,6 +122,14 @@ class Ui {
   double DoubleClickSeconds() const { return rt_.env_.doubleClickSeconds; }
   float DoubleClickDistance() const { return rt_.env_.doubleClickDistance; }
 
+  // Keyboard focus (focus.h).
+  bool Focused(std::string_view key) const { return rt_.focus_.live && rt_.focus_.key == key; }
+  const std::string& FocusedKey() const { return rt_.focus_.key; }
+  bool FocusVisible() const { return rt_.focus_.visible; }
+  void RequestFocus(std::string key) { rt_.focus_.request = std::move(key); }
+  void FocusRingOn(const El& part) { rt_.focus_.ringOn = part.index(); }
+  void FocusScope(const El& scope) { rt_.focus_.scopes.push_back(scope.index()); }
+
   Interaction State(std::string_view key) const;
   float Animate(std::string_view key, float target, double durationMs,
                 const Curve& curve = kEaseOutCubic);
@@ -157,6 +168,7 @@ class Ui {
 
  private:
   friend class El;
+  bool takeActivation(const std::string& key);
   Runtime& rt_;
   NodeList& nodes_;
   std::vector<int> stack_;

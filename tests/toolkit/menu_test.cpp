@@ -158,6 +158,43 @@ TEST(PopupMenu, EscapeAndPressesElsewhereCloseWithoutChoosing) {
   EXPECT_FALSE(w.open);  // any button
 }
 
+// The keyboard alone: Tab to the trigger, Enter opens with the focus on the current choice,
+// arrows move focus and highlight together, Enter chooses, Escape closes; either way the
+// focus is back on the trigger.
+TEST(PopupMenu, KeyboardOnlyChoosesAndTheFocusComesBack) {
+  MenuWindow w;
+  w.choice = 2;
+  w.host.Frame();
+  auto key = [&](Key k) {
+    w.host.KeyDown(k);
+    w.host.Frame();
+  };
+  key(Key::Tab);
+  ASSERT_EQ(w.host.runtime().FocusedKey(), "combo");
+  key(Key::Enter);
+  w.host.Frame();  // the popup is measured before it shows
+  EXPECT_TRUE(w.open);
+  EXPECT_EQ(w.host.runtime().FocusedKey(), "combo-item-2");
+  key(Key::Up);  // past the disabled one
+  EXPECT_EQ(w.highlighted, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(w.host.runtime().FocusedKey(), "combo-item-0");
+  key(Key::Tab);
+  EXPECT_EQ(w.host.runtime().FocusedKey(), "combo-item-2");  // Tab stays inside
+  w.host.Frame();                                            // and the highlight follows
+  EXPECT_EQ(w.highlighted, (std::vector<bool>{false, false, true}));
+  key(Key::Space);
+  EXPECT_EQ(w.chosen, 2);
+  EXPECT_FALSE(w.open);
+  EXPECT_EQ(w.host.runtime().FocusedKey(), "combo");
+
+  key(Key::Space);
+  w.host.Frame();
+  ASSERT_TRUE(w.open);
+  key(Key::Escape);
+  EXPECT_FALSE(w.open);
+  EXPECT_EQ(w.host.runtime().FocusedKey(), "combo");
+}
+
 TEST(ContextMenu, OpensAtThePointerOnSecondaryClickInsideTheWindow) {
   MenuWindow w;
   w.host.Frame();

@@ -110,6 +110,10 @@ DialogAnswer renderFluentConfirmDialog(Ui& ui, bool& open, const SurfacePalette&
            });
   });
   if (answer.confirmed || answer.cancelled) open = false;
+  // The keyboard starts on the harmless answer.
+  bool& wasOpen = ui.Local<bool>(dialog.Key + "-was-open");
+  if (open && !wasOpen) ui.RequestFocus(dialog.Key + "-cancel");
+  wasOpen = open;
   return answer;
 }
 

@@ -104,6 +104,7 @@ void actionCell(Ui& ui, const TaskRef& task, const ListRow& row, App& app,
   Box(ui, {.width = kColAction, .shrink = false, .justify = Center, .align = Center}, [&] {
     El reveal = subtleIconButton(ui, "reveal-" + task->ID, false, p);
     Style& s = reveal.style();
+    s.focusable = false;  // the row's menu has it; the list is one stop of the Tab order
     s.width = s.height = 28;
     s.tooltip = app.tr->T("Table_RevealInExplorer");
     const Color icon = reveal.hovered()              ? p.Text
