@@ -1,16 +1,13 @@
 #include "engine/codec_tools.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include "engine/child_process.h"
 #include "engine/path_names.h"
 #include "engine/tool_path.h"
-#include "model/sys_error.h"
 
 namespace tavrin {
 
@@ -26,40 +23,6 @@ const std::string& childOutputPath() {
 std::string toolArg(const std::string& path) {
   return path.starts_with('-') ? "./" + path : path;
 }
-
-// djxl picks its output format from the output's extension, which a descriptor's path lacks: a
-// private folder holds one link "out<ext>" to the child's output descriptor. Nobody else can
-// enter the folder, so nobody can put anything else under that name.
-class PrivateLink {
- public:
-  static Result<PrivateLink> Create(const std::string& ext) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tavrin-XXXXXX";
-    if (::mkdtemp(folder.data()) == nullptr) return SysError("mkdtemp", folder, errno);
-    PrivateLink link(folder, folder + "/out" + ext);
-    if (::symlink(childOutputPath().c_str(), link.link_.c_str()) != 0) {
-      return SysError("symlink", link.link_, errno);
-    }
-    return link;
-  }
-  PrivateLink(PrivateLink&& other) noexcept
-      : folder_(std::exchange(other.folder_, {})), link_(std::exchange(other.link_, {})) {}
-  PrivateLink(const PrivateLink&) = delete;
-  PrivateLink& operator=(const PrivateLink&) = delete;
-  PrivateLink& operator=(PrivateLink&&) = delete;
-  ~PrivateLink() {
-    if (folder_.empty()) return;
-    ::unlink(link_.c_str());
-    ::rmdir(folder_.c_str());
-  }
-  const std::string& path() const { return link_; }
-
- private:
-  PrivateLink(std::string folder, std::string link)
-      : folder_(std::move(folder)), link_(std::move(link)) {}
-  std::string folder_, link_;
-};
 
 }  // namespace
 
@@ -88,15 +51,6 @@ Status CompressFile(std::stop_token token, const std::string& source, TempFile& 
   Status fallback = runHiddenCommand(
       token, *tool, {src, out, "--lossless_jpeg=0", "-d", "0", "-e", e}, output.fd(), limits);
   return fallback ? fallback : first;
-}
-
-Status RestoreFile(std::stop_token token, const std::string& jxl, TempFile& output,
-                   const std::string& ext, const ChildLimits& limits) {
-  Result<std::string> tool = ResolveToolPath("djxl");
-  if (!tool) return tool.error();
-  Result<PrivateLink> link = PrivateLink::Create(ext);
-  if (!link) return link.error();
-  return runHiddenCommand(token, *tool, {toolArg(jxl), link->path()}, output.fd(), limits);
 }
 
 }  // namespace tavrin

@@ -1,5 +1,5 @@
 #pragma once
-// The command lines of the JPEG XL reference tools: cjxl to encode, djxl to decode.
+// The command line of the JPEG XL reference encoder, cjxl.
 
 #include <stop_token>
 #include <string>
@@ -21,10 +21,5 @@ ChildLimits CodecToolLimits(PictureSize declared, std::uint64_t budgetBytes);
 // The tool writes through output's descriptor, never by a name.
 Status CompressFile(std::stop_token token, const std::string& source, TempFile& output, int effort,
                     const ChildLimits& limits = {});
-
-// ext (".jpg" or ".png") chooses what djxl writes: the JPEG rebuilt, or pixels. The tool writes
-// through output's descriptor, never by a name.
-Status RestoreFile(std::stop_token token, const std::string& jxl, TempFile& output,
-                   const std::string& ext, const ChildLimits& limits = {});
 
 }  // namespace tavrin

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/jxl_boxes.h"
 #include "engine/regular_file.h"
 #include "model/sys_error.h"
 
@@ -22,8 +23,6 @@ namespace {
 constexpr std::array<unsigned char, 12> kContainerSignature = {0x00, 0x00, 0x00, 0x0C, 0x4A, 0x58,
                                                                0x4C, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
 constexpr std::string_view kJpegBox = "jbrd";
-constexpr std::string_view kPngBox = "tvpn";
-constexpr std::string_view kPngMarker = "Tavrin:PNG";
 constexpr std::size_t kSearchLimit = 65536;
 
 bool readFully(int fd, void* buf, std::size_t n) {
@@ -51,7 +50,7 @@ JxlKind walkBoxes(int fd, std::int64_t size) {
     if (!readFully(fd, header, sizeof header)) break;
     const std::string_view type(reinterpret_cast<const char*>(header + 4), 4);
     if (type == kJpegBox) return JxlFromJpeg;
-    if (type == kPngBox) return JxlFromPng;
+    if (type == kPngProvenanceBox) return JxlFromPng;
     const std::uint64_t boxSize = bigEndian(header, 4);
     std::int64_t skip;
     if (boxSize == 0) {
@@ -83,7 +82,7 @@ JxlKind searchPlainBytes(int fd, std::int64_t size) {
   }
   const std::string_view bytes(head.data(), have);
   if (bytes.find(kJpegBox) != std::string_view::npos) return JxlFromJpeg;
-  if (bytes.find(kPngBox) != std::string_view::npos) return JxlFromPng;
+  if (bytes.find(kPngProvenanceBox) != std::string_view::npos) return JxlFromPng;
   return JxlNative;
 }
 
@@ -104,17 +103,8 @@ JxlKind InspectJxl(const std::string& path) {
   return searchPlainBytes(fd.get(), st.st_size);
 }
 
-Status AppendPngProvenanceBox(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-  if (!fd.valid()) return SysError("open", path, errno);
-  std::array<unsigned char, 8 + kPngMarker.size()> box{};
-  box[3] = static_cast<unsigned char>(box.size());
-  std::memcpy(box.data() + 4, kPngBox.data(), 4);
-  std::memcpy(box.data() + 8, kPngMarker.data(), kPngMarker.size());
-  const ssize_t written = ::write(fd.get(), box.data(), box.size());
-  if (written < 0) return SysError("write", path, errno);
-  if (static_cast<std::size_t>(written) != box.size()) return SysError("write", path, EIO);
-  return {};
+std::string pngProvenanceBox(std::string_view metadata) {
+  return makeJxlBox(kPngProvenanceBox, std::string(kPngProvenanceMarker) + std::string(metadata));
 }
 
 }  // namespace tavrin

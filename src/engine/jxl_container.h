@@ -2,6 +2,7 @@
 // Sorts a JXL file by what it was made from, and marks files made from PNGs.
 
 #include <string>
+#include <string_view>
 
 #include "model/error.h"
 
@@ -12,7 +13,9 @@ enum JxlKind : int { JxlFromJpeg = 1, JxlFromPng = 2, JxlNative = 3 };
 // Never fails: anything unreadable is native.
 JxlKind InspectJxl(const std::string& path);
 
-// Appends the 18-byte "tvpn" box to an existing container file; creates nothing.
-Status AppendPngProvenanceBox(const std::string& path);
+// Our box that marks a JXL made from a PNG: the marker, then what the PNG held beside its pixels.
+inline constexpr std::string_view kPngProvenanceBox = "tvpn";
+inline constexpr std::string_view kPngProvenanceMarker = "Tavrin:PNG";
+std::string pngProvenanceBox(std::string_view metadata);
 
 }  // namespace tavrin

@@ -8,11 +8,14 @@
 
 #include "engine/codec_tools.h"
 #include "engine/disk_guard.h"
+#include "engine/jxl_boxes.h"
 #include "engine/jxl_container.h"
+#include "engine/jxl_restore.h"
 #include "engine/output_files.h"
 #include "engine/path_names.h"
 #include "engine/picture_size.h"
 #include "engine/regular_file.h"
+#include "engine/source_records.h"
 #include "engine/temp_file.h"
 #include "engine/verifier.h"
 #include "model/sys_error.h"
@@ -94,14 +97,20 @@ struct SourceInfo {
 };
 
 // Moves a proven temporary file into place with the source's permissions and times, then deals
-// with the source. The source is only removed once the result is durably on disk.
+// with the source. The source is only removed once the result is durably on disk, and never
+// when keepReason says the result cannot give all of it back.
 Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, const SourceInfo& src,
-                          const AppSettings& settings, const BatchCallbacks& callbacks) {
+                          const AppSettings& settings, const BatchCallbacks& callbacks,
+                          const std::string& keepReason = {}) {
   temporary.CopyAttributes(src.st);
   Result<std::string> final = temporary.Commit(std::string(BaseName(proposed)));
   if (!final) return final.error();
   Placed placed{*final, {}};
   if (settings.DeleteBehavior != MoveToTrash && settings.DeleteBehavior != DeleteImmediately) {
+    return placed;
+  }
+  if (!keepReason.empty()) {
+    placed.sourceKeptReason = keepReason;
     return placed;
   }
   Status removed = temporary.Sync();
@@ -120,18 +129,15 @@ void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& ou
   Result<TempFile> temporary = TempFile::Create(src.folder, src.stem, target);
   if (!temporary) return outcome.failed(temporary.error().message);
 
-  const ChildLimits limits = CodecToolLimits({}, JobMemoryBudget(settings.Concurrency));
-  if (Status decoded = RestoreFile(token, src.path, *temporary, target, limits); !decoded) {
-    return token.stop_requested() ? outcome.pending() : outcome.failed(decoded.error().message);
+  const Result<std::int64_t> restored =
+      RestoreJxl(token, src.path, kind, {temporary->fd(), temporary->path()},
+                 JobMemoryBudget(settings.Concurrency));
+  if (!restored) {
+    return token.stop_requested() ? outcome.pending() : outcome.failed(restored.error().message);
   }
-  if (!VerifyRestoration(temporary->fdPath())) {
-    return outcome.failed("restored output file is empty");
-  }
-  const Result<struct stat> out = temporary->Stat();
-  const std::int64_t restored = out ? out->st_size : 0;
   Result<Placed> placed = putInPlace(*temporary, proposed, src, settings, callbacks);
   if (!placed) return outcome.failed(placed.error().message);
-  outcome.completed(src.st.st_size, restored, std::move(*placed), false);
+  outcome.completed(src.st.st_size, *restored, std::move(*placed), false);
 }
 
 void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& outcome,
@@ -158,19 +164,24 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
   Result<struct stat> out = temporary->Stat();
   if (!out) return outcome.failed(out.error().message);
   // An encoder that exited 0 without writing must stay an empty output, not become a bare box.
-  if (out->st_size > 0 && HasPngExtension(src.path)) {
-    static_cast<void>(AppendPngProvenanceBox(temporary->fdPath()));
-    out = temporary->Stat();
-    if (!out) return outcome.failed(out.error().message);
+  SourceRecords records;
+  if (out->st_size > 0) {
+    Result<SourceRecords> made = sourceRecords(src.path, *temporary);
+    if (!made) return outcome.failed(made.error().message);
+    records = std::move(*made);
   }
-  const std::int64_t written = out->st_size;
+  const std::int64_t written = out->st_size + static_cast<std::int64_t>(records.boxes.size());
   if (written >= src.st.st_size) return outcome.skipped("Table_AlreadyOptimal", written);
+  if (Status s = appendJxlBoxes(temporary->fd(), temporary->path(), records.boxes); !s) {
+    return outcome.failed(s.error().message);
+  }
 
   outcome.verifying();
   const Status verified = VerifyCompression(token, src.path, temporary->fdPath(), budget);
   if (token.stop_requested()) return outcome.pending();
   if (!verified) return outcome.failed(verified.error().message);
-  Result<Placed> placed = putInPlace(*temporary, proposed, src, settings, callbacks);
+  Result<Placed> placed =
+      putInPlace(*temporary, proposed, src, settings, callbacks, records.keepReason);
   if (!placed) return outcome.failed(placed.error().message);
   outcome.completed(src.st.st_size, written, std::move(*placed), true);
 }

@@ -1,7 +1,6 @@
 #include "engine/result_proof.h"
 
 #include <jxl/decode.h>
-#include <jxl/decode_cxx.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "engine/jxl_container.h"
+#include "engine/jxl_decoder.h"
 #include "engine/regular_file.h"
 #include "engine/source_pixels.h"
 #include "model/sys_error.h"
@@ -69,25 +69,13 @@ class StreamComparer {
   std::vector<std::uint8_t> buffer_;
 };
 
-JxlDecoderPtr startDecoder(const std::string& jxlBytes, int events) {
-  JxlDecoderPtr dec = JxlDecoderMake(nullptr);
-  if (!dec || JxlDecoderSubscribeEvents(dec.get(), events) != JXL_DEC_SUCCESS ||
-      JxlDecoderSetKeepOrientation(dec.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
-      JxlDecoderSetInput(dec.get(), reinterpret_cast<const std::uint8_t*>(jxlBytes.data()),
-                         jxlBytes.size()) != JXL_DEC_SUCCESS) {
-    return nullptr;
-  }
-  JxlDecoderCloseInput(dec.get());
-  return dec;
-}
-
 Status proveJpegBytes(std::stop_token token, const std::string& jxlBytes,
                       const std::string& source) {
   Result<UniqueFd> fd = openRegularFile(source);
   if (!fd) return fd.error();
   struct stat st;
   if (::fstat(fd->get(), &st) != 0) return SysError("stat", source, errno);
-  JxlDecoderPtr dec = startDecoder(jxlBytes, JXL_DEC_JPEG_RECONSTRUCTION | JXL_DEC_FULL_IMAGE);
+  JxlDecoderPtr dec = startJxlDecoder(jxlBytes, JXL_DEC_JPEG_RECONSTRUCTION | JXL_DEC_FULL_IMAGE);
   if (!dec) return Fail("cannot start the JXL decoder");
   // Room for the source and one byte more: a rebuilt JPEG that needs more is not the source.
   // The decoder is never asked to go on into a second buffer, which it does slowly.
@@ -184,16 +172,15 @@ Status shapesAgree(const JxlBasicInfo& info, const SourcePixels& source) {
   return {};
 }
 
-Status provePixels(std::stop_token token, const std::string& jxlBytes, const std::string& source,
-                   std::uint64_t budgetBytes) {
-  Result<std::string> sourceBytes = readRegularFile(source);
-  if (!sourceBytes) return sourceBytes.error();
-  Result<SourcePixels> pixels = DecodeSourcePixels(*sourceBytes, budgetBytes);
+}  // namespace
+
+Status ProveJxlPixels(std::stop_token token, const std::string& jxlBytes,
+                      std::string_view pictureBytes, std::uint64_t budgetBytes) {
+  Result<SourcePixels> pixels = DecodeSourcePixels(pictureBytes, budgetBytes);
   if (!pixels) return pixels.error();
-  sourceBytes = std::string();  // the encoded source is no longer needed
   if (token.stop_requested()) return stopped();
 
-  JxlDecoderPtr dec = startDecoder(jxlBytes, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE);
+  JxlDecoderPtr dec = startJxlDecoder(jxlBytes, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE);
   if (!dec) return Fail("cannot start the JXL decoder");
   JxlBasicInfo info{};
   std::optional<PixelComparer> compare;
@@ -240,6 +227,15 @@ Status provePixels(std::stop_token token, const std::string& jxlBytes, const std
         return Fail("JXL decoder cannot decode this file");
     }
   }
+}
+
+namespace {
+
+Status provePixels(std::stop_token token, const std::string& jxlBytes, const std::string& source,
+                   std::uint64_t budgetBytes) {
+  Result<std::string> sourceBytes = readRegularFile(source);
+  if (!sourceBytes) return sourceBytes.error();
+  return ProveJxlPixels(token, jxlBytes, *sourceBytes, budgetBytes);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 #include "engine/picture_size.h"
 #include "model/error.h"
@@ -18,5 +19,10 @@ namespace tavrin {
 Status ProveJxlAgainstSource(std::stop_token token, const std::string& source,
                              const std::string& jxl,
                              std::uint64_t budgetBytes = JobMemoryBudget(1));
+
+// OK when the JXL held in jxlBytes decodes to the very pixels of the PNG or JPEG held in
+// pictureBytes, judged as above.
+Status ProveJxlPixels(std::stop_token token, const std::string& jxlBytes,
+                      std::string_view pictureBytes, std::uint64_t budgetBytes);
 
 }  // namespace tavrin

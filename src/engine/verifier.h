@@ -15,9 +15,6 @@ Status VerifyCompression(std::stop_token token, const std::string& source,
                          const std::string& compressed,
                          std::uint64_t budgetBytes = JobMemoryBudget(1));
 
-// A restore is trusted once djxl succeeded and wrote something.
-bool VerifyRestoration(const std::string& path);
-
 // 64 lower-case hexadecimal digits; the file is streamed, never loaded whole.
 Result<std::string> fileSHA256(const std::string& path);
 

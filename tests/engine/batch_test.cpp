@@ -95,7 +95,7 @@ TEST(Batch, EachTaskShowsProcessingThenItsOutcomeAndProgressCountsUp) {
   std::vector<TaskRef> tasks;
   for (int i = 0; i < 7; ++i) {
     const std::string path = dir / ("photo" + std::to_string(i) + ".jpg");
-    writeFile(path, makeJpeg({.seed = i}));
+    writeFile(path, makeJpeg({.width = 128, .height = 96, .seed = i}));
     tasks.push_back(NewTaskItem(path, 0, ModeCompress));
   }
   tasks[2]->Status = StatusCompleted;  // finished in an earlier batch: not part of this one

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "cli_fixture.h"
+#include "engine/result_proof.h"
 
 namespace tavrin::test {
 namespace {
@@ -93,9 +94,7 @@ TEST_F(CliShards, ShardStoppedMidwayAndRunAgainConvertsEveryPhotoOnce) {
   for (int i = 0; i < kPhotos; ++i) {
     const std::string stem =
         dir / ("album " + std::to_string(i % kShards) + "/p" + std::to_string(i));
-    const std::string rebuilt = io_ / "rebuilt.jpg";
-    ASSERT_TRUE(restoreTo(stem + ".jxl", rebuilt)) << stem;
-    EXPECT_EQ(readFile(rebuilt), readFile(stem + ".jpg")) << stem;
+    EXPECT_TRUE(ProveJxlAgainstSource({}, stem + ".jpg", stem + ".jxl")) << stem;
   }
 }
 

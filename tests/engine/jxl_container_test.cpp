@@ -1,6 +1,10 @@
 #include "engine/jxl_container.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "engine/jxl_boxes.h"
+#include "engine/unique_fd.h"
 
 #include "test_support.h"
 
@@ -50,18 +54,31 @@ TEST(JxlContainer, KindsFollowTheBoxesAndTheirSizes) {
   EXPECT_EQ(InspectJxl(dir / "missing.jxl"), JxlNative);
 }
 
-TEST(JxlContainer, ProvenanceBoxIsAppendedByteForByte) {
+TEST(JxlContainer, BoxesAreAppendedAfterClosingAnOpenEndedLastBox) {
+  ASSERT_EQ(pngProvenanceBox(""), kProvenance);
+  const std::string ftyp = box(20, "ftyp", 12);
+  const struct {
+    const char* name;
+    std::string before, after;  // after is empty when appending must fail
+  } cases[] = {
+      {"sized boxes", kSignature + ftyp, kSignature + ftyp + kProvenance},
+      {"last box runs to the end", kSignature + ftyp + box(0, "jxlc", 16),
+       kSignature + ftyp + box(24, "jxlc", 16) + kProvenance},
+      {"bare codestream", std::string("\xFF\x0A", 2) + std::string(20, 0), ""},
+  };
   TempDir dir;
-  const std::string start = kSignature + box(20, "ftyp", 12);
-  writeFile(dir / "f.jxl", start);
-  ASSERT_TRUE(AppendPngProvenanceBox(dir / "f.jxl"));
-  EXPECT_EQ(readFile(dir / "f.jxl"), start + kProvenance);
-  ASSERT_TRUE(AppendPngProvenanceBox(dir / "f.jxl"));
-  EXPECT_EQ(readFile(dir / "f.jxl"), start + kProvenance + kProvenance);
-  EXPECT_EQ(InspectJxl(dir / "f.jxl"), JxlFromPng);
-
-  EXPECT_FALSE(AppendPngProvenanceBox(dir / "missing.jxl"));
-  EXPECT_FALSE(exists(dir / "missing.jxl"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir / "f.jxl", c.before);
+    UniqueFd fd(::open((dir / "f.jxl").c_str(), O_RDWR));
+    const Status appended = appendJxlBoxes(fd.get(), dir / "f.jxl", kProvenance);
+    EXPECT_EQ(appended.ok(), !c.after.empty());
+    EXPECT_EQ(readFile(dir / "f.jxl"), c.after.empty() ? c.before : c.after);
+    if (appended) {
+      EXPECT_EQ(InspectJxl(dir / "f.jxl"), JxlFromPng);
+      EXPECT_EQ(listJxlBoxes(c.after).back().payload, "Tavrin:PNG");
+    }
+  }
 }
 
 }  // namespace

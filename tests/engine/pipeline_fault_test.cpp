@@ -62,19 +62,14 @@ struct FaultCase {
 
 const FaultCase kFaults[] = {
     {"cjxl missing", ModeCompress, "cjxl", "", StatusFailed, "Status_Failed", "cjxl not found"},
-    {"djxl missing", ModeRestore, "djxl", "", StatusFailed, "Status_Failed", "djxl not found"},
     {"cjxl fails with stderr", ModeCompress, "cjxl", "echo '  disk on fire  ' >&2; exit 3",
      StatusFailed, "Status_Failed", "cjxl: disk on fire"},
     {"cjxl fails silently", ModeCompress, "cjxl", "exit 1", StatusFailed, "Status_Failed",
      "exit status 1"},
     {"cjxl killed by a signal", ModeCompress, "cjxl", "kill -SEGV $$", StatusFailed,
      "Status_Failed", "signal: segmentation fault"},
-    {"djxl fails with stderr", ModeRestore, "djxl", "echo 'bad box' >&2; exit 1", StatusFailed,
-     "Status_Failed", "djxl: bad box"},
     {"cjxl exits 0 without output", ModeCompress, "cjxl", "exit 0", StatusFailed, "Status_Failed",
      "compressed output is empty"},
-    {"djxl exits 0 without output", ModeRestore, "djxl", "exit 0", StatusFailed, "Status_Failed",
-     "restored output file is empty"},
 };
 
 TEST_F(PipelineFault, EveryFaultEndsInItsOutcomeAndLeavesOnlyTheSource) {
@@ -162,7 +157,7 @@ struct HangCase {
 };
 
 TEST_F(PipelineFault, StoppingKillsAHangingToolAndPutsTheTaskBackToPending) {
-  const HangCase cases[] = {{"encoding", ModeCompress, "cjxl"}, {"restore", ModeRestore, "djxl"}};
+  const HangCase cases[] = {{"encoding", ModeCompress, "cjxl"}};
   for (const HangCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(work_ / "tools");

@@ -22,7 +22,7 @@ struct JpegCase {
 
 const JpegCase kTranscodable[] = {
     {"baseline", {}},
-    {"progressive", {.progressive = true}},
+    {"progressive", {.width = 128, .height = 96, .progressive = true}},
     {"grayscale", {.grayscale = true}},
     {"exif", {.exif = std::string("MM\0*\0\0\0\x08", 8) + std::string(200, 'e')}},
     {"data after end of image", {.trailer = kCompressibleTrailer}},

@@ -86,21 +86,14 @@ TEST(TempFile, AnUncommittedTemporaryIsRemovedButNeverWhatTookItsName) {
 // The swap happens while the real tool runs: the fake steps aside to the real one at once.
 TEST(TempFile, SwappingTheNameDuringATaskRedirectsNothing) {
   const std::string jpeg = makeJpeg({});
-  const std::string jxl = [&] {
-    TempDir made;
-    writeFile(made / "p.jpg", jpeg);
-    EXPECT_TRUE(compressTo(made / "p.jpg", made / "p.jxl"));
-    return readFile(made / "p.jxl");
-  }();
+
   const struct {
     const char* source;
-    WorkflowMode mode;
     const char* tool;
     std::string bytes;
   } cases[] = {
-      {"photo.jpg", ModeCompress, "cjxl", jpeg},
-      {"photo.png", ModeCompress, "cjxl", makePng(32, 24)},
-      {"photo.jxl", ModeRestore, "djxl", jxl},
+      {"photo.jpg", "cjxl", jpeg},
+      {"photo.png", "cjxl", makePng(32, 24)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -114,7 +107,7 @@ TEST(TempFile, SwappingTheNameDuringATaskRedirectsNothing) {
     AppSettings settings;
     settings.DeleteBehavior = DeleteImmediately;
 
-    TaskRef task = processOne(source, c.mode, settings);
+    TaskRef task = processOne(source, ModeCompress, settings);
     EXPECT_EQ(task->Status, StatusFailed);
     EXPECT_NE(task->ErrorMessage.find(kReplaced), std::string::npos) << task->ErrorMessage;
     EXPECT_EQ(readFile(victim), "secret");

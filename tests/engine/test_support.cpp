@@ -41,31 +41,21 @@ TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings
   return task;
 }
 
-namespace {
-
-Status writeThrough(const std::string& out,
-                    const std::function<Status(TempFile&, const std::string& ext)>& write) {
+Status compressTo(const std::string& source, const std::string& out, int effort) {
   const std::string_view base = BaseName(out), ext = ExtensionOf(out);
   Result<TempFile> temp = TempFile::Create(FolderOf(out), std::string(base), std::string(ext));
   if (!temp) return temp.error();
-  if (Status written = write(*temp, std::string(ext)); !written) return written;
+  if (Status written = CompressFile({}, source, *temp, effort); !written) return written;
   ::unlink(out.c_str());
   Result<std::string> placed = temp->Commit(std::string(base));
   if (!placed) return placed.error();
   return {};
 }
 
-}  // namespace
-
-Status compressTo(const std::string& source, const std::string& out, int effort) {
-  return writeThrough(out, [&](TempFile& temp, const std::string&) {
-    return CompressFile({}, source, temp, effort);
-  });
-}
-
-Status restoreTo(const std::string& jxl, const std::string& out) {
-  return writeThrough(
-      out, [&](TempFile& temp, const std::string& ext) { return RestoreFile({}, jxl, temp, ext); });
+AppSettings deletingSources() {
+  AppSettings settings;
+  settings.DeleteBehavior = DeleteImmediately;
+  return settings;
 }
 
 }  // namespace tavrin::test

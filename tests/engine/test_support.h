@@ -38,8 +38,10 @@ TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings
 
 const Translator& translator();
 
-// The codec tools' output put at `out` (replacing a file there), as the pipeline writes it.
+// The encoder's output put at `out` (replacing a file there), as the pipeline writes it.
 Status compressTo(const std::string& source, const std::string& out, int effort = 3);
-Status restoreTo(const std::string& jxl, const std::string& out);
+
+// Settings that delete a source once its result is proven.
+AppSettings deletingSources();
 
 }  // namespace tavrin::test

@@ -51,14 +51,5 @@ TEST(Verifier, EveryResultIsProvenInProcessAndNothingIsWritten) {
                                                 "photo.jpg", "shot.png"}));
 }
 
-TEST(Verifier, RestorationNeedsANonEmptyFile) {
-  TempDir dir;
-  writeFile(dir / "empty.jpg", "");
-  writeFile(dir / "full.jpg", "x");
-  EXPECT_FALSE(VerifyRestoration(dir / "missing.jpg"));
-  EXPECT_FALSE(VerifyRestoration(dir / "empty.jpg"));
-  EXPECT_TRUE(VerifyRestoration(dir / "full.jpg"));
-}
-
 }  // namespace
 }  // namespace tavrin::test

@@ -1,0 +1,31 @@
+#pragma once
+// The boxes of a JXL container held in memory, and boxes of our own added to one.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/error.h"
+
+namespace tavrin {
+
+struct JxlBox {
+  std::string_view type;     // four characters
+  std::string_view payload;  // what follows the box header
+};
+
+// Every box of a container file, in order; empty for a bare codestream or bytes that do not
+// hold a well-formed container.
+std::vector<JxlBox> listJxlBoxes(std::string_view file);
+
+// The payload of the first box of that type, if any.
+const JxlBox* findJxlBox(const std::vector<JxlBox>& boxes, std::string_view type);
+
+// A box with a 32-bit size field around the payload.
+std::string makeJxlBox(std::string_view type, std::string_view payload);
+
+// Appends boxes to the container file open at fd. A last box that runs to the end of the file
+// (size field 0) first gets its real size, so that what follows it stays a box of its own.
+Status appendJxlBoxes(int fd, const std::string& path, std::string_view boxes);
+
+}  // namespace tavrin

@@ -1,0 +1,19 @@
+#include "engine/jxl_decoder.h"
+
+#include <cstdint>
+
+namespace tavrin {
+
+JxlDecoderPtr startJxlDecoder(std::string_view fileBytes, int events) {
+  JxlDecoderPtr dec = JxlDecoderMake(nullptr);
+  if (!dec || JxlDecoderSubscribeEvents(dec.get(), events) != JXL_DEC_SUCCESS ||
+      JxlDecoderSetKeepOrientation(dec.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
+      JxlDecoderSetInput(dec.get(), reinterpret_cast<const std::uint8_t*>(fileBytes.data()),
+                         fileBytes.size()) != JXL_DEC_SUCCESS) {
+    return nullptr;
+  }
+  JxlDecoderCloseInput(dec.get());
+  return dec;
+}
+
+}  // namespace tavrin

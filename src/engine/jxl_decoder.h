@@ -1,0 +1,14 @@
+#pragma once
+// A libjxl decoder over a whole file held in memory.
+
+#include <jxl/decode_cxx.h>
+
+#include <string_view>
+
+namespace tavrin {
+
+// Subscribed to `events`, keeping the stored orientation, with all input given and closed; null
+// when the decoder refuses any of it. The bytes must outlive the decoder.
+JxlDecoderPtr startJxlDecoder(std::string_view fileBytes, int events);
+
+}  // namespace tavrin

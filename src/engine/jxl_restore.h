@@ -1,0 +1,35 @@
+#pragma once
+// Rebuilds, in this process, the JPEG or the PNG a JXL of ours was made from, and proves it
+// before a byte of it counts: a JPEG must be exactly what the JXL's reconstruction data rebuilds
+// (and, where compression recorded it, carry the original's SHA-256), a PNG must decode to the
+// JXL's very pixels. Any reconstruction error is a failure, never a fall back to pixels.
+
+#include <cstdint>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "engine/jxl_container.h"
+#include "engine/png_metadata.h"
+#include "model/error.h"
+
+namespace tavrin {
+
+// Where the rebuilt file goes: an open descriptor, and its name for messages only.
+struct RestoreOutput {
+  int fd = -1;
+  std::string path;
+};
+
+// Restores the JXL at jxlPath, of kind JxlFromJpeg or JxlFromPng, into output; returns the
+// bytes written. A picture too large for budgetBytes fails before anything is decoded.
+Result<std::int64_t> RestoreJxl(std::stop_token token, const std::string& jxlPath, JxlKind kind,
+                                const RestoreOutput& output, std::uint64_t budgetBytes);
+
+// The layout and colour profile of a JXL made from a PNG, read from its header alone.
+Result<JxlPngTraits> readJxlPngTraits(std::string_view jxlBytes);
+
+// Name of the box in which compression records the original JPEG's SHA-256 (32 bytes).
+inline constexpr const char* kJpegDigestBox = "tvsh";
+
+}  // namespace tavrin
