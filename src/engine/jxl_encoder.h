@@ -1,0 +1,32 @@
+#pragma once
+// Encoding in this process with libjxl: bytes in, JXL bytes out.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/error.h"
+
+namespace tavrin {
+
+// The encoding work of one batch worker. Kept across the worker's files so the encoder and its
+// output buffer are made once; not shared between threads.
+class JxlEncoderWorker {
+ public:
+  // threads: the encoder threads this worker may use (1: none besides the caller).
+  explicit JxlEncoderWorker(int threads);
+  ~JxlEncoderWorker();
+  JxlEncoderWorker(const JxlEncoderWorker&) = delete;
+  JxlEncoderWorker& operator=(const JxlEncoderWorker&) = delete;
+
+  // A JPEG carried over losslessly with its reconstruction data, in a container: the very bytes
+  // `cjxl --lossless_jpeg=1 -q 100 -e effort` writes. Fails when the encoder cannot keep the
+  // JPEG's bytes (arithmetic coding, cut files, unusual sampling…).
+  Result<std::string> TranscodeJpeg(std::string_view jpeg, int effort);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tavrin
