@@ -1,4 +1,5 @@
-// A worker's trash request runs on the interface thread while the worker waits for its answer.
+// A worker's trash request runs on the interface thread while the worker waits for its answer, and
+// only for a source that is still the file proven when its turn comes.
 
 #include "app/trash_handoff.h"
 
@@ -9,16 +10,20 @@
 
 #include "app/dispatch_queue.h"
 #include "fake_desktop.h"
+#include "support/files.h"
 
 namespace tavrin::app::test {
 namespace {
 
 struct Handoff {
   Handoff() { queue->Attach(&desktop); }
+  tavrin::test::TempDir dir;
+  const std::string photo = tavrin::test::writeFile(dir / "a.jpg", "the proven photo");
+  const SourceIdentity proven = *IdentifySource(photo);
   FakeDesktop desktop;
   std::shared_ptr<DispatchQueue> queue = std::make_shared<DispatchQueue>();
   std::thread::id ranOn;
-  TrashFunc trash =
+  MoveToTrashFunc trash =
       TrashOnInterfaceThread([q = queue](std::function<void()> f) { q->Post(std::move(f)); },
                              [this](const std::string& path) -> Status {
                                ranOn = std::this_thread::get_id();
@@ -31,7 +36,7 @@ TEST(TrashHandoff, WorkerWaitsForTheInterfaceThreadsAnswer) {
   std::atomic<bool> returned{false};
   Status answer;
   std::thread worker([&] {
-    answer = h.trash("a.jpg");
+    answer = h.trash(h.photo, h.proven);
     returned = true;
   });
   ASSERT_TRUE(h.desktop.WaitForPost());
@@ -40,13 +45,32 @@ TEST(TrashHandoff, WorkerWaitsForTheInterfaceThreadsAnswer) {
   worker.join();
   EXPECT_EQ(h.ranOn, std::this_thread::get_id());
   ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error().message, "trash is full: a.jpg");
+  EXPECT_EQ(answer.error().message, "trash is full: " + h.photo);
+}
+
+TEST(TrashHandoff, ASourceChangedWhileTheRequestWaitedIsKept) {
+  Handoff h;
+  std::atomic<bool> returned{false};
+  Status answer;
+  std::thread worker([&] {
+    answer = h.trash(h.photo, h.proven);
+    returned = true;
+  });
+  ASSERT_TRUE(h.desktop.WaitForPost());
+  // A sync client saves a new version before the interface thread gets to the request.
+  tavrin::test::writeFile(h.dir / "new.jpg", "a newer version");
+  ASSERT_EQ(::rename((h.dir / "new.jpg").c_str(), h.photo.c_str()), 0);
+  ASSERT_TRUE(h.desktop.PumpUntil([&] { return returned.load(); }));
+  worker.join();
+  EXPECT_EQ(h.ranOn, std::thread::id());
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error().message, "changed after it was proven");
 }
 
 TEST(TrashHandoff, RequestDroppedAtExitKeepsTheSourceAndFreesTheWorker) {
   Handoff h;
   Status answer;
-  std::thread worker([&] { answer = h.trash("b.jpg"); });
+  std::thread worker([&] { answer = h.trash(h.photo, h.proven); });
   ASSERT_TRUE(h.desktop.WaitForPost());
   h.queue->Close();  // the main loop has gone; nobody will run the request
   worker.join();

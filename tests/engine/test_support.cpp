@@ -30,7 +30,7 @@ const Translator& translator() {
 }
 
 TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings& settings,
-                   std::function<Status(const std::string&)> trash) {
+                   MoveToTrashFunc trash) {
   TaskRef task = NewTaskItem(path, 0, mode);
   task->Status = StatusProcessing;
   Recorder recorder;

@@ -34,7 +34,7 @@ struct Recorder {
 
 // One task through processSingleItem with the given settings; the posted changes are applied.
 TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings& settings = {},
-                   std::function<Status(const std::string&)> trash = nullptr);
+                   MoveToTrashFunc trash = nullptr);
 
 const Translator& translator();
 
