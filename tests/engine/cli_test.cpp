@@ -123,6 +123,7 @@ TEST_F(Cli, CtrlCStopsCleanlyWithNoTemporaryFileLeft) {
   for (int i = 0; i < 4; ++i) writeFile(dir / ("p" + std::to_string(i) + ".png"), makePng(8, 8, i));
   const std::set<std::string> before = dir.names();
   writeFakeTool(work.path(), "cjxl", "touch \"$(dirname \"$0\")/started\"; sleep 60; exit 0");
+  FakeToolsFirst tools(work.path());
 
   const auto begin = std::chrono::steady_clock::now();
   const pid_t pid = start({"compress", "--jobs", "2", dir.path()}, work.path());
@@ -142,6 +143,7 @@ TEST_F(Cli, ARunAfterAKilledOneRemovesItsTemporaryFiles) {
   writeFile(dir / "photo.jpg", makeJpeg({}));
   // The encoder announces itself and sleeps, so the temporary file exists when the kill comes.
   writeFakeTool(work.path(), "cjxl", "echo $$ > \"$(dirname \"$0\")/started\"; exec sleep 60");
+  std::optional<FakeToolsFirst> tools(work.path());
   const pid_t pid = start({"compress", dir.path()}, work.path());
   while (readFile(work / "tools/started").empty()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -151,6 +153,7 @@ TEST_F(Cli, ARunAfterAKilledOneRemovesItsTemporaryFiles) {
   ::kill(std::stoi(readFile(work / "tools/started")), SIGKILL);  // the orphaned encoder
   ASSERT_EQ(dir.names().size(), 2u);                             // the source and a leftover
 
+  tools.reset();
   const CliRun r = run({"compress", dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.jpg", "photo.jxl"}));

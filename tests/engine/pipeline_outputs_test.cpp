@@ -62,7 +62,7 @@ TEST(PipelineOutputs, SameStemSourcesEncodingTogetherNeverShareATemporaryFile) {
                 "while [ $(ls \"$d\" | grep -c '^run\\.') -lt 3 ] && [ $i -lt 100 ]; do "
                 "sleep 0.05; i=$((i+1)); done\n"
                 "exec /usr/bin/cjxl \"$@\"");
-  ScopedCwd cwd(work.path());
+  FakeToolsFirst tools(work.path());
 
   std::vector<TaskRef> tasks;
   for (const std::string& path : {jpgLower, jpgUpper, dir / "photo.png"}) {
@@ -190,7 +190,7 @@ TEST(PipelineOutputs, ASourceChangedAfterItWasProvenIsKept) {
       // The pause lets the file's times move on from those taken before the encoder started.
       writeFakeTool(work.path(), "cjxl",
                     std::string("sleep 0.05; ") + change.change + "\nexec /usr/bin/cjxl \"$@\"");
-      ScopedCwd cwd(work.path());
+      FakeToolsFirst tools(work.path());
       bool trashed = false;
       AppSettings settings;
       settings.DeleteBehavior = behavior;
@@ -316,7 +316,7 @@ TEST(PipelineOutputs, ResultNotSmallerIsSkippedWithItsSize) {
     const std::int64_t written = static_cast<std::int64_t>(c.source.size()) - c.shorter;
     writeFakeTool(work.path(), "cjxl",
                   "head -c " + std::to_string(written) + " /dev/zero > \"$2\"");
-    ScopedCwd cwd(work.path());
+    FakeToolsFirst tools(work.path());
     writeFile(dir / c.name, c.source);
     TaskRef task = processOne(dir / c.name, ModeCompress);
     EXPECT_EQ(task->Status, StatusSkipped);
