@@ -265,13 +265,17 @@ TEST(PipelineOutputs, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
   const std::string ownTag = OwnTempName("", 1, "").substr(kTempMarker.size());
-  const std::string ownPid = ownTag.substr(0, ownTag.find('-'));
-  const std::string dead = "photo.$temp$" + std::to_string(child) + "-12345";
+  const std::string host = ownTag.substr(0, ownTag.find('-'));
+  const std::string ownPid =
+      ownTag.substr(host.size() + 1, ownTag.find('-', host.size() + 1) - host.size() - 1);
+  const std::string dead = "photo.$temp$" + host + "-" + std::to_string(child) + "-12345";
   const std::set<std::string> kept = {
       OwnTempName("live", 1, ".jxl"),  // this process is running
       "photo.$temp$.jxl",              // no process named
       "notes.$temp$1-2.txt",           // not a kind of file this program writes
       "photo.$temp$x-1.jxl",           // not a process
+      "photo.$temp$" + std::to_string(child) +
+          "-1.jxl",  // no machine named: may be running elsewhere
       "photo.jpg",
   };
   for (const std::string& name : kept) {
@@ -279,7 +283,7 @@ TEST(PipelineOutputs, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
   }
   writeFile(dir / (dead + ".jxl"), "stale");
   writeFile(dir / (dead + "-2.png"), "stale");
-  writeFile(dir / ("a.$temp$" + ownPid + "-1.jpg"), "stale: the pid was reused");
+  writeFile(dir / ("a.$temp$" + host + "-" + ownPid + "-1.jpg"), "stale: the pid was reused");
   ASSERT_EQ(::mkdir((dir / (dead + "-3.jxl")).c_str(), 0755), 0);  // not a file
 
   std::vector<TaskRef> tasks = {NewTaskItem(dir / "photo.jpg", 0, ModeCompress)};
