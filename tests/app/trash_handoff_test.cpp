@@ -31,40 +31,40 @@ struct Handoff {
                              });
 };
 
-TEST(TrashHandoff, WorkerWaitsForTheInterfaceThreadsAnswer) {
-  Handoff h;
-  std::atomic<bool> returned{false};
-  Status answer;
-  std::thread worker([&] {
-    answer = h.trash(h.photo, h.proven);
-    returned = true;
-  });
-  ASSERT_TRUE(h.desktop.WaitForPost());
-  EXPECT_FALSE(returned) << "the worker went on before the trash was done";
-  ASSERT_TRUE(h.desktop.PumpUntil([&] { return returned.load(); }));
-  worker.join();
-  EXPECT_EQ(h.ranOn, std::this_thread::get_id());
-  ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error().message, "trash is full: " + h.photo);
-}
-
-TEST(TrashHandoff, ASourceChangedWhileTheRequestWaitedIsKept) {
-  Handoff h;
-  std::atomic<bool> returned{false};
-  Status answer;
-  std::thread worker([&] {
-    answer = h.trash(h.photo, h.proven);
-    returned = true;
-  });
-  ASSERT_TRUE(h.desktop.WaitForPost());
-  // A sync client saves a new version before the interface thread gets to the request.
-  tavrin::test::writeFile(h.dir / "new.jpg", "a newer version");
-  ASSERT_EQ(::rename((h.dir / "new.jpg").c_str(), h.photo.c_str()), 0);
-  ASSERT_TRUE(h.desktop.PumpUntil([&] { return returned.load(); }));
-  worker.join();
-  EXPECT_EQ(h.ranOn, std::thread::id());
-  ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error().message, "changed after it was proven");
+TEST(TrashHandoff, WorkerWaitsWhileTheInterfaceThreadTrashesOnlyTheFileProven) {
+  enum Meanwhile { Nothing, Replaced, Removed };
+  const struct {
+    Meanwhile meanwhile;  // what happens to the source before the interface thread runs
+    bool trashed;
+    std::string (*message)(const std::string& photo);
+  } cases[] = {
+      {Nothing, true, [](const std::string& photo) { return "trash is full: " + photo; }},
+      {Replaced, false,
+       [](const std::string&) { return std::string("changed after it was proven"); }},
+      {Removed, false,
+       [](const std::string& photo) { return "stat " + photo + ": No such file or directory"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    Handoff h;
+    std::atomic<bool> returned{false};
+    Status answer;
+    std::thread worker([&] {
+      answer = h.trash(h.photo, h.proven);
+      returned = true;
+    });
+    ASSERT_TRUE(h.desktop.WaitForPost());
+    EXPECT_FALSE(returned) << "the worker went on before the trash was done";
+    // A sync client saves a new version, or removes the file, before the request runs.
+    if (c.meanwhile == Replaced) tavrin::test::writeFile(h.dir / "new.jpg", "a newer version");
+    if (c.meanwhile == Replaced) ::rename((h.dir / "new.jpg").c_str(), h.photo.c_str());
+    if (c.meanwhile == Removed) ::unlink(h.photo.c_str());
+    ASSERT_TRUE(h.desktop.PumpUntil([&] { return returned.load(); }));
+    worker.join();
+    EXPECT_EQ(h.ranOn, c.trashed ? std::this_thread::get_id() : std::thread::id());
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.error().message, c.message(h.photo));
+  }
 }
 
 TEST(TrashHandoff, RequestDroppedAtExitKeepsTheSourceAndFreesTheWorker) {
