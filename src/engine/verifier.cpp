@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/regular_file.h"
 #include "engine/result_proof.h"
 #include "engine/unique_fd.h"
 #include "model/sys_error.h"
@@ -31,8 +32,9 @@ std::string digestHex(const unsigned char* digest, unsigned int size) {
 }  // namespace
 
 Result<std::string> fileSHA256(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return SysError("open", path, errno);
+  Result<UniqueFd> opened = openRegularFile(path);
+  if (!opened) return opened.error();
+  const UniqueFd& fd = *opened;
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
     return Fail("sha256: cannot initialise digest");

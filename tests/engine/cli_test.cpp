@@ -28,7 +28,7 @@ TEST_F(Cli, HelpAndUsageErrors) {
       {{"compress", "--effort", "0", "x"}, 2, "--effort takes a number from 1 to 9, not '0'"},
       {{"compress", "--jobs=abc", "x"}, 2, "--jobs takes a number from 1 to 256, not 'abc'"},
       {{"compress", "--source", "shred", "x"}, 2, "--source takes keep, trash or delete"},
-      {{"compress", "x", "--jobs"}, 2, "option --jobs needs a value"},
+      {{"compress", "--jobs"}, 2, "option --jobs needs a value"},
       {{"compress", "--bogus", "x"}, 2, "unknown option '--bogus'"},
       {{"compress", "-0", "x"}, 2, "--null applies to --files-from, which is missing"},
       {{"compress", "--files-from", "/no/such/list"}, 2, "open /no/such/list: No such file"},
@@ -38,6 +38,24 @@ TEST_F(Cli, HelpAndUsageErrors) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.message;
     EXPECT_NE((c.exitCode == 0 ? r.out : r.err).find(c.message), std::string::npos)
         << r.out << r.err;
+  }
+}
+
+// As `tavrin-cli compress *` expands in a folder holding a file named like an option.
+TEST_F(Cli, ArgumentsAfterTheFirstPathOrADoubleDashAreAlwaysPaths) {
+  const std::vector<std::string> commands[] = {
+      {"compress", "a.jpg", "-sdelete"},
+      {"compress", "a.jpg", "--source=delete"},
+      {"compress", "--", "-sdelete", "a.jpg"},
+  };
+  for (const auto& args : commands) {
+    TempDir dir;
+    const std::string photo = writeFile(dir / "a.jpg", makeJpeg({}));
+    writeFile(dir / args[2], "not a photo");  // named like an option
+    const CliRun r = run(args, dir.path());
+    EXPECT_NE(r.exitCode, 2) << r.err;
+    EXPECT_EQ(readFile(photo), makeJpeg({})) << args[2];
+    EXPECT_TRUE(exists(dir / "a.jxl")) << r.out << r.err;
   }
 }
 
