@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -79,6 +81,11 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
       optionsEnded = true;
     } else if (arg == "--") {
       optionsEnded = true;
+    } else if (struct stat st; ::lstat(arg.c_str(), &st) == 0) {
+      // `compress *` puts a file named "-sdelete" first where names sort by bytes: never act on
+      // an option that is also a file here.
+      return Fail("'" + arg + "' is an option and also a file here; write ./" + arg +
+                  " for the file, or put -- before the paths");
     } else if (arg == "-h" || arg == "--help") {
       options.help = true;
       return options;

@@ -57,6 +57,14 @@ TEST_F(Cli, ArgumentsAfterTheFirstPathOrADoubleDashAreAlwaysPaths) {
     EXPECT_EQ(readFile(photo), makeJpeg({})) << args[2];
     EXPECT_TRUE(exists(dir / "a.jxl")) << r.out << r.err;
   }
+  // Where names sort by bytes the option-like name comes first: nothing is done at all.
+  TempDir dir;
+  const std::string photo = writeFile(dir / "a.jpg", makeJpeg({}));
+  writeFile(dir / "-sdelete", "not a photo");
+  const CliRun r = run({"compress", "-sdelete", "a.jpg"}, dir.path());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("'-sdelete' is an option and also a file here"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"-sdelete", "a.jpg"}));
 }
 
 TEST_F(Cli, CompressThenRestoreWithDeletionGivesBackTheSameFiles) {
