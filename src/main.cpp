@@ -90,9 +90,8 @@ struct Program {
     if (window && window->Open()) {
       desktop->Post([w = window.get()] { w->Present(); });
     }
-    app->Dispatch([this, args = app::resolveHandedOverArgs(launch.args, launch.cwd)] {
-      app->HandleCLIArgs(args);
-    });
+    app->Dispatch([this, args = app::resolveHandedOverArgs(launch.args, launch.cwd),
+                   cwd = launch.cwd] { app->HandleCLIArgs(args, cwd); });
   }
 };
 

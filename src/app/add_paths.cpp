@@ -9,8 +9,8 @@
 
 namespace tavrin::app {
 
-void App::HandleCLIArgs(std::span<const std::string> args) {
-  const CLIArgs parsed = ParseCLIArgs(args);
+void App::HandleCLIArgs(std::span<const std::string> args, const std::string& launchFolder) {
+  const CLIArgs parsed = ParseCLIArgs(args, launchFolder);
   if (!parsed.HasArgs) return;
   currentView = ViewWorkspace;
   if (parsed.Mode) mode = *parsed.Mode;

@@ -94,7 +94,8 @@ struct App {
 
   // --- Lists and pages (task_commands.cpp) ---
 
-  void HandleCLIArgs(std::span<const std::string> args);
+  // launchFolder: where a later launch ran, for the relative lines of its list file.
+  void HandleCLIArgs(std::span<const std::string> args, const std::string& launchFolder = {});
   void addPathsInternal(const std::vector<std::string>& paths, bool suggest);
   void addPathsForMode(WorkflowMode m, const std::vector<std::string>& paths);
   void RemoveItem(const std::string& id);

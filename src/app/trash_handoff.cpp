@@ -47,11 +47,15 @@ class AnswerWhenDropped {
 
 }  // namespace
 
-TrashFunc TrashOnInterfaceThread(DispatchFunc post, TrashFunc trash) {
-  return [post = std::move(post), trash = std::move(trash)](const std::string& path) -> Status {
+MoveToTrashFunc TrashOnInterfaceThread(DispatchFunc post, TrashFunc trash) {
+  return [post = std::move(post), trash = std::move(trash)](
+             const std::string& path, const SourceIdentity& proven) -> Status {
     auto reply = std::make_shared<Reply>();
     auto dropped = std::make_shared<AnswerWhenDropped>(reply);
-    post([reply, dropped, trash, path] { reply->Give(trash(path)); });
+    post([reply, dropped, trash, path, proven] {
+      Status same = RequireUnchanged(path, proven);
+      reply->Give(same ? trash(path) : same);
+    });
     dropped.reset();
     return reply->Wait();
   };

@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -75,8 +77,15 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
         continue;
       }
       options.paths.push_back(arg);
+      // Options end at the first path: `compress *` must take a file named "-sdelete" as a file.
+      optionsEnded = true;
     } else if (arg == "--") {
       optionsEnded = true;
+    } else if (struct stat st; ::lstat(arg.c_str(), &st) == 0) {
+      // `compress *` puts a file named "-sdelete" first where names sort by bytes: never act on
+      // an option that is also a file here.
+      return Fail("'" + arg + "' is an option and also a file here; write ./" + arg +
+                  " for the file, or put -- before the paths");
     } else if (arg == "-h" || arg == "--help") {
       options.help = true;
       return options;
@@ -156,11 +165,12 @@ Options:
                         busy) and change nothing
   -h, --help            show this help
       --version         show the version
-  --                    every later argument is a path, even one beginning with "-"
+  --                    every later argument is a path, even one beginning with "-"; options
+                        also end at the first path
 
 Names holding control characters are shown quoted, as 'a'$'\n''b' (JSON escapes them).
 Ctrl+C stops cleanly: running encoders are killed and no temporary file is left behind.
-Needs cjxl and djxl (Debian package libjxl-tools) beside the program, in ./tools, or on PATH.
+Needs cjxl and djxl (Debian package libjxl-tools) beside the program or on PATH.
 
 Exit status: 0 nothing failed, 1 some file failed or a path could not be read,
              2 usage error, 130 stopped with Ctrl+C (or SIGTERM, SIGHUP).

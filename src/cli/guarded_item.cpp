@@ -12,6 +12,7 @@
 #include "engine/path_names.h"
 #include "engine/pipeline.h"
 #include "engine/result_proof.h"
+#include "engine/source_identity.h"
 
 namespace tavrin::cli {
 
@@ -54,15 +55,18 @@ std::int64_t sizeOf(const std::string& path) {
 }
 
 // The result beside the source is the conversion's: the source is dealt with as after one.
-void alreadyConverted(GuardedRun& run, const TaskRef& item, const std::string& result) {
+void alreadyConverted(GuardedRun& run, const TaskRef& item, const std::string& result,
+                      const Result<SourceIdentity>& proven) {
   const std::string& source = item->FilePath;
   const DeleteBehavior behavior = run.settings.DeleteBehavior;
   const bool removesSource = behavior == MoveToTrash || behavior == DeleteImmediately;
   const std::int64_t sourceBytes = sizeOf(source), resultBytes = sizeOf(result);
   std::string keptReason;
   if (!run.dryRun && removesSource) {
-    Status handled = syncFileAndFolder(result);
-    if (handled) handled = applyDeleteBehavior(source, behavior, run.callbacks.MoveToTrash);
+    Status handled = proven ? syncFileAndFolder(result) : Status(proven.error());
+    if (handled) {
+      handled = applyDeleteBehavior(source, *proven, behavior, run.callbacks.MoveToTrash);
+    }
     if (!handled) keptReason = handled.error().message;
   }
   post(run, item, [result, sourceBytes, resultBytes, keptReason](TaskItem& t, ItemNote& note) {
@@ -139,13 +143,15 @@ void processGuardedItem(std::stop_token token, const TaskRef& item, GuardedRun& 
 
   std::string distrusted;
   if (run.trustProvenResults) {
+    // Taken before the proof reads the source, so a later version is never removed.
+    const Result<SourceIdentity> identity = IdentifySource(source);
     const std::optional<std::string> proven =
         provenResult(token, source, sibling, run.mode, distrusted);
     if (token.stop_requested()) {
       return settle(run, item, Disposition::Pipeline, StatusPending,
                     run.translator.T("Status_Pending"));
     }
-    if (proven) return alreadyConverted(run, item, *proven);
+    if (proven) return alreadyConverted(run, item, *proven, identity);
   }
   if (!distrusted.empty()) {
     post(run, item, [distrusted](TaskItem&, ItemNote& note) { note.distrusted = distrusted; });

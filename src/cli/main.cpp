@@ -100,7 +100,10 @@ int run(const CliOptions& options, const std::vector<std::string>& paths) {
     finished = true;
     stopped = cancelled;
   };
-  callbacks.MoveToTrash = MoveToDesktopTrash;  // a failure is shown with the file's line
+  // The engine checks the source just before; a failure is shown with the file's line.
+  callbacks.MoveToTrash = [](const std::string& path, const SourceIdentity&) {
+    return MoveToDesktopTrash(path);
+  };
 
   GuardedRun guarded{.translator = translator,
                      .callbacks = callbacks,

@@ -5,9 +5,16 @@
 #include <functional>
 #include <string>
 
+#include "engine/source_identity.h"
 #include "model/error.h"
 
 namespace tavrin {
+
+// Moves a source to the desktop trash, as long as it is still the file proven (checked just
+// before the call; an implementation that hands the work to another thread checks again right
+// before it trashes).
+using MoveToTrashFunc =
+    std::function<Status(const std::string& path, const SourceIdentity& proven)>;
 
 struct BatchCallbacks {
   // Runs the callback on the owning thread, later, one at a time, in posting order; never waits.
@@ -18,10 +25,10 @@ struct BatchCallbacks {
                      std::int64_t compressedSize)>
       OnRecordSavedStat;
   std::function<void(bool cancelled)> OnFinish;
-  // Moves a source to the desktop trash. Called on a worker, which waits for it; an implementation
-  // that must act on the interface thread hands the work over there itself. Without it the
-  // "move to trash" behaviour keeps the source.
-  std::function<Status(const std::string& path)> MoveToTrash;
+  // Called on a worker, which waits for it; an implementation that must act on the interface
+  // thread hands the work over there itself. Without it the "move to trash" behaviour keeps the
+  // source.
+  MoveToTrashFunc MoveToTrash;
 };
 
 }  // namespace tavrin

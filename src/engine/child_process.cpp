@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -53,10 +54,17 @@ struct ChildFds {
 // What the child does between fork and exec; only async-signal-safe calls, since other threads
 // of the parent may hold locks the child would inherit. Own process group (so a kill reaches
 // helpers it started, and the terminal's Ctrl+C goes to us, not to the tools), default signal
-// handling, an empty signal mask, the limits, then the tool. On failure the errno goes to
+// handling, an empty signal mask, the limits, then the tool. The child dies with the thread that
+// started it, so a batch killed outright leaves no encoder running. On failure the errno goes to
 // execError and the child ends.
-[[noreturn]] void runInChild(const char* tool, char* const* argv, ChildFds fds, int execError,
-                             const ChildLimits& limits) {
+[[noreturn]] void runInChild(pid_t parent, const char* tool, char* const* argv, ChildFds fds,
+                             int execError, const ChildLimits& limits) {
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+    const int err = errno;
+    [[maybe_unused]] const ssize_t n = ::write(execError, &err, sizeof err);
+    ::_exit(127);
+  }
+  if (::getppid() != parent) ::_exit(127);  // the parent died before the line above took effect
   ::setpgid(0, 0);
   struct sigaction dflt {};
   dflt.sa_handler = SIG_DFL;
@@ -96,9 +104,10 @@ Result<pid_t> startChild(const std::string& tool, char* const* argv, ChildFds fd
   int errorPipe[2];
   if (::pipe2(errorPipe, O_CLOEXEC) != 0) return Fail(std::string("pipe: ") + std::strerror(errno));
   UniqueFd errorRead(errorPipe[0]), errorWrite(errorPipe[1]);
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) return Fail("fork/exec " + tool + ": " + std::strerror(errno));
-  if (pid == 0) runInChild(tool.c_str(), argv, fds, errorWrite.get(), limits);
+  if (pid == 0) runInChild(parent, tool.c_str(), argv, fds, errorWrite.get(), limits);
   ::setpgid(pid, pid);  // also here, so a kill of the group cannot come before the child's own
   errorWrite.reset();
   int err = 0;

@@ -15,6 +15,7 @@
 #include "engine/path_names.h"
 #include "engine/picture_size.h"
 #include "engine/regular_file.h"
+#include "engine/source_identity.h"
 #include "engine/source_records.h"
 #include "engine/temp_file.h"
 #include "engine/verifier.h"
@@ -94,6 +95,7 @@ class Outcome {
 struct SourceInfo {
   std::string path, folder, stem;
   struct stat st;
+  SourceIdentity identity;  // what is proven, and alone may be removed
 };
 
 // Moves a proven temporary file into place with the source's permissions and times, then deals
@@ -115,7 +117,8 @@ Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, cons
   }
   Status removed = temporary.Sync();
   if (removed)
-    removed = applyDeleteBehavior(src.path, settings.DeleteBehavior, callbacks.MoveToTrash);
+    removed =
+        applyDeleteBehavior(src.path, src.identity, settings.DeleteBehavior, callbacks.MoveToTrash);
   if (!removed) placed.sourceKeptReason = removed.error().message;
   return placed;
 }
@@ -188,18 +191,16 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
 
 }  // namespace
 
-Status applyDeleteBehavior(const std::string& source, DeleteBehavior behavior,
-                           const std::function<Status(const std::string&)>& moveToTrash) {
-  switch (behavior) {
-    case MoveToTrash:
-      if (!moveToTrash) return Fail("no desktop trash is available");
-      return moveToTrash(source);
-    case DeleteImmediately:
-      if (::unlink(source.c_str()) != 0) return SysError("delete", source, errno);
-      return {};
-    default:
-      return {};
+Status applyDeleteBehavior(const std::string& source, const SourceIdentity& proven,
+                           DeleteBehavior behavior, const MoveToTrashFunc& moveToTrash) {
+  if (behavior != MoveToTrash && behavior != DeleteImmediately) return {};
+  if (Status same = RequireUnchanged(source, proven); !same) return same;
+  if (behavior == MoveToTrash) {
+    if (!moveToTrash) return Fail("no desktop trash is available");
+    return moveToTrash(source, proven);
   }
+  if (::unlink(source.c_str()) != 0) return SysError("delete", source, errno);
+  return {};
 }
 
 void processSingleItem(std::stop_token token, const TaskRef& item, const Translator& translator,
@@ -215,6 +216,9 @@ void processSingleItem(std::stop_token token, const TaskRef& item, const Transla
   if (Status regular = requireRegularFile(src.path, src.st); !regular) {
     return outcome.failed(regular.error().message);
   }
+  Result<SourceIdentity> identity = IdentifySource(src.path);
+  if (!identity) return outcome.failed(identity.error().message);
+  src.identity = *identity;
   src.folder = FolderOf(src.path);
   const std::string_view base = BaseName(src.path);
   src.stem = std::string(base.substr(0, base.size() - ExtensionOf(src.path).size()));

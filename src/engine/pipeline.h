@@ -16,9 +16,9 @@ namespace tavrin {
 void processSingleItem(std::stop_token token, const TaskRef& item, const Translator& translator,
                        const BatchCallbacks& callbacks, const AppSettings& settings);
 
-// Keeps, trashes (through moveToTrash) or deletes the source. A failure leaves it where it was
-// and says why.
-Status applyDeleteBehavior(const std::string& source, DeleteBehavior behavior,
-                           const std::function<Status(const std::string&)>& moveToTrash);
+// Keeps, trashes (through moveToTrash) or deletes the source, but only while it is still the
+// file proven. A failure leaves it where it was and says why.
+Status applyDeleteBehavior(const std::string& source, const SourceIdentity& proven,
+                           DeleteBehavior behavior, const MoveToTrashFunc& moveToTrash);
 
 }  // namespace tavrin

@@ -28,16 +28,12 @@ Status requireRegularFile(const std::string& path, const struct stat& st) {
 }
 
 Result<UniqueFd> openRegularFile(const std::string& path) {
+  // Looked at before it is opened: opening a device or a pipe can already act on it.
+  struct stat named;
+  if (::stat(path.c_str(), &named) != 0) return SysError("open", path, errno);
+  if (Status regular = requireRegularFile(path, named); !regular) return regular.error();
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) {
-    // A socket cannot be opened at all; say what it is rather than "No such device".
-    const int err = errno;
-    struct stat st;
-    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      return requireRegularFile(path, st).error();
-    }
-    return SysError("open", path, err);
-  }
+  if (!fd.valid()) return SysError("open", path, errno);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return SysError("stat", path, errno);
   if (Status regular = requireRegularFile(path, st); !regular) return regular.error();

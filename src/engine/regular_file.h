@@ -14,8 +14,8 @@ namespace tavrin {
 // metadata is that of a regular file.
 Status requireRegularFile(const std::string& path, const struct stat& st);
 
-// Opens for reading without blocking (a FIFO or a device never holds the caller up) and refuses
-// anything but a regular file.
+// Opens for reading only what is a regular file before and after the opening, without blocking
+// and without ever taking a terminal as the controlling one.
 Result<UniqueFd> openRegularFile(const std::string& path);
 
 // The whole content of a regular file opened as above.

@@ -1,5 +1,7 @@
 #include "engine/tool_path.h"
 
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,16 +41,26 @@ std::optional<std::string> executableDir() {
   return exe.parent_path().string();
 }
 
-std::optional<std::string> workingDir() {
-  std::error_code ec;
-  const fs::path cwd = fs::current_path(ec);
-  if (ec || cwd.empty()) return std::nullopt;
-  return cwd.string();
+bool ownedByRootOrUs(const struct stat& st) {
+  return st.st_uid == 0 || st.st_uid == ::geteuid();
 }
 
-bool isNonFolderEntry(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+bool writableByOthers(const struct stat& st) {
+  return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Nobody but root and us can change what the folder holds. Above the tool's own folder a shared
+// folder is fine when it is sticky: others cannot rename or remove what is ours in it.
+bool folderChainIsOurs(fs::path folder) {
+  for (bool own = true;; own = false) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !ownedByRootOrUs(st)) {
+      return false;
+    }
+    if (writableByOthers(st) && (own || (st.st_mode & S_ISVTX) == 0)) return false;
+    if (folder == folder.root_path()) return true;
+    folder = folder.parent_path();
+  }
 }
 
 std::optional<std::string> searchPathVariable(const std::string& name) {
@@ -81,8 +93,7 @@ std::string platformToolName(std::string_view name) {
 }
 
 std::vector<std::string> toolCandidates(std::string_view name,
-                                        const std::optional<std::string>& exeDir,
-                                        const std::optional<std::string>& workDir) {
+                                        const std::optional<std::string>& exeDir) {
   std::vector<std::string> out;
   if (exeDir) {
     const fs::path d = *exeDir;
@@ -90,20 +101,28 @@ std::vector<std::string> toolCandidates(std::string_view name,
     out.push_back((d / name).string());
     addAncestorCandidates(out, d, 5, name);
   }
-  if (workDir) addAncestorCandidates(out, fs::path(*workDir), 4, name);
   for (const std::string& folder : extraToolSearchPaths()) {
     out.push_back((fs::path(folder) / name).string());
   }
   return out;
 }
 
+std::optional<std::string> TrustedToolPath(const std::string& candidate) {
+  char resolved[PATH_MAX];
+  if (::realpath(candidate.c_str(), resolved) == nullptr) return std::nullopt;
+  struct stat st;
+  if (::stat(resolved, &st) != 0 || !S_ISREG(st.st_mode) || ::access(resolved, X_OK) != 0 ||
+      !ownedByRootOrUs(st) || writableByOthers(st) ||
+      !folderChainIsOurs(fs::path(resolved).parent_path())) {
+    return std::nullopt;
+  }
+  return std::string(resolved);
+}
+
 Result<std::string> ResolveToolPath(std::string_view requested) {
   const std::string name = platformToolName(requested);
-  for (const std::string& candidate : toolCandidates(name, executableDir(), workingDir())) {
-    if (!isNonFolderEntry(candidate)) continue;
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(candidate, ec);
-    return ec ? candidate : absolute.string();
+  for (const std::string& candidate : toolCandidates(name, executableDir())) {
+    if (std::optional<std::string> tool = TrustedToolPath(candidate)) return *tool;
   }
   if (auto found = searchPathVariable(name)) return *found;
   return Fail(name + " not found");

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "engine/regular_file.h"
 #include "engine/result_proof.h"
 #include "engine/sha256.h"
 #include "engine/unique_fd.h"
@@ -15,8 +16,9 @@
 namespace tavrin {
 
 Result<std::string> fileSHA256(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return SysError("open", path, errno);
+  Result<UniqueFd> opened = openRegularFile(path);
+  if (!opened) return opened.error();
+  const UniqueFd& fd = *opened;
   Sha256 sha;
   std::vector<char> buf(1 << 17);
   while (true) {

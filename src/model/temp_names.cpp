@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -32,12 +35,34 @@ std::optional<std::string> startTimeOf(std::string_view pid) {
   return stat->substr(pos + 1, end == std::string::npos ? end : end - pos - 1);
 }
 
+// "h" and eight hexadecimal digits of the FNV-1a hash of the host name: safe in any file name,
+// whatever the name holds.
+const std::string& hostTag() {
+  static const std::string tag = [] {
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    std::uint32_t hash = 2166136261u;
+    for (const char* c = name; *c != '\0'; ++c) {
+      hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    }
+    char hex[10];
+    std::snprintf(hex, sizeof hex, "h%08x", hash);
+    return std::string(hex);
+  }();
+  return tag;
+}
+
 const std::string& ownTag() {
   static const std::string tag = [] {
     const std::string pid = std::to_string(::getpid());
-    return pid + "-" + startTimeOf(pid).value_or("0");
+    return hostTag() + "-" + pid + "-" + startTimeOf(pid).value_or("0");
   }();
   return tag;
+}
+
+bool isHostTag(std::string_view s) {
+  return s.size() == 9 && s[0] == 'h' &&
+         s.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos;
 }
 
 bool isNumber(std::string_view s) {
@@ -73,7 +98,7 @@ std::string OwnTempName(std::string_view base, int n, std::string_view ext) {
   return name;
 }
 
-bool IsStaleTempName(std::string_view name) {
+bool IsStaleTempName(std::string_view name, std::chrono::seconds unchangedFor) {
   const std::size_t marker = name.rfind(kTempMarker);
   if (marker == std::string_view::npos) return false;
   std::string_view rest = name.substr(marker + kTempMarker.size());
@@ -82,13 +107,17 @@ bool IsStaleTempName(std::string_view name) {
     if (ext != ".jxl" && ext != ".jpg" && ext != ".png") return false;
     rest = rest.substr(0, dot);
   }
+  std::string_view host;
+  if (rest.starts_with('h')) host = takeNumber(rest);
   const std::string_view pid = takeNumber(rest), start = takeNumber(rest);
   const bool numbered = !rest.empty();
   const std::string_view n = takeNumber(rest);
-  if (!isNumber(pid) || !isNumber(start) || (numbered && !isNumber(n)) || !rest.empty()) {
+  if ((!host.empty() && !isHostTag(host)) || !isNumber(pid) || !isNumber(start) ||
+      (numbered && !isNumber(n)) || !rest.empty()) {
     return false;
   }
-  return processGone(pid, start);
+  if (host == hostTag()) return processGone(pid, start);
+  return unchangedFor >= kAbandonedAfter;
 }
 
 void RemoveStaleTempFiles(const std::string& folder) {
@@ -96,16 +125,18 @@ void RemoveStaleTempFiles(const std::string& folder) {
   if (dir == nullptr) return;
   ScopeGuard closeDir([dir] { ::closedir(dir); });
   std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (IsStaleTempName(entry->d_name)) stale.emplace_back(entry->d_name);
-  }
   const int fd = ::dirfd(dir);
-  for (const std::string& name : stale) {
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
     struct stat st;
-    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-      ::unlinkat(fd, name.c_str(), 0);
+    if (std::string_view(entry->d_name).find(kTempMarker) == std::string_view::npos ||
+        ::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) {
+      continue;
     }
+    const std::chrono::seconds unchangedFor(now - st.st_ctim.tv_sec);
+    if (IsStaleTempName(entry->d_name, unchangedFor)) stale.emplace_back(entry->d_name);
   }
+  for (const std::string& name : stale) ::unlinkat(fd, name.c_str(), 0);
 }
 
 }  // namespace tavrin

@@ -1,16 +1,48 @@
 #include "services/cli.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "model/file_io.h"
+#include <cerrno>
+#include <optional>
+
 #include "model/text.h"
 
 namespace tavrin {
 
 namespace {
-// Appends the list file's non-blank lines and consumes the file; an unreadable one is left alone.
-void readListFile(const std::string& path, std::vector<std::string>& paths) {
-  const std::optional<std::string> contents = ReadRegularFile(path);
+
+// A list of paths is a few lines of text; anything else handed over is not read, let alone
+// deleted.
+constexpr off_t kMaxListBytes = 16 << 20;
+
+// The list file's bytes when it looks like one written for us: a regular file of ours, small,
+// without NUL bytes. Its identity is kept so that only that very file is deleted.
+std::optional<std::string> readListBytes(const std::string& path, struct stat& st) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  const bool looksLikeAList = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                              st.st_uid == ::geteuid() && st.st_size <= kMaxListBytes;
+  char buf[65536];
+  ssize_t n = 0;
+  while (looksLikeAList && (n = ::read(fd, buf, sizeof buf)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxListBytes) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (!looksLikeAList || n != 0 || bytes.find('\0') != std::string::npos) return std::nullopt;
+  return bytes;
+}
+
+// Appends the list file's non-blank lines, relative ones taken from `base` when it is given, and
+// consumes the file; a file that does not look like a list is left alone.
+void readListFile(const std::string& path, const std::string& base,
+                  std::vector<std::string>& paths) {
+  struct stat listed {};
+  const std::optional<std::string> contents = readListBytes(path, listed);
   if (!contents) return;
   std::string_view text = *contents;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -20,13 +52,20 @@ void readListFile(const std::string& path, std::vector<std::string>& paths) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     line = TrimSpace(line);
-    if (!line.empty()) paths.emplace_back(line);
+    if (line.empty()) continue;
+    paths.push_back(base.empty() || line.front() == '/' ? std::string(line)
+                                                        : base + "/" + std::string(line));
   }
-  ::unlink(path.c_str());  // a list that stays behind is harmless
+  struct stat now;
+  if (::lstat(path.c_str(), &now) == 0 && now.st_dev == listed.st_dev &&
+      now.st_ino == listed.st_ino) {
+    ::unlink(path.c_str());  // a list that stays behind is harmless
+  }
 }
+
 }  // namespace
 
-CLIArgs ParseCLIArgs(std::span<const std::string> args) {
+CLIArgs ParseCLIArgs(std::span<const std::string> args, const std::string& listBase) {
   CLIArgs result;
   if (args.empty()) return result;
   result.HasArgs = true;
@@ -39,7 +78,7 @@ CLIArgs ParseCLIArgs(std::span<const std::string> args) {
     } else if (option == "--restore") {
       result.Mode = ModeRestore;
     } else if (option == "--file-list") {
-      if (i + 1 < args.size()) readListFile(args[++i], result.Paths);
+      if (i + 1 < args.size()) readListFile(args[++i], listBase, result.Paths);
     } else if (!arg.starts_with("--")) {
       result.Paths.emplace_back(arg);
     }

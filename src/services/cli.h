@@ -18,8 +18,10 @@ struct CLIArgs {
 };
 
 // args excludes the program's own path. "--file-list FILE" reads FILE's lines as paths and
-// deletes it once it has been read.
-CLIArgs ParseCLIArgs(std::span<const std::string> args);
+// deletes it once it has been read, provided it looks like such a list: a regular file of this
+// user's, at most 16 MiB, without NUL bytes. Relative lines are taken from listBase, the folder
+// the launch that wrote the list ran in, when it is given.
+CLIArgs ParseCLIArgs(std::span<const std::string> args, const std::string& listBase = {});
 
 // --help and --version ask the window program for text only: no window, no display and no
 // hand-over to a running instance. The argument after "--file-list" names a file, never this.

@@ -5,6 +5,7 @@
 
 #include "model/json_repair.h"
 #include "services/updater.h"
+#include "services/updater_limits.h"
 #include "services/updater_text.h"
 
 namespace tavrin {
@@ -58,6 +59,7 @@ bool assetSuitsPlatform(std::string_view lowered, std::string_view os, std::stri
 
 // Fields both schemas fill the same way once the version and the title are known.
 void finishRecord(UpdateInfo& info) {
+  BoundFeedStrings(info);
   if (info.Title.empty()) info.Title = "Tavrin v" + info.Version;
   if (info.HTMLURL.empty()) info.HTMLURL = std::string(ProductHomePage());
 }
@@ -163,7 +165,7 @@ Result<UpdateInfo> ParseUpdateFeed(std::string_view document, std::string_view o
 
 std::string UpdateInfo::PreferredOpenURL() const {
   for (const std::string* url : {&DownloadURL, &HTMLURL}) {
-    if (url->starts_with("https://") || url->starts_with("http://")) return *url;
+    if (IsSafeUpdateLink(*url)) return *url;
   }
   return std::string(ProductHomePage());
 }

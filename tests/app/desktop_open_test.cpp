@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/handover_args.h"
+#include "app/ui/external_link.h"
 #include "app_fixture.h"
 #include "support/files.h"
 #include "support/scoped.h"
@@ -94,6 +95,17 @@ TEST_F(TaskFiles, OpenGoesToTheWindowFirstAndMissingFilesBecomeAToast) {
             app->tr->Tf("Error_OpenFileFailedFmt",
                         "stat " + (photos / "gone.jpg") + ": No such file or directory"));
   openTaskFile(*app, nullptr);
+  EXPECT_EQ(desktop.shownURIs.size(), 1u);
+}
+
+TEST_F(TaskFiles, LinksOpenAfterTheFrameOnTheInterfaceThreadAndNeverOnceTheProgramEnded) {
+  openURLInBackground(*app, "https://example.org/a");
+  EXPECT_TRUE(desktop.shownURIs.empty());
+  desktop.RunPosted();
+  EXPECT_EQ(desktop.shownURIs, std::vector<std::string>{"https://example.org/a"});
+  openURLInBackground(*app, "https://example.org/b");
+  app->Shutdown();
+  desktop.RunPosted();
   EXPECT_EQ(desktop.shownURIs.size(), 1u);
 }
 

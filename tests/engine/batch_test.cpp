@@ -151,7 +151,7 @@ TEST(Batch, WorkersAreBoundedByConcurrencyAtLeastOne) {
     SCOPED_TRACE(c.concurrency);
     TempDir dir, work;
     writeFakeTool(work.path(), "cjxl", meetingEncoder(c.meet, c.ticks));
-    ScopedCwd cwd(work.path());
+    FakeToolsFirst tools(work.path());
     std::vector<TaskRef> tasks = pngTasks(dir, c.tasks);
     Recorder recorder;
     AppSettings settings;
@@ -166,7 +166,7 @@ TEST(Batch, WorkersAreBoundedByConcurrencyAtLeastOne) {
 TEST(Batch, StoppingTenWhileTwoEncodeReturnsThoseTwoAndLeavesTheRestUntouched) {
   TempDir dir, work;
   writeFakeTool(work.path(), "cjxl", "touch \"$(dirname \"$0\")/run.$$\"; sleep 60; exit 0");
-  ScopedCwd cwd(work.path());
+  FakeToolsFirst tools(work.path());
   std::vector<TaskRef> tasks = pngTasks(dir, 10);
   const std::set<std::string> sources = dir.names();
   BatchLog log(tasks);

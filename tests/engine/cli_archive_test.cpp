@@ -13,6 +13,7 @@
 
 #include "cli_fixture.h"
 #include "engine/unique_fd.h"
+#include "model/temp_names.h"
 
 namespace tavrin::test {
 namespace {
@@ -265,7 +266,10 @@ TEST_F(CliArchive, DryRunListsWhatWouldBeDoneAndChangesNothing) {
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ::waitpid(gone, nullptr, 0);
-  writeFile(dir / ("new.$temp$" + std::to_string(gone) + "-12345.jxl"), "left by a killed run");
+  const std::string ownTag = OwnTempName("", 1, "").substr(kTempMarker.size());
+  const std::string host = ownTag.substr(0, ownTag.find('-'));
+  writeFile(dir / ("new.$temp$" + host + "-" + std::to_string(gone) + "-12345.jxl"),
+            "left by a killed run");
   const auto before = snapshot(dir);
 
   const CliRun r = run({"compress", "--dry-run", "--json", "--source", "delete", "."}, dir.path());

@@ -28,7 +28,7 @@ TEST_F(Cli, HelpAndUsageErrors) {
       {{"compress", "--effort", "0", "x"}, 2, "--effort takes a number from 1 to 9, not '0'"},
       {{"compress", "--jobs=abc", "x"}, 2, "--jobs takes a number from 1 to 256, not 'abc'"},
       {{"compress", "--source", "shred", "x"}, 2, "--source takes keep, trash or delete"},
-      {{"compress", "x", "--jobs"}, 2, "option --jobs needs a value"},
+      {{"compress", "--jobs"}, 2, "option --jobs needs a value"},
       {{"compress", "--bogus", "x"}, 2, "unknown option '--bogus'"},
       {{"compress", "-0", "x"}, 2, "--null applies to --files-from, which is missing"},
       {{"compress", "--files-from", "/no/such/list"}, 2, "open /no/such/list: No such file"},
@@ -39,6 +39,32 @@ TEST_F(Cli, HelpAndUsageErrors) {
     EXPECT_NE((c.exitCode == 0 ? r.out : r.err).find(c.message), std::string::npos)
         << r.out << r.err;
   }
+}
+
+// As `tavrin-cli compress *` expands in a folder holding a file named like an option.
+TEST_F(Cli, ArgumentsAfterTheFirstPathOrADoubleDashAreAlwaysPaths) {
+  const std::vector<std::string> commands[] = {
+      {"compress", "a.jpg", "-sdelete"},
+      {"compress", "a.jpg", "--source=delete"},
+      {"compress", "--", "-sdelete", "a.jpg"},
+  };
+  for (const auto& args : commands) {
+    TempDir dir;
+    const std::string photo = writeFile(dir / "a.jpg", makeJpeg({}));
+    writeFile(dir / args[2], "not a photo");  // named like an option
+    const CliRun r = run(args, dir.path());
+    EXPECT_NE(r.exitCode, 2) << r.err;
+    EXPECT_EQ(readFile(photo), makeJpeg({})) << args[2];
+    EXPECT_TRUE(exists(dir / "a.jxl")) << r.out << r.err;
+  }
+  // Where names sort by bytes the option-like name comes first: nothing is done at all.
+  TempDir dir;
+  const std::string photo = writeFile(dir / "a.jpg", makeJpeg({}));
+  writeFile(dir / "-sdelete", "not a photo");
+  const CliRun r = run({"compress", "-sdelete", "a.jpg"}, dir.path());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("'-sdelete' is an option and also a file here"), std::string::npos) << r.err;
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"-sdelete", "a.jpg"}));
 }
 
 TEST_F(Cli, CompressThenRestoreWithDeletionGivesBackTheSameFiles) {
@@ -123,6 +149,7 @@ TEST_F(Cli, CtrlCStopsCleanlyWithNoTemporaryFileLeft) {
   for (int i = 0; i < 4; ++i) writeFile(dir / ("p" + std::to_string(i) + ".png"), makePng(8, 8, i));
   const std::set<std::string> before = dir.names();
   writeFakeTool(work.path(), "cjxl", "touch \"$(dirname \"$0\")/started\"; sleep 60; exit 0");
+  FakeToolsFirst tools(work.path());
 
   const auto begin = std::chrono::steady_clock::now();
   const pid_t pid = start({"compress", "--jobs", "2", dir.path()}, work.path());
@@ -142,6 +169,7 @@ TEST_F(Cli, ARunAfterAKilledOneRemovesItsTemporaryFiles) {
   writeFile(dir / "photo.jpg", makeJpeg({}));
   // The encoder announces itself and sleeps, so the temporary file exists when the kill comes.
   writeFakeTool(work.path(), "cjxl", "echo $$ > \"$(dirname \"$0\")/started\"; exec sleep 60");
+  std::optional<FakeToolsFirst> tools(work.path());
   const pid_t pid = start({"compress", dir.path()}, work.path());
   while (readFile(work / "tools/started").empty()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -151,6 +179,7 @@ TEST_F(Cli, ARunAfterAKilledOneRemovesItsTemporaryFiles) {
   ::kill(std::stoi(readFile(work / "tools/started")), SIGKILL);  // the orphaned encoder
   ASSERT_EQ(dir.names().size(), 2u);                             // the source and a leftover
 
+  tools.reset();
   const CliRun r = run({"compress", dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.jpg", "photo.jxl"}));

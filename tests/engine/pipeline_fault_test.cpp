@@ -1,5 +1,5 @@
 // Faults the real tools cannot produce on demand, injected with fake tools found through the
-// working folder: whatever happens, the source stays byte-identical and nothing else is left.
+// search path: whatever happens, the source stays byte-identical and nothing else is left.
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@ class PipelineFault : public ::testing::Test {
  protected:
   void SetUp() override {
     realJxl();  // made with the real tools, before any fake is in place
-    cwd_.emplace(work_.path());
+    tools_.emplace(work_.path());
   }
-  void TearDown() override { cwd_.reset(); }
+  void TearDown() override { tools_.reset(); }
 
   // The source of a case, alone in its folder.
   std::string writeSource(WorkflowMode mode, const std::string& name = "") {
@@ -47,7 +47,7 @@ class PipelineFault : public ::testing::Test {
   }
 
   TempDir work_, photos_;
-  std::optional<ScopedCwd> cwd_;
+  std::optional<FakeToolsFirst> tools_;
 };
 
 struct FaultCase {

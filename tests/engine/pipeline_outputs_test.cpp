@@ -14,6 +14,8 @@
 #include "engine/batch.h"
 #include "engine/jxl_container.h"
 #include "engine/output_files.h"
+#include "engine/pipeline.h"
+#include "engine/source_identity.h"
 #include "engine/verifier.h"
 #include "model/temp_names.h"
 #include "test_support.h"
@@ -60,7 +62,7 @@ TEST(PipelineOutputs, SameStemSourcesEncodingTogetherNeverShareATemporaryFile) {
                 "while [ $(ls \"$d\" | grep -c '^run\\.') -lt 3 ] && [ $i -lt 100 ]; do "
                 "sleep 0.05; i=$((i+1)); done\n"
                 "exec /usr/bin/cjxl \"$@\"");
-  ScopedCwd cwd(work.path());
+  FakeToolsFirst tools(work.path());
 
   std::vector<TaskRef> tasks;
   for (const std::string& path : {jpgLower, jpgUpper, dir / "photo.png"}) {
@@ -146,9 +148,9 @@ TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
     const std::string source = dir / "photo.jpg";
     writeFile(source, makeJpeg({}));
     bool called = false;
-    std::function<Status(const std::string&)> moveToTrash;
+    MoveToTrashFunc moveToTrash;
     if (c.trash != None) {
-      moveToTrash = [&](const std::string& path) -> Status {
+      moveToTrash = [&](const std::string& path, const SourceIdentity&) -> Status {
         called = true;
         EXPECT_EQ(path, source);
         EXPECT_TRUE(VerifyCompression({}, path, dir / "photo.jxl"));  // result already there
@@ -166,6 +168,61 @@ TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
     EXPECT_EQ(called, c.trashCalled);
     EXPECT_TRUE(exists(dir / "photo.jxl"));
   }
+}
+
+// The encoder stands in for a sync client that saves a new version while the task runs: the
+// bytes stay the same, so the proof holds, but the file is no longer the one proven.
+TEST(PipelineOutputs, ASourceChangedAfterItWasProvenIsKept) {
+  const struct {
+    const char* name;
+    const char* change;
+  } changes[] = {
+      {"rewritten in place", "cat \"$1\" > \"$1.copy\"; cat \"$1.copy\" > \"$1\"; rm \"$1.copy\""},
+      {"replaced by a new file", "cp \"$1\" \"$1.new\"; mv \"$1.new\" \"$1\""},
+      {"given new times", "touch \"$1\""},
+  };
+  for (const auto& change : changes) {
+    for (DeleteBehavior behavior : {MoveToTrash, DeleteImmediately}) {
+      SCOPED_TRACE(std::string(change.name) + ", behaviour " + std::to_string(behavior));
+      TempDir dir, work;
+      const std::string original = makeJpeg({});
+      const std::string source = writeFile(dir / "photo.jpg", original);
+      // The pause lets the file's times move on from those taken before the encoder started.
+      writeFakeTool(work.path(), "cjxl",
+                    std::string("sleep 0.05; ") + change.change + "\nexec /usr/bin/cjxl \"$@\"");
+      FakeToolsFirst tools(work.path());
+      bool trashed = false;
+      AppSettings settings;
+      settings.DeleteBehavior = behavior;
+      TaskRef task = processOne(source, ModeCompress, settings,
+                                [&](const std::string&, const SourceIdentity&) -> Status {
+                                  trashed = true;
+                                  return {};
+                                });
+      ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+      EXPECT_EQ(task->SourceKeptReason, "changed after it was proven");
+      EXPECT_EQ(readFile(source), original);
+      EXPECT_FALSE(trashed);
+      EXPECT_TRUE(VerifyCompression({}, source, dir / "photo.jxl"));
+    }
+  }
+}
+
+TEST(DeleteBehavior, OnlyTheFileProvenIsEverRemoved) {
+  TempDir dir;
+  const std::string photo = writeFile(dir / "photo.jpg", "proven bytes");
+  const SourceIdentity proven = *IdentifySource(photo);
+  EXPECT_EQ(
+      applyDeleteBehavior(dir / "gone.jpg", proven, DeleteImmediately, nullptr).error().message,
+      "stat " + dir / "gone.jpg" + ": No such file or directory");
+  EXPECT_TRUE(applyDeleteBehavior(photo, proven, Keep, nullptr));
+  writeFile(dir / "other.jpg", "proven bytes");
+  EXPECT_EQ(
+      applyDeleteBehavior(dir / "other.jpg", proven, DeleteImmediately, nullptr).error().message,
+      "changed after it was proven");
+  EXPECT_TRUE(exists(dir / "other.jpg"));
+  EXPECT_TRUE(applyDeleteBehavior(photo, proven, DeleteImmediately, nullptr));
+  EXPECT_FALSE(exists(photo));
 }
 
 TEST(PipelineOutputs, SourcesThatAreNotRegularFilesFailAtOnce) {
@@ -208,13 +265,17 @@ TEST(PipelineOutputs, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
   const std::string ownTag = OwnTempName("", 1, "").substr(kTempMarker.size());
-  const std::string ownPid = ownTag.substr(0, ownTag.find('-'));
-  const std::string dead = "photo.$temp$" + std::to_string(child) + "-12345";
+  const std::string host = ownTag.substr(0, ownTag.find('-'));
+  const std::string ownPid =
+      ownTag.substr(host.size() + 1, ownTag.find('-', host.size() + 1) - host.size() - 1);
+  const std::string dead = "photo.$temp$" + host + "-" + std::to_string(child) + "-12345";
   const std::set<std::string> kept = {
       OwnTempName("live", 1, ".jxl"),  // this process is running
       "photo.$temp$.jxl",              // no process named
       "notes.$temp$1-2.txt",           // not a kind of file this program writes
       "photo.$temp$x-1.jxl",           // not a process
+      "photo.$temp$" + std::to_string(child) +
+          "-1.jxl",  // no machine named: may be running elsewhere
       "photo.jpg",
   };
   for (const std::string& name : kept) {
@@ -222,7 +283,7 @@ TEST(PipelineOutputs, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
   }
   writeFile(dir / (dead + ".jxl"), "stale");
   writeFile(dir / (dead + "-2.png"), "stale");
-  writeFile(dir / ("a.$temp$" + ownPid + "-1.jpg"), "stale: the pid was reused");
+  writeFile(dir / ("a.$temp$" + host + "-" + ownPid + "-1.jpg"), "stale: the pid was reused");
   ASSERT_EQ(::mkdir((dir / (dead + "-3.jxl")).c_str(), 0755), 0);  // not a file
 
   std::vector<TaskRef> tasks = {NewTaskItem(dir / "photo.jpg", 0, ModeCompress)};
@@ -259,7 +320,7 @@ TEST(PipelineOutputs, ResultNotSmallerIsSkippedWithItsSize) {
     const std::int64_t written = static_cast<std::int64_t>(c.source.size()) - c.shorter;
     writeFakeTool(work.path(), "cjxl",
                   "head -c " + std::to_string(written) + " /dev/zero > \"$2\"");
-    ScopedCwd cwd(work.path());
+    FakeToolsFirst tools(work.path());
     writeFile(dir / c.name, c.source);
     TaskRef task = processOne(dir / c.name, ModeCompress);
     EXPECT_EQ(task->Status, StatusSkipped);

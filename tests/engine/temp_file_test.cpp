@@ -103,7 +103,7 @@ TEST(TempFile, SwappingTheNameDuringATaskRedirectsNothing) {
     writeFakeTool(work.path(), c.tool,
                   "for t in '" + photos.path() + "'/*.'$temp$'*; do rm -f \"$t\"; ln -s '" +
                       victim + "' \"$t\"; done\nexec /usr/bin/" + c.tool + " \"$@\"");
-    ScopedCwd cwd(work.path());
+    FakeToolsFirst tools(work.path());
     AppSettings settings;
     settings.DeleteBehavior = DeleteImmediately;
 

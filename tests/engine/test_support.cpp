@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "engine/codec_tools.h"
 #include "engine/path_names.h"
 #include "engine/pipeline.h"
@@ -12,6 +14,9 @@ namespace tavrin::test {
 void writeFakeTool(const std::string& dir, const std::string& name, const std::string& body) {
   writeFile(dir + "/tools/" + name, "#!/bin/sh\n" + body + "\n", 0755);
 }
+
+FakeToolsFirst::FakeToolsFirst(const std::string& dir)
+    : path_(dir + "/tools:" + std::getenv("PATH")), env_("PATH", path_.c_str()) {}
 
 BatchCallbacks Recorder::callbacks() {
   BatchCallbacks cb;
@@ -30,7 +35,7 @@ const Translator& translator() {
 }
 
 TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings& settings,
-                   std::function<Status(const std::string&)> trash) {
+                   MoveToTrashFunc trash) {
   TaskRef task = NewTaskItem(path, 0, mode);
   task->Status = StatusProcessing;
   Recorder recorder;

@@ -17,9 +17,19 @@
 
 namespace tavrin::test {
 
-// Makes `dir/tools/name` a shell script with the given body; the directory becomes the place the
-// engine finds its tools when it is also the working folder (see ScopedCwd).
+// Makes `dir/tools/name` a shell script with the given body, run by the engine (and by tavrin-cli
+// started meanwhile) while a FakeToolsFirst for dir is alive.
 void writeFakeTool(const std::string& dir, const std::string& name, const std::string& body);
+
+// Puts dir/tools first on the search path until the end of the scope.
+class FakeToolsFirst {
+ public:
+  explicit FakeToolsFirst(const std::string& dir);
+
+ private:
+  std::string path_;
+  ScopedEnv env_;
+};
 
 // Collects what a batch posts and runs it on the test's thread, like a window would.
 struct Recorder {
@@ -34,7 +44,7 @@ struct Recorder {
 
 // One task through processSingleItem with the given settings; the posted changes are applied.
 TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings& settings = {},
-                   std::function<Status(const std::string&)> trash = nullptr);
+                   MoveToTrashFunc trash = nullptr);
 
 const Translator& translator();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <thread>
@@ -23,32 +24,71 @@ TEST(ToolPath, PlatformNameDropsAnyExeSuffix) {
   EXPECT_EQ(platformToolName(".exe"), "");
 }
 
-TEST(ToolPath, CandidatesPreferToolsBesideTheProgramThenItsFolderThenAncestorsThenWorkFolder) {
+TEST(ToolPath, CandidatesAreBesideTheProgramThenItsFolderThenAncestorsThenKnownFolders) {
   const std::vector<std::string> want = {
       "/opt/t/bin/tools/cjxl", "/opt/t/bin/cjxl",
       "/opt/t/bin/tools/cjxl", "/opt/t/bin/apps/desktop/tools/cjxl",
       "/opt/t/tools/cjxl",     "/opt/t/apps/desktop/tools/cjxl",
       "/opt/tools/cjxl",       "/opt/apps/desktop/tools/cjxl",
       "/tools/cjxl",           "/apps/desktop/tools/cjxl",
-      "/w/a/b/c/d/tools/cjxl", "/w/a/b/c/d/apps/desktop/tools/cjxl",
-      "/w/a/b/c/tools/cjxl",   "/w/a/b/c/apps/desktop/tools/cjxl",
-      "/w/a/b/tools/cjxl",     "/w/a/b/apps/desktop/tools/cjxl",
-      "/w/a/tools/cjxl",       "/w/a/apps/desktop/tools/cjxl",
       "/app/bin/cjxl",
   };
-  EXPECT_EQ(toolCandidates("cjxl", "/opt/t/bin", "/w/a/b/c/d"), want);
-  EXPECT_EQ(toolCandidates("djxl", std::nullopt, std::nullopt),
-            std::vector<std::string>{"/app/bin/djxl"});
+  EXPECT_EQ(toolCandidates("cjxl", "/opt/t/bin"), want);
+  EXPECT_EQ(toolCandidates("djxl", std::nullopt), std::vector<std::string>{"/app/bin/djxl"});
 }
 
-TEST(ToolPath, WorkFolderToolsComeBeforeTheSearchPath) {
-  TempDir work;
-  EXPECT_EQ(*ResolveToolPath("cjxl"), "/usr/bin/cjxl");
-  writeFakeTool(work.path(), "cjxl", "exit 0");
-  ScopedCwd cwd(work.path());
-  EXPECT_EQ(*ResolveToolPath("cjxl.exe"), work / "tools/cjxl");
-  ScopedEnv path("PATH", work.path().c_str());
+TEST(ToolPath, ToolsPlantedInTheWorkingFolderOrAboveItAreNeverRun) {
+  TempDir shared;
+  writeFakeTool(shared.path(), "cjxl", "exit 0");
+  writeFakeTool(shared / "album", "cjxl", "exit 0");
+  writeFile(shared / "album/2024/photo.jpg", "");
+  ScopedCwd cwd(shared / "album/2024");
+  EXPECT_EQ(*ResolveToolPath("cjxl.exe"), "/usr/bin/cjxl");
+  ScopedEnv path("PATH", shared.path().c_str());
   EXPECT_EQ(ResolveToolPath("djxl").error().message, "djxl not found");
+}
+
+TEST(ToolPath, OnlyToolsNobodyElseCanChangeAreTrusted) {
+  const struct {
+    const char* name;
+    mode_t above, folder, file;  // modes of .../above/folder/cjxl
+    bool strangerOwnsTool;
+    bool trusted;
+  } cases[] = {
+      {"private", 0755, 0755, 0755, false, true},
+      {"folder writable by the group", 0755, 0775, 0755, false, false},
+      {"folder writable by all", 0755, 0777, 0755, false, false},
+      {"sticky folder of its own", 0755, 01777, 0755, false, false},
+      {"sticky shared folder above", 01777, 0755, 0755, false, true},
+      {"shared folder above", 0757, 0755, 0755, false, false},
+      {"not executable", 0755, 0755, 0644, false, false},
+      {"tool writable by others", 0755, 0755, 0777, false, false},
+      {"tool of another account", 0755, 0755, 0755, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string tool = writeFile(dir / "above/folder/cjxl", "#!/bin/sh\n");
+    if (c.strangerOwnsTool && (::geteuid() != 0 || ::chown(tool.c_str(), 65534, 65534) != 0)) {
+      continue;  // only root can give a file away
+    }
+    ASSERT_EQ(::chmod(tool.c_str(), c.file), 0);
+    ASSERT_EQ(::chmod((dir / "above/folder").c_str(), c.folder), 0);
+    ASSERT_EQ(::chmod((dir / "above").c_str(), c.above), 0);
+    EXPECT_EQ(TrustedToolPath(tool), c.trusted ? std::optional(tool) : std::nullopt);
+  }
+}
+
+TEST(ToolPath, ALinkIsJudgedAndRunAsTheFileItLeadsTo) {
+  TempDir dir;
+  const std::string tool = writeFile(dir / "private/cjxl", "#!/bin/sh\n", 0755);
+  writeFile(dir / "open/.keep", "");
+  ASSERT_EQ(::chmod((dir / "open").c_str(), 0777), 0);
+  ASSERT_EQ(::symlink(tool.c_str(), (dir / "open/cjxl").c_str()), 0);
+  ASSERT_EQ(::symlink("/nonexistent/cjxl", (dir / "private/djxl").c_str()), 0);
+  EXPECT_EQ(TrustedToolPath(dir / "open/cjxl"), tool);
+  EXPECT_EQ(TrustedToolPath(dir / "private/djxl"), std::nullopt);
+  EXPECT_EQ(TrustedToolPath(dir.path()), std::nullopt);  // a folder
 }
 
 TEST(ChildProcess, FailuresCarryTheToolsStderrOrTheProcessWording) {
@@ -73,6 +113,41 @@ TEST(ChildProcess, FailuresCarryTheToolsStderrOrTheProcessWording) {
   const Status missing = runHiddenCommand({}, dir / "nothing", {});
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error().message.find("No such file or directory"), std::string::npos);
+}
+
+// No such process, or one that has ended and only waits to be reaped by whoever adopted it.
+bool processEnded(const std::string& pid) {
+  const std::string stat = readFile("/proc/" + pid + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  return paren == std::string::npos || stat.compare(paren, 3, ") Z") == 0;
+}
+
+TEST(ChildProcess, ToolsDieWithAParentThatIsKilledOutright) {
+  TempDir dir;
+  writeFile(dir / "tool", "#!/bin/sh\necho $$ > \"$1.new\"; mv \"$1.new\" \"$1\"; exec sleep 60\n",
+            0755);
+  const pid_t parent = ::fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) {
+    static_cast<void>(runHiddenCommand({}, dir / "tool", {dir / "pid"}));
+    ::_exit(0);
+  }
+  std::string tool;
+  for (int i = 0; i < 2000 && tool.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    tool = readFile(dir / "pid");
+  }
+  ::kill(parent, SIGKILL);
+  ::waitpid(parent, nullptr, 0);
+  ASSERT_FALSE(tool.empty()) << "the tool never started";
+  tool.pop_back();  // the newline
+  bool ended = false;
+  for (int i = 0; i < 1000 && !ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ended = processEnded(tool);
+  }
+  EXPECT_TRUE(ended) << "the tool outlived its parent";
+  if (!ended) ::kill(std::stoi(tool), SIGKILL);
 }
 
 TEST(ChildProcess, AnEndThatCannotBeObservedIsNeverTakenForSuccess) {
@@ -128,7 +203,7 @@ TEST(ChildProcess, CancellingKillsTheToolAndWhatItStarted) {
 TEST(CodecTools, EffortIsClampedAndTheCommandLineFollowsTheExtension) {
   TempDir work, out;
   writeFakeTool(work.path(), "cjxl", "echo \"$*\" >> \"$(dirname \"$0\")/calls\"; exit 1");
-  ScopedCwd cwd(work.path());
+  FakeToolsFirst tools(work.path());
   const struct {
     const char* source;
     int effort;

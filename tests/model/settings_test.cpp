@@ -1,4 +1,5 @@
 #include "model/settings.h"
+#include "model/temp_names.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -213,7 +214,9 @@ TEST_F(SettingsStore, SaveKeepsTheFileModeAndRemovesTemporariesOfCrashedSaves) {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
-  const std::string stale = "settings.json.$temp$" + std::to_string(child) + "-99-3";
+  const std::string ownTag = OwnTempName("", 1, "").substr(kTempMarker.size());
+  const std::string host = ownTag.substr(0, ownTag.find('-'));  // a crash on this machine
+  const std::string stale = "settings.json.$temp$" + host + "-" + std::to_string(child) + "-99-3";
   WriteConfig(stale, "half a save");
   WriteConfig("notes.$temp$.txt", "not ours");
 

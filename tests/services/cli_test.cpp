@@ -1,6 +1,7 @@
 #include "services/cli.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -55,13 +56,34 @@ TEST(ParseCLIArgs, ListFileNameIsTakenUntrimmed) {
   EXPECT_TRUE(std::filesystem::exists(list));
 }
 
-TEST(ParseCLIArgs, OnlyARegularListFileIsReadAndDeleted) {
+TEST(ParseCLIArgs, OnlyAFileThatLooksLikeAListIsReadAndDeleted) {
   test::TempDir dir;
   std::filesystem::create_directory(dir / "folder");
-  for (const std::string& list : {dir / "folder", std::string("/dev/null")}) {
-    EXPECT_EQ(ParseCLIArgs(Strings{"--file-list", list, "a.jpg"}).Paths, Strings{"a.jpg"});
+  const std::string secret = test::writeFile(dir / "id_ed25519", "b.jpg\n");
+  std::filesystem::create_symlink(secret, dir / "link");
+  test::writeFile(dir / "photo.jpg", std::string("\xFF\xD8\xFF\0\0b.jpg\n", 11));
+  test::writeFile(dir / "huge", "b.jpg\n");
+  std::filesystem::resize_file(dir / "huge", 17 << 20);
+  std::vector<std::string> lists = {dir / "folder", "/dev/null", dir / "link", dir / "photo.jpg",
+                                    dir / "huge"};
+  if (::geteuid() == 0) {  // only root can give a file away
+    const std::string theirs = test::writeFile(dir / "theirs", "b.jpg\n");
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    lists.push_back(theirs);
+  }
+  for (const std::string& list : lists) {
+    EXPECT_EQ(ParseCLIArgs(Strings{"--file-list", list, "a.jpg"}).Paths, Strings{"a.jpg"}) << list;
     EXPECT_TRUE(std::filesystem::exists(list)) << list;
   }
+  EXPECT_EQ(test::readFile(secret), "b.jpg\n");
+}
+
+TEST(ParseCLIArgs, RelativeLinesOfAHandedOverListAreTakenFromTheLaunchsFolder) {
+  test::TempDir dir;
+  const std::string list = test::writeFile(dir / "list.txt", "a.jpg\n/p/b.png\nsub/c.jpg\n");
+  EXPECT_EQ(ParseCLIArgs(Strings{"--file-list", list}, "/home/u/Pictures").Paths,
+            (Strings{"/home/u/Pictures/a.jpg", "/p/b.png", "/home/u/Pictures/sub/c.jpg"}));
+  EXPECT_FALSE(std::filesystem::exists(list));
 }
 
 TEST(FindInfoRequest, HelpOrVersionAnywhereButAsAListFileName) {

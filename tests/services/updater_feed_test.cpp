@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "services/updater.h"
+#include "services/updater_limits.h"
 
 namespace tavrin {
 namespace {
@@ -193,17 +194,52 @@ TEST(UpdateVersion, ComparisonTable) {
   EXPECT_EQ(parseVersion("v2.x.7.4.5"), (VersionNumbers{2, 0, 7, 4}));
 }
 
-TEST(UpdateInfoOpenURL, PrefersWebAddresses) {
-  UpdateInfo info;
-  info.DownloadURL = "ftp://x/tavrin.AppImage";
-  info.HTMLURL = "https://x/release";
-  EXPECT_EQ(info.PreferredOpenURL(), "https://x/release");
-  info.DownloadURL = "http://x/tavrin.AppImage";
-  EXPECT_EQ(info.PreferredOpenURL(), "http://x/tavrin.AppImage");
-  info.DownloadURL = "HTTPS://x/upper-case-scheme";
-  info.HTMLURL = "";
-  EXPECT_EQ(info.PreferredOpenURL(), ProductHomePage());
+TEST(UpdateInfoOpenURL, OnlySafeHttpsLinksAreOpened) {
+  const struct {
+    std::string link;
+    bool safe;
+  } cases[] = {
+      {"https://x/release", true},
+      {"https://example.org/a%20b?q=1&r=2#top", true},
+      {"http://x/tavrin.AppImage", false},
+      {"HTTPS://x/upper-case-scheme", false},
+      {"ftp://x/tavrin.AppImage", false},
+      {"javascript:alert(1)", false},
+      {"https://", false},
+      {"https:///path-without-host", false},
+      {"https://x/a b", false},
+      {"https://x/\"quoted\"", false},
+      {"https://x/line\nbreak", false},
+      {"https://x/caf\xC3\xA9", false},
+      {"https://x/" + std::string(kMaxUpdateLinkLength - 10, 'a'), true},
+      {"https://x/" + std::string(kMaxUpdateLinkLength - 9, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSafeUpdateLink(c.link), c.safe) << c.link;
+    UpdateInfo info;
+    info.DownloadURL = c.link;
+    EXPECT_EQ(info.PreferredOpenURL(), c.safe ? c.link : std::string(ProductHomePage())) << c.link;
+  }
   EXPECT_EQ(PreferredOpenURL(nullptr), ProductHomePage());
+}
+
+TEST(UpdateFeedLimits, FeedTextsAreBoundedAndLinksMustBeSafe) {
+  const std::string longTitle = std::string(kMaxUpdateTitleLength - 1, 't') + "\u00e9tre";
+  const nlohmann::json feed = {
+      {"version", "9.0.0\u0007"},
+      {"title", longTitle},
+      {"releaseNotes", "line one\n\tline two\u001b[31m" + std::string(30000, 'n')},
+      {"html_url", "http://example.org/plain"},
+      {"platforms", {{"linux", {{"url", "https://example.org/t.AppImage"}}}}},
+  };
+  const Result<UpdateInfo> info = ParseUpdateFeed(feed.dump(), "linux", "amd64");
+  ASSERT_TRUE(info) << info.error().message;
+  EXPECT_EQ(info->Version, "9.0.0");
+  EXPECT_EQ(info->Title, std::string(kMaxUpdateTitleLength - 1, 't'));  // é is not cut in two
+  EXPECT_EQ(info->ReleaseNotes.size(), kMaxReleaseNotesLength);
+  EXPECT_TRUE(info->ReleaseNotes.starts_with("line one\n\tline two[31m"));
+  EXPECT_EQ(info->HTMLURL, ProductHomePage());
+  EXPECT_EQ(info->DownloadURL, "https://example.org/t.AppImage");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace tavrin::app {
 
-// Starts the opening on a background task; its outcome is not reported.
+// Opens it after the current frame, on the interface thread; its outcome is not reported.
 void openURLInBackground(App& app, std::string url);
 
 }  // namespace tavrin::app

@@ -43,10 +43,10 @@ struct AboutGroup : test::PageWindow {
     };
   }
 
-  // The address the opener was started with; empty when it was not started within seconds.
-  std::string openedAddress() const {
-    for (int i = 0; i < 250 && !tavrin::test::exists(opened); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The address the opener was started with (links open from the program's queue, as the main
+  // loop runs it); empty when it was not started within seconds.
+  std::string openedAddress() {
+    desktop.PumpUntil([&] { return tavrin::test::exists(opened); }, std::chrono::seconds(5));
     return tavrin::test::readFile(opened);
   }
 
