@@ -106,7 +106,7 @@ Result<std::string> ResolveToolPath(std::string_view requested) {
     return ec ? candidate : absolute.string();
   }
   if (auto found = searchPathVariable(name)) return *found;
-  return Fail(name + " not found");
+  return Fail(name + " not found", FailureReason::ToolMissing);
 }
 
 }  // namespace tavrin
