@@ -41,7 +41,6 @@ void fill(Workspace& w, int count, const test::TempDir& pictures) {
       default:
         break;
     }
-    task->StatusText = "Status";
     w.app->compressTasks.push_back(task);
   }
   w.app->compressSelection = {w.app->compressTasks[1]->ID, w.app->compressTasks[2]->ID};

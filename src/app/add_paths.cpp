@@ -41,11 +41,9 @@ void App::addPathsForMode(WorkflowMode m, const std::vector<std::string>& paths)
   listed.reserve(target.size() + found.size());
   for (const TaskRef& task : target) listed.insert(task->ID);
   target.reserve(target.size() + found.size());
-  const std::string& pendingText = tr->T("Status_Pending");
   for (const DiscoveredFile& file : found) {
     TaskRef task = NewTaskItem(file.Path, file.Size, m);
     if (!listed.insert(task->ID).second) continue;
-    task->StatusText = pendingText;
     target.push_back(std::move(task));
   }
   listChanged();

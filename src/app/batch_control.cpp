@@ -35,11 +35,10 @@ void App::StartBatch() {
   if (isProcessing || shutDown_) return;
   TaskList& list = currentTasks();
   int pending = 0;
-  const std::string& pendingText = tr->T("Status_Pending");
   for (const TaskRef& task : list) {
     if (task->Status != StatusPending) continue;
     task->Mode = mode;
-    task->StatusText = pendingText;  // replaces the text a stopped batch left
+    task->Note = NoteNone;  // replaces the note a stopped batch left
     ++pending;
   }
   if (pending == 0) return;
@@ -73,7 +72,7 @@ void App::StartBatch() {
   batchThread_ = std::thread([token = stop.get_token(), snapshot = batchSnapshot_, tr = tr,
                               settings = settings, callbacks = std::move(callbacks)] {
     yieldToInterface();
-    RunBatch(token, *snapshot, *tr, settings, callbacks);
+    RunBatch(token, *snapshot, settings, callbacks);
   });
 }
 
@@ -112,7 +111,7 @@ void App::onBatchFinish(bool stopped) {
     for (const TaskRef& task : *batchSnapshot_) {
       if (task->Status >= StatusCompleted) continue;
       task->Status = StatusPending;
-      task->StatusText = tr->T("Status_Cancelled");
+      task->Note = NoteStopped;
     }
   }
   batchSnapshot_.reset();

@@ -39,7 +39,8 @@ void App::resetToPending(TaskItem& task) {
   task.Status = StatusPending;
   task.OutputPath.clear();
   task.ErrorMessage.clear();
-  task.StatusText = tr->T("Status_Pending");
+  task.Failure = FailureReason::Unknown;
+  task.Note = NoteNone;
   listChanged();
 }
 

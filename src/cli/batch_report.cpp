@@ -7,6 +7,7 @@
 
 #include "cli/quoting.h"
 #include "model/fixed_point.h"
+#include "model/task_text.h"
 
 namespace tavrin::cli {
 
@@ -39,6 +40,20 @@ std::string indentedLines(const std::string& text) {
     if (c == '\n') out += "    ";
   }
   return out;
+}
+
+// The pipeline's statuses in the catalogue's words; the steps of this program's own in plain ones.
+std::string statusWord(const TaskItem& t, const ItemNote& note, const Translator& tr) {
+  switch (note.disposition) {
+    case Disposition::Busy:
+      return "Busy";
+    case Disposition::Gone:
+      return "Gone";
+    case Disposition::WouldConvert:
+      return "Convert";
+    default:
+      return StatusLabel(t, tr);
+  }
 }
 
 std::string percent(double fraction) {
@@ -96,7 +111,7 @@ void BatchReport::finish(std::size_t index) {
   reported_[index] = true;
   const TaskItem& t = *tasks_[index];
   const ItemNote& note = notes_[index];
-  const FileOutcome outcome = DescribeOutcome(t, note);
+  const FileOutcome outcome = DescribeOutcome(t, note, tr_);
   totals_.Add(outcome);
   if (outcome.status == "converted") {
     bytesBefore_ += t.OriginalSize;
@@ -118,20 +133,22 @@ std::string BatchReport::humanLine(const TaskItem& t, const ItemNote& note,
                                    const FileOutcome& o) const {
   const std::string source = QuoteName(t.FilePath);
   const std::string sizes = FormatBytes(t.OriginalSize) + " -> " + FormatBytes(t.CompressedSize);
+  const std::string label = statusWord(t, note, tr_);
   std::string line;
   if (o.status == "failed") {
-    line = t.StatusText + "  " + source + ": " + indentedLines(VisibleText(t.ErrorMessage));
+    line = label + "  " + source + ": " + o.reason;
+    if (!o.details.empty()) line += "\n    " + indentedLines(VisibleText(o.details));
   } else if (o.status == "converted") {
-    line = t.StatusText + "  " + source + " -> " + QuoteName(t.OutputPath) + "  " + sizes;
+    line = label + "  " + source + " -> " + QuoteName(t.OutputPath) + "  " + sizes;
     if (mode_ == ModeCompress) line += "  " + t.SavingsText(tr_);
   } else if (o.status == "already-converted") {
-    line = t.StatusText + "  " + source + " = " + QuoteName(t.OutputPath) + "  " + sizes;
+    line = label + "  " + source + " = " + QuoteName(t.OutputPath) + "  " + sizes;
   } else if (o.status == "would-convert") {
-    line = t.StatusText + "  " + source + " -> " + QuoteName(note.result);
+    line = label + "  " + source + " -> " + QuoteName(note.result);
   } else if (note.disposition == Disposition::Pipeline) {
-    line = t.StatusText + "  " + source;
+    line = label + "  " + source;
   } else {
-    line = t.StatusText + "  " + source + ": " + o.reason;
+    line = label + "  " + source + ": " + o.reason;
   }
   if (!note.distrusted.empty()) {
     line += "\n    " + QuoteName(note.result) + " was already there but is not trusted (" +
@@ -159,7 +176,7 @@ void BatchReport::drawBar() {
     for (auto it = inFlight_.rbegin(); it != inFlight_.rend(); ++it) {
       const TaskItem& t = *tasks_[*it];
       if (t.Status != StatusProcessing) continue;
-      line += "  " + t.StatusText + " ";
+      line += "  " + statusWord(t, notes_[*it], tr_) + " ";
       const std::size_t room = static_cast<std::size_t>(columns - 1);
       line += fitted(QuoteName(t.FileName), room > line.size() ? room - line.size() : 0);
       break;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/task_text.h"
+
 namespace tavrin::cli {
 
 namespace {
@@ -13,7 +15,7 @@ std::string line(const Json& object) {
 }
 
 // The pipeline's own outcomes: the task record tells them.
-void describePipelineOutcome(const TaskItem& task, FileOutcome& out) {
+void describePipelineOutcome(const TaskItem& task, const Translator& tr, FileOutcome& out) {
   out.sourceBytes = task.OriginalSize;
   switch (task.Status) {
     case StatusCompleted:
@@ -23,7 +25,8 @@ void describePipelineOutcome(const TaskItem& task, FileOutcome& out) {
       break;
     case StatusFailed:
       out.status = "failed";
-      out.reason = task.ErrorMessage;
+      out.reason = FailureSentence(task.Failure, task.DirectoryPath, tr);
+      out.details = task.ErrorMessage;
       break;
     default:
       out.status = "skipped";
@@ -37,14 +40,14 @@ void describePipelineOutcome(const TaskItem& task, FileOutcome& out) {
 
 }  // namespace
 
-FileOutcome DescribeOutcome(const TaskItem& task, const ItemNote& note) {
+FileOutcome DescribeOutcome(const TaskItem& task, const ItemNote& note, const Translator& tr) {
   FileOutcome out;
   out.source = task.FilePath;
   out.kind = note.kind;
   out.sourceBytes = task.OriginalSize;
   switch (note.disposition) {
     case Disposition::Pipeline:
-      describePipelineOutcome(task, out);
+      describePipelineOutcome(task, tr, out);
       break;
     case Disposition::AlreadyConverted:
       out.status = "already-converted";
@@ -94,6 +97,7 @@ std::string OutcomeJson(const FileOutcome& o) {
                  {"source_bytes", o.sourceBytes},
                  {"result_bytes", o.resultBytes ? Json(*o.resultBytes) : Json(nullptr)}};
   if (!o.reason.empty()) object["reason"] = o.reason;
+  if (!o.details.empty()) object["details"] = o.details;
   return line(object);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/item_notes.h"
+#include "model/i18n.h"
 #include "model/task.h"
 
 namespace tavrin::cli {
@@ -17,11 +18,12 @@ struct FileOutcome {
   std::string status;  // converted, already-converted, would-convert, skipped, busy, failed
   std::int64_t sourceBytes = 0;
   std::optional<std::int64_t> resultBytes;
-  std::string reason;  // why it failed or was skipped, empty otherwise
+  std::string reason;   // why it failed or was skipped, empty otherwise
+  std::string details;  // the failing step's own text, for a failure
 };
 
-// Only for a task that has finished.
-FileOutcome DescribeOutcome(const TaskItem& task, const ItemNote& note);
+// Only for a task that has finished; tr words the reasons.
+FileOutcome DescribeOutcome(const TaskItem& task, const ItemNote& note, const Translator& tr);
 
 // Totals of one run. Summing the totals of several runs (shards) gives the totals of all.
 struct RunTotals {

@@ -40,12 +40,10 @@ void post(GuardedRun& run, const TaskRef& item, std::function<void(TaskItem&, It
       [item, notes = &run.notes, i, change = std::move(change)] { change(*item, (*notes)[i]); });
 }
 
-void settle(GuardedRun& run, const TaskRef& item, Disposition disposition, TaskStatus status,
-            std::string text) {
-  post(run, item, [disposition, status, text = std::move(text)](TaskItem& t, ItemNote& note) {
+void settle(GuardedRun& run, const TaskRef& item, Disposition disposition, TaskStatus status) {
+  post(run, item, [disposition, status](TaskItem& t, ItemNote& note) {
     note.disposition = disposition;
     t.Status = status;
-    t.StatusText = text;
   });
 }
 
@@ -72,7 +70,7 @@ void alreadyConverted(GuardedRun& run, const TaskRef& item, const std::string& r
   post(run, item, [result, sourceBytes, resultBytes, keptReason](TaskItem& t, ItemNote& note) {
     note.disposition = Disposition::AlreadyConverted;
     t.Status = StatusCompleted;
-    t.StatusText = "Already converted";
+    t.Note = NoteAlreadyConverted;
     t.OriginalSize = sourceBytes;
     t.CompressedSize = resultBytes;
     t.OutputPath = result;
@@ -124,9 +122,9 @@ void processGuardedItem(std::stop_token token, const TaskRef& item, GuardedRun& 
   std::optional<SourceLock> lock = SourceLock::Take(source, run.dryRun);
   switch (lock->state()) {
     case SourceLock::Busy:
-      return settle(run, item, Disposition::Busy, StatusSkipped, "Busy");
+      return settle(run, item, Disposition::Busy, StatusSkipped);
     case SourceLock::Gone:
-      return settle(run, item, Disposition::Gone, StatusSkipped, "Gone");
+      return settle(run, item, Disposition::Gone, StatusSkipped);
     case SourceLock::Unguarded:
       if (!lock->problem().empty() && !run.warned.exchange(true)) {
         run.callbacks.Dispatch(
@@ -148,16 +146,15 @@ void processGuardedItem(std::stop_token token, const TaskRef& item, GuardedRun& 
     const std::optional<std::string> proven =
         provenResult(token, source, sibling, run.mode, distrusted);
     if (token.stop_requested()) {
-      return settle(run, item, Disposition::Pipeline, StatusPending,
-                    run.translator.T("Status_Pending"));
+      return settle(run, item, Disposition::Pipeline, StatusPending);
     }
     if (proven) return alreadyConverted(run, item, *proven, identity);
   }
   if (!distrusted.empty()) {
     post(run, item, [distrusted](TaskItem&, ItemNote& note) { note.distrusted = distrusted; });
   }
-  if (run.dryRun) return settle(run, item, Disposition::WouldConvert, StatusSkipped, "Convert");
-  processSingleItem(token, item, run.translator, run.callbacks, run.settings);
+  if (run.dryRun) return settle(run, item, Disposition::WouldConvert, StatusSkipped);
+  processSingleItem(token, item, run.callbacks, run.settings);
 }
 
 }  // namespace tavrin::cli

@@ -13,14 +13,12 @@
 
 #include "cli/item_notes.h"
 #include "engine/batch_callbacks.h"
-#include "model/i18n.h"
 #include "model/settings.h"
 #include "model/task.h"
 
 namespace tavrin::cli {
 
 struct GuardedRun {
-  const Translator& translator;
   const BatchCallbacks& callbacks;
   const AppSettings& settings;
   WorkflowMode mode = ModeCompress;

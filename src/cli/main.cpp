@@ -71,9 +71,7 @@ int run(const CliOptions& options, const std::vector<std::string>& paths) {
   std::vector<TaskRef> tasks;
   const Translator translator = NewTranslator();
   for (const DiscoveredFile& f : ScanInputs(paths, options.mode)) {
-    TaskRef task = NewTaskItem(f.Path, f.Size, options.mode);
-    task->StatusText = translator.T("Status_Pending");
-    tasks.push_back(std::move(task));
+    tasks.push_back(NewTaskItem(f.Path, f.Size, options.mode));
   }
   const ReportStreams streams = reportStreams(options);
   if (tasks.empty()) {
@@ -105,8 +103,7 @@ int run(const CliOptions& options, const std::vector<std::string>& paths) {
     return MoveToDesktopTrash(path);
   };
 
-  GuardedRun guarded{.translator = translator,
-                     .callbacks = callbacks,
+  GuardedRun guarded{.callbacks = callbacks,
                      .settings = settings,
                      .mode = options.mode,
                      .trustProvenResults = !options.convertAgain,
@@ -121,7 +118,7 @@ int run(const CliOptions& options, const std::vector<std::string>& paths) {
 
   std::jthread signals([&](std::stop_token done) { watchStopSignals(done, stop, queue); });
   std::jthread batch([&] {
-    RunBatch(stop.get_token(), tasks, translator, settings, callbacks, step,
+    RunBatch(stop.get_token(), tasks, settings, callbacks, step,
              options.dryRun ? StaleTemps::Keep : StaleTemps::Remove);
   });
   bool stoppingShown = false;
@@ -137,7 +134,7 @@ int run(const CliOptions& options, const std::vector<std::string>& paths) {
   for (const TaskRef& task : tasks) {
     if (stopped && task->Status <= StatusProcessing) {
       task->Status = StatusPending;
-      task->StatusText = translator.T("Status_Cancelled");
+      task->Note = NoteStopped;
     }
   }
   report.Summary(stopped);

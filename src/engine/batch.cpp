@@ -14,28 +14,27 @@ namespace tavrin {
 
 namespace {
 
-void postProcessing(const BatchCallbacks& callbacks, const Translator& translator,
-                    const TaskRef& item) {
-  callbacks.Dispatch([item, tr = &translator] {
+void postProcessing(const BatchCallbacks& callbacks, const TaskRef& item) {
+  callbacks.Dispatch([item] {
     item->Status = StatusProcessing;
+    item->Note = NoteNone;
+    item->Failure = FailureReason::Unknown;
     item->ErrorMessage.clear();
-    item->StatusText = tr->T("Status_Processing");
   });
 }
 
 }  // namespace
 
-void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
-              const Translator& translator, AppSettings settings, BatchCallbacks callbacks) {
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSettings settings,
+              BatchCallbacks callbacks) {
   const ItemStep step = [&](std::stop_token stop, const TaskRef& item) {
-    processSingleItem(stop, item, translator, callbacks, settings);
+    processSingleItem(stop, item, callbacks, settings);
   };
-  RunBatch(token, items, translator, settings, callbacks, step);
+  RunBatch(token, items, settings, callbacks, step);
 }
 
-void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
-              const Translator& translator, AppSettings settings, BatchCallbacks callbacks,
-              const ItemStep& step, StaleTemps staleTemps) {
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSettings settings,
+              BatchCallbacks callbacks, const ItemStep& step, StaleTemps staleTemps) {
   std::vector<TaskRef> pending;
   for (const TaskRef& item : items) {
     if (item->Status == StatusPending) pending.push_back(item);
@@ -56,7 +55,7 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
   }
 
   // A fixed pool taking tasks in list order; a task no worker took before the stop stays pending
-  // with its text unchanged.
+  // with its note unchanged.
   std::atomic<int> next{0};
   std::mutex progressMutex;  // keeps the posted counts in the order they are counted
   int done = 0;
@@ -65,7 +64,7 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
       const int index = next.fetch_add(1);
       if (index >= total) return;
       const TaskRef& item = pending[static_cast<std::size_t>(index)];
-      postProcessing(callbacks, translator, item);
+      postProcessing(callbacks, item);
       step(token, item);
       std::lock_guard lock(progressMutex);
       const int n = ++done;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/batch_callbacks.h"
-#include "model/i18n.h"
 #include "model/settings.h"
 #include "model/task.h"
 
@@ -14,10 +13,9 @@ namespace tavrin {
 
 // Takes the tasks pending now, in list order, on min(pending, Concurrency ≥ 1) workers. Progress
 // counts 1, 2, … are posted in that order after each task's own outcome; OnFinish is posted last,
-// once every worker has ended. Returns after that post. The translator must outlive every posted
-// callback.
-void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
-              const Translator& translator, AppSettings settings, BatchCallbacks callbacks);
+// once every worker has ended. Returns after that post.
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSettings settings,
+              BatchCallbacks callbacks);
 
 // What a worker does with one task it took; the default is processSingleItem. A step posts every
 // change of the record through the batch's Dispatch, as the pipeline does.
@@ -29,8 +27,8 @@ enum class StaleTemps { Remove, Keep };
 
 // The same batch with another per-task step (a program that wraps the pipeline in checks of its
 // own).
-void RunBatch(std::stop_token token, const std::vector<TaskRef>& items,
-              const Translator& translator, AppSettings settings, BatchCallbacks callbacks,
-              const ItemStep& step, StaleTemps staleTemps = StaleTemps::Remove);
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSettings settings,
+              BatchCallbacks callbacks, const ItemStep& step,
+              StaleTemps staleTemps = StaleTemps::Remove);
 
 }  // namespace tavrin

@@ -8,6 +8,7 @@
 
 #include "engine/codec_tools.h"
 #include "engine/disk_guard.h"
+#include "engine/failure_cause.h"
 #include "engine/jxl_boxes.h"
 #include "engine/jxl_container.h"
 #include "engine/jxl_restore.h"
@@ -31,49 +32,43 @@ struct Placed {
   std::string sourceKeptReason;
 };
 
-// The outcomes a task can end in; each posts one change of the record. Texts are looked up when
-// the change runs, on the thread that owns the records.
+// The outcomes a task can end in; each posts one change of the record, which runs on the thread
+// that owns the records. Records hold codes, put into words when drawn.
 class Outcome {
  public:
-  Outcome(const TaskRef& item, const Translator& tr, const BatchCallbacks& callbacks)
-      : item_(item), tr_(&tr), callbacks_(callbacks) {}
+  Outcome(const TaskRef& item, const BatchCallbacks& callbacks)
+      : item_(item), callbacks_(callbacks) {}
 
-  void failed(std::string message) const {
-    post([tr = tr_, message = std::move(message)](TaskItem& t) {
+  void failed(Error error) const {
+    post([error = std::move(error)](TaskItem& t) {
       t.Status = StatusFailed;
-      t.StatusText = tr->T("Status_Failed");
-      t.ErrorMessage = message;
-    });
-  }
-  void failedWithText(const char* key) const {
-    post([tr = tr_, key](TaskItem& t) {
-      t.Status = StatusFailed;
-      t.StatusText = tr->T("Status_Failed");
-      t.ErrorMessage = tr->T(key);
+      t.Note = NoteNone;
+      t.Failure = error.reason;
+      t.ErrorMessage = error.message;
     });
   }
   void pending() const {
-    post([tr = tr_](TaskItem& t) {
+    post([](TaskItem& t) {
       t.Status = StatusPending;
-      t.StatusText = tr->T("Status_Pending");
+      t.Note = NoteNone;
     });
   }
-  void skipped(const char* key, std::optional<std::int64_t> compressedSize) const {
-    post([tr = tr_, key, compressedSize](TaskItem& t) {
+  void skipped(TaskNote note, std::optional<std::int64_t> compressedSize) const {
+    post([note, compressedSize](TaskItem& t) {
       t.Status = StatusSkipped;
-      t.StatusText = tr->T(key);
+      t.Note = note;
       if (compressedSize) t.CompressedSize = *compressedSize;
     });
   }
   void verifying() const {
-    post([tr = tr_](TaskItem& t) { t.StatusText = tr->T("Status_Verifying"); });
+    post([](TaskItem& t) { t.Note = NoteVerifying; });
   }
   void completed(std::int64_t original, std::int64_t produced, Placed placed,
                  bool recordStat) const {
     auto onStat = recordStat ? callbacks_.OnRecordSavedStat : nullptr;
-    post([tr = tr_, original, produced, placed = std::move(placed), onStat](TaskItem& t) {
+    post([original, produced, placed = std::move(placed), onStat](TaskItem& t) {
       t.Status = StatusCompleted;
-      t.StatusText = tr->T("Status_Completed");
+      t.Note = NoteNone;
       t.OriginalSize = original;
       t.CompressedSize = produced;
       t.OutputPath = placed.path;
@@ -88,9 +83,16 @@ class Outcome {
   }
 
   TaskRef item_;
-  const Translator* tr_;
   const BatchCallbacks& callbacks_;
 };
+
+Error sourceStatError(const std::string& path) {
+  const int err = errno;
+  const FailureReason reason = err == ENOENT || err == ENOTDIR ? FailureReason::SourceMissing
+                               : err == EACCES                 ? FailureReason::SourceUnreadable
+                                                               : FailureReason::Unknown;
+  return Because(reason, SysError("stat", path, err));
+}
 
 struct SourceInfo {
   std::string path, folder, stem;
@@ -126,20 +128,22 @@ Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, cons
 void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& outcome,
                  const AppSettings& settings, const BatchCallbacks& callbacks) {
   const JxlKind kind = InspectJxl(src.path);
-  if (kind == JxlNative) return outcome.skipped("Status_NativeJxl", std::nullopt);
+  if (kind == JxlNative) return outcome.skipped(NoteNativeJxl, std::nullopt);
   const std::string target = kind == JxlFromJpeg ? ".jpg" : ".png";
   const std::string proposed = uniqueOutputPath(JoinPath(src.folder, src.stem + target), src.path);
   Result<TempFile> temporary = TempFile::Create(src.folder, src.stem, target);
-  if (!temporary) return outcome.failed(temporary.error().message);
+  if (!temporary)
+    return outcome.failed(Because(FailureReason::FolderNotWritable, temporary.error()));
 
   const Result<std::int64_t> restored =
       RestoreJxl(token, src.path, kind, {temporary->fd(), temporary->path()},
                  JobMemoryBudget(settings.Concurrency));
   if (!restored) {
-    return token.stop_requested() ? outcome.pending() : outcome.failed(restored.error().message);
+    if (token.stop_requested()) return outcome.pending();
+    return outcome.failed(explainDecodeFailure(src.path, restored.error()));
   }
   Result<Placed> placed = putInPlace(*temporary, proposed, src, settings, callbacks);
-  if (!placed) return outcome.failed(placed.error().message);
+  if (!placed) return outcome.failed(Because(FailureReason::FolderNotWritable, placed.error()));
   outcome.completed(src.st.st_size, *restored, std::move(*placed), false);
 }
 
@@ -147,45 +151,47 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
                   const AppSettings& settings, const BatchCallbacks& callbacks) {
   const std::string proposed = uniqueOutputPath(JoinPath(src.folder, src.stem + ".jxl"), src.path);
   Result<TempFile> temporary = TempFile::Create(src.folder, src.stem, ".jxl");
-  if (!temporary) return outcome.failed(temporary.error().message);
+  if (!temporary)
+    return outcome.failed(Because(FailureReason::FolderNotWritable, temporary.error()));
 
   // A crafted header must be refused before any encoder or decoder sees the file.
   const std::uint64_t budget = JobMemoryBudget(settings.Concurrency);
   Result<std::string> sourceBytes = readRegularFile(src.path);
-  if (!sourceBytes) return outcome.failed(sourceBytes.error().message);
+  if (!sourceBytes) return outcome.failed(sourceBytes.error());
   Result<PictureSize> declared = ReadDeclaredSize(*sourceBytes);
-  if (!declared) return outcome.failed(declared.error().message);
+  if (!declared) return outcome.failed(Because(photoFault(*sourceBytes), declared.error()));
   const PictureWork work = HasPngExtension(src.path) ? PictureWork::Pixels : PictureWork::Transcode;
   if (Status fits = RequirePictureFits(*declared, work, budget); !fits) {
-    return outcome.failed(fits.error().message);
+    return outcome.failed(Because(FailureReason::TooLarge, fits.error()));
   }
   const ChildLimits limits = CodecToolLimits(*declared, budget);
   if (Status encoded = CompressFile(token, src.path, *temporary, settings.Effort, limits);
       !encoded) {
-    return token.stop_requested() ? outcome.pending() : outcome.failed(encoded.error().message);
+    if (token.stop_requested()) return outcome.pending();
+    return outcome.failed(explainEncodeFailure(src.path, encoded.error()));
   }
   Result<struct stat> out = temporary->Stat();
-  if (!out) return outcome.failed(out.error().message);
+  if (!out) return outcome.failed(out.error());
   // An encoder that exited 0 without writing must stay an empty output, not become a bare box.
   SourceRecords records;
   if (out->st_size > 0) {
     Result<SourceRecords> made = sourceRecords(src.path, *temporary);
-    if (!made) return outcome.failed(made.error().message);
+    if (!made) return outcome.failed(made.error());
     records = std::move(*made);
   }
   const std::int64_t written = out->st_size + static_cast<std::int64_t>(records.boxes.size());
-  if (written >= src.st.st_size) return outcome.skipped("Table_AlreadyOptimal", written);
+  if (written >= src.st.st_size) return outcome.skipped(NoteAlreadyOptimal, written);
   if (Status s = appendJxlBoxes(temporary->fd(), temporary->path(), records.boxes); !s) {
-    return outcome.failed(s.error().message);
+    return outcome.failed(s.error());
   }
 
   outcome.verifying();
   const Status verified = VerifyCompression(token, src.path, temporary->fdPath(), budget);
   if (token.stop_requested()) return outcome.pending();
-  if (!verified) return outcome.failed(verified.error().message);
+  if (!verified) return outcome.failed(Because(FailureReason::Unproven, verified.error()));
   Result<Placed> placed =
       putInPlace(*temporary, proposed, src, settings, callbacks, records.keepReason);
-  if (!placed) return outcome.failed(placed.error().message);
+  if (!placed) return outcome.failed(Because(FailureReason::FolderNotWritable, placed.error()));
   outcome.completed(src.st.st_size, written, std::move(*placed), true);
 }
 
@@ -203,18 +209,19 @@ Status applyDeleteBehavior(const std::string& source, const SourceIdentity& prov
   return {};
 }
 
-void processSingleItem(std::stop_token token, const TaskRef& item, const Translator& translator,
-                       const BatchCallbacks& callbacks, const AppSettings& settings) {
-  const Outcome outcome(item, translator, callbacks);
+void processSingleItem(std::stop_token token, const TaskRef& item, const BatchCallbacks& callbacks,
+                       const AppSettings& settings) {
+  const Outcome outcome(item, callbacks);
   SourceInfo src;
   src.path = item->FilePath;
-  if (!HasEnoughDiskSpace(src.path)) return outcome.failedWithText("Error_DiskSpaceLow");
-  if (::stat(src.path.c_str(), &src.st) != 0) {
-    return outcome.failed(SysError("stat", src.path, errno).message);
+  if (!HasEnoughDiskSpace(src.path)) {
+    return outcome.failed(Fail("less than 500 MB free on the drive of " + FolderOf(src.path),
+                               FailureReason::DiskSpaceLow));
   }
+  if (::stat(src.path.c_str(), &src.st) != 0) return outcome.failed(sourceStatError(src.path));
   // A pipe or a device named like a photo would hold the encoder, and so the batch, forever.
   if (Status regular = requireRegularFile(src.path, src.st); !regular) {
-    return outcome.failed(regular.error().message);
+    return outcome.failed(Because(FailureReason::NotAnImage, regular.error()));
   }
   Result<SourceIdentity> identity = IdentifySource(src.path);
   if (!identity) return outcome.failed(identity.error().message);

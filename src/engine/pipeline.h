@@ -6,15 +6,14 @@
 #include <string>
 
 #include "engine/batch_callbacks.h"
-#include "model/i18n.h"
 #include "model/settings.h"
 #include "model/task.h"
 
 namespace tavrin {
 
 // Never changes the record itself: every change is posted through callbacks.Dispatch.
-void processSingleItem(std::stop_token token, const TaskRef& item, const Translator& translator,
-                       const BatchCallbacks& callbacks, const AppSettings& settings);
+void processSingleItem(std::stop_token token, const TaskRef& item, const BatchCallbacks& callbacks,
+                       const AppSettings& settings);
 
 // Keeps, trashes (through moveToTrash) or deletes the source, but only while it is still the
 // file proven. A failure leaves it where it was and says why.

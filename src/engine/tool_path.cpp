@@ -125,7 +125,7 @@ Result<std::string> ResolveToolPath(std::string_view requested) {
     if (std::optional<std::string> tool = TrustedToolPath(candidate)) return *tool;
   }
   if (auto found = searchPathVariable(name)) return *found;
-  return Fail(name + " not found");
+  return Fail(name + " not found", FailureReason::ToolMissing);
 }
 
 }  // namespace tavrin

@@ -6,14 +6,23 @@
 #include <utility>
 #include <variant>
 
+#include "model/failure_reason.h"
+
 namespace tavrin {
 
 struct Error {
   std::string message;
+  FailureReason reason = FailureReason::Unknown;
 };
 
-inline Error Fail(std::string message) {
-  return Error{std::move(message)};
+inline Error Fail(std::string message, FailureReason reason = FailureReason::Unknown) {
+  return Error{std::move(message), reason};
+}
+
+// The same error, now known to mean `reason`; a reason found closer to the cause is kept.
+inline Error Because(FailureReason reason, Error error) {
+  if (error.reason == FailureReason::Unknown) error.reason = reason;
+  return error;
 }
 
 // A value or the error that prevented it.

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/failure_reason.h"
+
 namespace tavrin {
 
 class Translator;
@@ -20,6 +22,17 @@ enum TaskStatus : int {
   StatusSkipped = 4,
 };
 
+// What the status alone does not say; turned into words when drawn, so a language switch
+// changes every row at once.
+enum TaskNote : int {
+  NoteNone = 0,
+  NoteVerifying,         // processing: the result is being proven
+  NoteStopped,           // pending: a stopped batch left it
+  NoteAlreadyOptimal,    // skipped: the result was not smaller
+  NoteNativeJxl,         // skipped: a JXL made by neither a JPEG nor a PNG
+  NoteAlreadyConverted,  // completed: a proven result was already beside the source
+};
+
 struct TaskItem {
   std::string ID;
   std::string FilePath;
@@ -30,7 +43,9 @@ struct TaskItem {
   std::int64_t OriginalSize = 0;
   std::int64_t CompressedSize = 0;
   TaskStatus Status = StatusPending;
-  std::string StatusText;
+  TaskNote Note = NoteNone;
+  FailureReason Failure = FailureReason::Unknown;  // of a failed task
+  // The failing step's own text (a tool's log, a system error), kept as details to copy.
   std::string ErrorMessage;
   WorkflowMode Mode = ModeCompress;
   // Why a completed task's source is still in place although the settings asked to trash or

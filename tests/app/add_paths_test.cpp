@@ -48,7 +48,7 @@ TEST_F(AppTest, AddedTasksArePendingAndListedOnce) {
   EXPECT_EQ(IDs(app->compressTasks), files);
   for (const TaskRef& task : app->compressTasks) {
     EXPECT_EQ(task->Status, StatusPending);
-    EXPECT_EQ(task->StatusText, T("Status_Pending"));
+    EXPECT_EQ(task->Note, NoteNone);
     EXPECT_EQ(task->Mode, ModeCompress);
   }
   // The same file may stand once in each list.

@@ -106,7 +106,7 @@ TEST_F(BatchControl, StoppedBatchLeavesUnfinishedTasksPendingAndRestartRunsThemA
   for (const TaskRef& task : app->compressTasks) {
     if (task->Status == StatusCompleted || task->Status == StatusSkipped) continue;
     EXPECT_EQ(task->Status, StatusPending);
-    EXPECT_EQ(task->StatusText, T("Status_Cancelled"));
+    EXPECT_EQ(task->Note, NoteStopped);
     EXPECT_TRUE(exists(task->FilePath));
   }
   EXPECT_TRUE(TemporaryFiles().empty());
@@ -116,7 +116,7 @@ TEST_F(BatchControl, StoppedBatchLeavesUnfinishedTasksPendingAndRestartRunsThemA
   EXPECT_EQ(app->totalBatchCount, 10 - finished);
   for (const TaskRef& task : app->compressTasks) {
     if (task->Status == StatusPending) {
-      EXPECT_EQ(task->StatusText, T("Status_Pending"));
+      EXPECT_EQ(task->Note, NoteNone);
     }
   }
   FinishBatch();
@@ -134,6 +134,7 @@ TEST_F(BatchControl, RetryingOneFailedTaskRunsEveryPendingTask) {
   EXPECT_EQ(app->failedCount(), 1);
   EXPECT_EQ(app->currentFigures().failedCount, 1);
   EXPECT_FALSE(app->compressTasks[0]->ErrorMessage.empty());
+  EXPECT_EQ(app->compressTasks[0]->Failure, FailureReason::NotAnImage);
 
   app->addPathsForMode(ModeCompress, good);  // pending, as after a stopped batch
   writeFile(broken, tavrin::test::makeJpeg({.seed = 9}));
@@ -163,7 +164,7 @@ TEST_F(BatchControl, TasksAddedDuringABatchWaitForTheNext) {
   EXPECT_EQ(Count(StatusCompleted), 2);
   EXPECT_EQ(app->compressTasks[2]->ID, late[0]);
   EXPECT_EQ(app->compressTasks[2]->Status, StatusPending);
-  EXPECT_EQ(app->compressTasks[2]->StatusText, T("Status_Pending"));
+  EXPECT_EQ(app->compressTasks[2]->Note, NoteNone);
 }
 
 TEST_F(BatchControl, TrashGoesThroughTheDesktopOnTheInterfaceThread) {

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 // Runs what a batch posts on the test's thread and notes every change of a task's state.
 struct BatchLog {
   explicit BatchLog(const std::vector<TaskRef>& tasks) : tasks(tasks) {
-    for (const TaskRef& t : tasks) last.emplace_back(t->Status, t->StatusText);
+    for (const TaskRef& t : tasks) last.emplace_back(t->Status, t->Note);
     changes.resize(tasks.size());
   }
 
@@ -38,7 +38,7 @@ struct BatchLog {
   }
   void note() {
     for (std::size_t i = 0; i < tasks.size(); ++i) {
-      const std::pair<TaskStatus, std::string> now{tasks[i]->Status, tasks[i]->StatusText};
+      const std::pair<TaskStatus, TaskNote> now{tasks[i]->Status, tasks[i]->Note};
       if (now != last[i]) changes[i].push_back(now);
       last[i] = now;
     }
@@ -46,8 +46,8 @@ struct BatchLog {
 
   const std::vector<TaskRef>& tasks;
   Recorder recorder;
-  std::vector<std::pair<TaskStatus, std::string>> last;
-  std::vector<std::vector<std::pair<TaskStatus, std::string>>> changes;
+  std::vector<std::pair<TaskStatus, TaskNote>> last;
+  std::vector<std::vector<std::pair<TaskStatus, TaskNote>>> changes;
 };
 
 std::vector<TaskRef> pngTasks(const TempDir& dir, int count) {
@@ -56,7 +56,7 @@ std::vector<TaskRef> pngTasks(const TempDir& dir, int count) {
     const std::string path = dir / ("shot" + std::to_string(i) + ".png");
     writeFile(path, makePng(16, 16, i));
     tasks.push_back(NewTaskItem(path, 0, ModeCompress));
-    tasks.back()->StatusText = "queued";
+    tasks.back()->Note = NoteStopped;  // as a stopped batch leaves them
   }
   return tasks;
 }
@@ -67,14 +67,14 @@ TEST(Batch, WithoutPendingTasksOnlyTheEndIsPosted) {
   tasks[0]->Status = StatusCompleted;
   tasks[1]->Status = StatusFailed;
   Recorder recorder;
-  RunBatch({}, tasks, translator(), AppSettings{}, recorder.callbacks());
+  RunBatch({}, tasks, AppSettings{}, recorder.callbacks());
   recorder.drain();
   EXPECT_EQ(recorder.finishes, std::vector<bool>{false});
   EXPECT_TRUE(recorder.progress.empty());
 
   BatchCallbacks noFinish = recorder.callbacks();
   noFinish.OnFinish = nullptr;
-  RunBatch({}, tasks, translator(), AppSettings{}, noFinish);
+  RunBatch({}, tasks, AppSettings{}, noFinish);
   EXPECT_EQ(recorder.queue.RunPending(0ms), 0);
 }
 
@@ -84,7 +84,7 @@ TEST(Batch, AnAlreadyStoppedBatchLaunchesNothing) {
   std::stop_source stop;
   stop.request_stop();
   BatchLog log(tasks);
-  RunBatch(stop.get_token(), tasks, translator(), AppSettings{}, log.callbacks());
+  RunBatch(stop.get_token(), tasks, AppSettings{}, log.callbacks());
   log.recorder.drain();
   EXPECT_EQ(log.recorder.finishes, std::vector<bool>{true});
   for (const auto& c : log.changes) EXPECT_TRUE(c.empty());
@@ -103,7 +103,7 @@ TEST(Batch, EachTaskShowsProcessingThenItsOutcomeAndProgressCountsUp) {
   BatchLog log(tasks);
   AppSettings settings;
   settings.Concurrency = 2;
-  RunBatch({}, tasks, translator(), settings, log.callbacks());
+  RunBatch({}, tasks, settings, log.callbacks());
   log.recorder.drain();
 
   EXPECT_EQ(log.recorder.progress,
@@ -117,10 +117,8 @@ TEST(Batch, EachTaskShowsProcessingThenItsOutcomeAndProgressCountsUp) {
       continue;
     }
     ASSERT_GE(log.changes[i].size(), 2u);
-    EXPECT_EQ(log.changes[i].front(),
-              std::make_pair(StatusProcessing, translator().T("Status_Processing")));
-    EXPECT_EQ(log.changes[i].back(),
-              std::make_pair(StatusCompleted, translator().T("Status_Completed")));
+    EXPECT_EQ(log.changes[i].front(), std::make_pair(StatusProcessing, NoteNone));
+    EXPECT_EQ(log.changes[i].back(), std::make_pair(StatusCompleted, NoteNone));
   }
 }
 
@@ -156,7 +154,7 @@ TEST(Batch, WorkersAreBoundedByConcurrencyAtLeastOne) {
     Recorder recorder;
     AppSettings settings;
     settings.Concurrency = c.concurrency;
-    RunBatch({}, tasks, translator(), settings, recorder.callbacks());
+    RunBatch({}, tasks, settings, recorder.callbacks());
     recorder.drain();
     EXPECT_EQ(readFile(work / "tools/seen"), c.seen);
     EXPECT_EQ(recorder.progress.size(), static_cast<std::size_t>(c.tasks));
@@ -174,7 +172,7 @@ TEST(Batch, StoppingTenWhileTwoEncodeReturnsThoseTwoAndLeavesTheRestUntouched) {
   settings.Concurrency = 2;
   std::stop_source stop;
   std::thread runner(
-      [&, cb = log.callbacks()] { RunBatch(stop.get_token(), tasks, translator(), settings, cb); });
+      [&, cb = log.callbacks()] { RunBatch(stop.get_token(), tasks, settings, cb); });
   auto encoding = [&] {
     int n = 0;
     for (const std::string& name : work.names()) n += name.starts_with("tools/run.");
@@ -192,12 +190,11 @@ TEST(Batch, StoppingTenWhileTwoEncodeReturnsThoseTwoAndLeavesTheRestUntouched) {
     SCOPED_TRACE(i);
     EXPECT_EQ(tasks[i]->Status, StatusPending);
     if (log.changes[i].empty()) {
-      EXPECT_EQ(tasks[i]->StatusText, "queued");
+      EXPECT_EQ(tasks[i]->Note, NoteStopped);
       continue;
     }
     ++returned;
-    EXPECT_EQ(log.changes[i].back(),
-              std::make_pair(StatusPending, translator().T("Status_Pending")));
+    EXPECT_EQ(log.changes[i].back(), std::make_pair(StatusPending, NoteNone));
   }
   EXPECT_EQ(returned, 2);
   EXPECT_EQ(dir.names(), sources);

@@ -239,7 +239,8 @@ TEST_F(CliArchive, JsonLinesAddUpToTheirSummary) {
       EXPECT_EQ(l["result_bytes"], statOf(dir / l["result"].get<std::string>()).st_size);
     }
     if (l["status"] == "failed") {
-      EXPECT_NE(l["reason"].get<std::string>().find("cjxl"), std::string::npos);
+      EXPECT_EQ(l["reason"], "CMYK JPEGs can't be converted without loss; the original was kept.");
+      EXPECT_NE(l["details"].get<std::string>().find("cjxl"), std::string::npos);
     }
   }
   const Json& summary = lines.back();

@@ -138,7 +138,12 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
   writeFile(dir / "cmyk.jpg", makeJpeg({.cmyk = true}));
   const CliRun r = run({"compress", dir.path(), dir / "missing"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find(dir / "cmyk.jpg" + ": cjxl: "), std::string::npos) << r.out;
+  // The sentence a person acts on, then the encoder's own words for whoever digs deeper.
+  EXPECT_NE(r.out.find(dir / "cmyk.jpg" +
+                       ": CMYK JPEGs can't be converted without loss; the original was kept.\n"
+                       "    cjxl: "),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("Compressed 1 of 2 files"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("failed 1."), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("cannot read '" + (dir / "missing") + "'"), std::string::npos) << r.err;

@@ -55,20 +55,19 @@ struct FaultCase {
   WorkflowMode mode;
   const char* tool;    // the fake; the other tool is the real one
   const char* script;  // body of the fake; empty: the tool is missing altogether
-  TaskStatus status;
-  const char* statusKey;
+  FailureReason reason;
   std::string message;
 };
 
 const FaultCase kFaults[] = {
-    {"cjxl missing", ModeCompress, "cjxl", "", StatusFailed, "Status_Failed", "cjxl not found"},
+    {"cjxl missing", ModeCompress, "cjxl", "", FailureReason::ToolMissing, "cjxl not found"},
     {"cjxl fails with stderr", ModeCompress, "cjxl", "echo '  disk on fire  ' >&2; exit 3",
-     StatusFailed, "Status_Failed", "cjxl: disk on fire"},
-    {"cjxl fails silently", ModeCompress, "cjxl", "exit 1", StatusFailed, "Status_Failed",
+     FailureReason::Unknown, "cjxl: disk on fire"},
+    {"cjxl fails silently", ModeCompress, "cjxl", "exit 1", FailureReason::Unknown,
      "exit status 1"},
-    {"cjxl killed by a signal", ModeCompress, "cjxl", "kill -SEGV $$", StatusFailed,
-     "Status_Failed", "signal: segmentation fault"},
-    {"cjxl exits 0 without output", ModeCompress, "cjxl", "exit 0", StatusFailed, "Status_Failed",
+    {"cjxl killed by a signal", ModeCompress, "cjxl", "kill -SEGV $$", FailureReason::Unknown,
+     "signal: segmentation fault"},
+    {"cjxl exits 0 without output", ModeCompress, "cjxl", "exit 0", FailureReason::Unproven,
      "compressed output is empty"},
 };
 
@@ -86,8 +85,8 @@ TEST_F(PipelineFault, EveryFaultEndsInItsOutcomeAndLeavesOnlyTheSource) {
     const std::string original = readFile(source);
 
     TaskRef task = processOne(source, c.mode);
-    EXPECT_EQ(task->Status, c.status);
-    EXPECT_EQ(task->StatusText, translator().T(c.statusKey));
+    EXPECT_EQ(task->Status, StatusFailed);
+    EXPECT_EQ(task->Failure, c.reason);
     EXPECT_EQ(task->ErrorMessage, c.message);
     EXPECT_TRUE(task->OutputPath.empty());
     expectOnlySourceLeft(source, original);
@@ -130,6 +129,7 @@ TEST_F(PipelineFault, ResultsThatDoNotRebuildTheSourceFailAndLeaveItUntouched) {
     TaskRef task = processOne(source, ModeCompress, deleting);
     EXPECT_EQ(task->Status, StatusFailed);
     EXPECT_EQ(task->ErrorMessage, c.want);
+    EXPECT_EQ(task->Failure, FailureReason::Unproven);
     expectOnlySourceLeft(source, original);
   }
 }
@@ -172,8 +172,7 @@ TEST_F(PipelineFault, StoppingKillsAHangingToolAndPutsTheTaskBackToPending) {
     const BatchCallbacks cb = recorder.callbacks();
     std::stop_source stop;
     const auto begin = std::chrono::steady_clock::now();
-    std::thread worker(
-        [&] { processSingleItem(stop.get_token(), task, translator(), cb, AppSettings{}); });
+    std::thread worker([&] { processSingleItem(stop.get_token(), task, cb, AppSettings{}); });
     while (!exists(work_ / "tools/started")) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -182,7 +181,7 @@ TEST_F(PipelineFault, StoppingKillsAHangingToolAndPutsTheTaskBackToPending) {
     recorder.drain();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
     EXPECT_EQ(task->Status, StatusPending);
-    EXPECT_EQ(task->StatusText, translator().T("Status_Pending"));
+    EXPECT_EQ(task->Note, NoteNone);
     expectOnlySourceLeft(source, original);
     ::unlink(source.c_str());
   }

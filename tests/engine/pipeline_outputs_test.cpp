@@ -71,7 +71,7 @@ TEST(PipelineOutputs, SameStemSourcesEncodingTogetherNeverShareATemporaryFile) {
   Recorder recorder;
   AppSettings settings;
   settings.Concurrency = 3;
-  RunBatch({}, tasks, translator(), settings, recorder.callbacks());
+  RunBatch({}, tasks, settings, recorder.callbacks());
   recorder.drain();
 
   std::set<std::string> outputs;
@@ -288,7 +288,7 @@ TEST(PipelineOutputs, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
 
   std::vector<TaskRef> tasks = {NewTaskItem(dir / "photo.jpg", 0, ModeCompress)};
   Recorder recorder;
-  RunBatch({}, tasks, translator(), AppSettings{}, recorder.callbacks());
+  RunBatch({}, tasks, AppSettings{}, recorder.callbacks());
   recorder.drain();
   ASSERT_EQ(tasks[0]->Status, StatusCompleted) << tasks[0]->ErrorMessage;
   std::set<std::string> want = kept;
@@ -324,7 +324,7 @@ TEST(PipelineOutputs, ResultNotSmallerIsSkippedWithItsSize) {
     writeFile(dir / c.name, c.source);
     TaskRef task = processOne(dir / c.name, ModeCompress);
     EXPECT_EQ(task->Status, StatusSkipped);
-    EXPECT_EQ(task->StatusText, translator().T("Table_AlreadyOptimal"));
+    EXPECT_EQ(task->Note, NoteAlreadyOptimal);
     EXPECT_EQ(task->CompressedSize, static_cast<std::int64_t>(c.source.size()) + c.more);
     EXPECT_EQ(dir.names(), std::set<std::string>{c.name});
   }
@@ -335,7 +335,7 @@ TEST(PipelineOutputs, RestoreSkipsNativeJxl) {
   writeFile(dir / "native.jxl", std::string("\xFF\x0A", 2) + std::string(100, '\0'));
   TaskRef task = processOne(dir / "native.jxl", ModeRestore);
   EXPECT_EQ(task->Status, StatusSkipped);
-  EXPECT_EQ(task->StatusText, translator().T("Status_NativeJxl"));
+  EXPECT_EQ(task->Note, NoteNativeJxl);
   EXPECT_EQ(dir.names(), std::set<std::string>{"native.jxl"});
 }
 
@@ -343,6 +343,7 @@ TEST(PipelineOutputs, VanishedSourceFailsWithTheFileSystemsText) {
   TempDir dir;
   TaskRef task = processOne(dir / "gone.jpg", ModeCompress);
   EXPECT_EQ(task->Status, StatusFailed);
+  EXPECT_EQ(task->Failure, FailureReason::SourceMissing);
   EXPECT_EQ(task->ErrorMessage, "stat " + (dir / "gone.jpg") + ": No such file or directory");
   EXPECT_TRUE(dir.names().empty());
 }

@@ -43,7 +43,7 @@ TEST(PipelineRealTools, JpegKindsCompressVerifiedAndRestoreByteForByte) {
 
     TaskRef task = processOne(source, ModeCompress);
     ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
-    EXPECT_EQ(task->StatusText, translator().T("Status_Completed"));
+    EXPECT_EQ(task->Note, NoteNone);
     EXPECT_EQ(task->OutputPath, dir / "photo.jxl");
     EXPECT_EQ(task->OriginalSize, static_cast<std::int64_t>(original.size()));
     EXPECT_EQ(task->CompressedSize, statOf(task->OutputPath).st_size);
@@ -61,15 +61,20 @@ TEST(PipelineRealTools, JpegKindsCompressVerifiedAndRestoreByteForByte) {
 }
 
 TEST(PipelineRealTools, UntranscodableJpegFailsWithFirstAttemptErrorAndSourceUntouched) {
-  const JpegCase cases[] = {{"cmyk", {.cmyk = true}}, {"arithmetic", {.arithmetic = true}}};
-  for (const JpegCase& c : cases) {
+  const struct {
+    const char* name;
+    JpegOptions options;
+    FailureReason reason;
+  } cases[] = {{"cmyk", {.cmyk = true}, FailureReason::CmykJpeg},
+               {"arithmetic", {.arithmetic = true}, FailureReason::Unknown}};
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string source = dir / "photo.jpg", original = writePhoto(dir, c.options);
 
     TaskRef task = processOne(source, ModeCompress);
     EXPECT_EQ(task->Status, StatusFailed);
-    EXPECT_EQ(task->StatusText, translator().T("Status_Failed"));
+    EXPECT_EQ(task->Failure, c.reason);
     EXPECT_TRUE(task->ErrorMessage.starts_with("cjxl: ")) << task->ErrorMessage;
     EXPECT_NE(task->ErrorMessage.find("JxlEncoderAddJPEGFrame() failed."), std::string::npos)
         << task->ErrorMessage;

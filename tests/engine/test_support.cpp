@@ -41,7 +41,7 @@ TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings
   Recorder recorder;
   BatchCallbacks cb = recorder.callbacks();
   cb.MoveToTrash = std::move(trash);
-  processSingleItem(std::stop_token{}, task, translator(), cb, settings);
+  processSingleItem(std::stop_token{}, task, cb, settings);
   recorder.drain();
   return task;
 }

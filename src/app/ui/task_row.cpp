@@ -9,6 +9,7 @@
 #include "app/ui/menu.h"
 #include "app/ui/row_thumbnail.h"
 #include "app/ui/task_status_look.h"
+#include "model/task_text.h"
 #include "toolkit/menu.h"
 
 namespace tavrin::app {
@@ -89,12 +90,14 @@ void savingsCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfaceP
 
 void statusCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfacePalette& p) {
   const TaskStatusLook look = taskStatusLook(t.Status, p);
-  Row(ui, {.width = kColStatus, .gap = 6, .align = Center, .tooltip = t.ErrorMessage}, [&] {
+  std::string why;
+  if (t.Status == StatusFailed) why = FailureSentence(t.Failure, t.DirectoryPath, tr);
+  Row(ui, {.width = kColStatus, .gap = 6, .align = Center, .tooltip = std::move(why)}, [&] {
     if (look.spinner)
       Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = look.color});
     else if (look.icon)
       Icon(ui, *look.icon, {.width = 13, .height = 13, .shrink = false, .color = look.color});
-    Text(ui, t.StatusText.empty() ? tr.T("Status_Pending") : t.StatusText,
+    Text(ui, StatusLabel(t, tr),
          {.minWidth = 0, .color = look.color, .fontSize = 11.5f, .ellipsis = true});
   });
 }
@@ -142,6 +145,8 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
     if (item(icons.iconFolderOpen, "Context_ShowInExplorer")) revealTaskFile(app, task);
     if (item(icons.iconExternal, "Context_OpenFile")) openTaskFile(app, task);
     if (item(icons.iconCopy, "Context_CopyPath")) ui.CopyText(task->ResolvedPath());
+    if (task->Status == StatusFailed && item(icons.iconCopy, "Context_CopyErrorDetails"))
+      ui.CopyText(task->ErrorMessage);
     if (app.isProcessing) return;  // the list cannot change while a batch runs
     acrylicMenuSeparator(ui, p);
     if (task->Status == StatusFailed && item(icons.iconRefresh, "Context_RetryItem"))

@@ -234,28 +234,29 @@ TEST_F(WorkspaceTest, RowsShowSizesBadgesAndStatusesByState) {
   struct Case {
     TaskStatus status;
     std::int64_t compressed;
-    std::string statusText;
+    TaskNote note;
     std::string result, badge, shownStatus;
     Color statusColor;
     Kind leading;  // what the status text follows: its cell (Kind::Row) when there is no icon
   };
   const std::string dash = "\u2014";
   const Case cases[] = {
-      {StatusPending, 0, "", dash, dash, T("Status_Pending"), p.TextMuted, Kind::Row},
-      {StatusPending, 0, T("Status_Cancelled"), dash, dash, T("Status_Cancelled"), p.TextMuted,
-       Kind::Row},
-      {StatusProcessing, 0, "Verifying", dash, dash, "Verifying", p.Accent, Kind::Spinner},
-      {StatusCompleted, 750'000, "Done", "732.4 KB", "-25.0%", "Done", p.Success, Kind::Icon},
-      {StatusCompleted, 1'000'000, "Done", "976.6 KB", T("Table_AlreadyOptimal"), "Done", p.Success,
+      {StatusPending, 0, NoteNone, dash, dash, T("Status_Pending"), p.TextMuted, Kind::Row},
+      {StatusPending, 0, NoteStopped, dash, dash, T("Status_Cancelled"), p.TextMuted, Kind::Row},
+      {StatusProcessing, 0, NoteVerifying, dash, dash, T("Status_Verifying"), p.Accent,
+       Kind::Spinner},
+      {StatusCompleted, 750'000, NoteNone, "732.4 KB", "-25.0%", T("Status_Completed"), p.Success,
        Kind::Icon},
-      {StatusFailed, 0, T("Status_Failed"), dash, dash, T("Status_Failed"), p.Danger, Kind::Icon},
-      {StatusSkipped, 0, "Skipped", dash, dash, "Skipped", p.Warning, Kind::Icon},
+      {StatusCompleted, 1'000'000, NoteNone, "976.6 KB", T("Table_AlreadyOptimal"),
+       T("Status_Completed"), p.Success, Kind::Icon},
+      {StatusFailed, 0, NoteNone, dash, dash, T("Status_Failed"), p.Danger, Kind::Icon},
+      {StatusSkipped, 0, NoteNone, dash, dash, T("Status_Skipped"), p.Warning, Kind::Icon},
   };
   std::vector<TaskRef> tasks;
   for (size_t i = 0; i < std::size(cases); ++i) {
     tasks.push_back(Add("/photos/p" + std::to_string(i) + ".jpg", 1'000'000, cases[i].status,
                         cases[i].compressed));
-    tasks.back()->StatusText = cases[i].statusText;
+    tasks.back()->Note = cases[i].note;
   }
   Frames();
   const Tree tree = this->tree();
@@ -294,7 +295,7 @@ TEST_F(WorkspaceTest, RowsShowSizesBadgesAndStatusesByState) {
 TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
   TaskRef ok = Add("/photos/ok.jpg", 1000);
   TaskRef failed = Add("/photos/bad.jpg", 1000, StatusFailed);
-  failed->StatusText = T("Status_Failed");
+  failed->Failure = FailureReason::NotAnImage;
   failed->ErrorMessage = "cjxl: not a JPEG";
   Frames();
   // Hover the status cell: its tooltip is the error.
@@ -304,11 +305,11 @@ TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
   host.Advance(600);
   host.Frame();
   EXPECT_TRUE(host.Exists("toolkit-tooltip"));
-  EXPECT_EQ(tip, "cjxl: not a JPEG");
+  EXPECT_EQ(tip, T("Failure_NotAnImage")) << "the sentence, not the tool's log";
 
   const std::vector<std::string> idle = {T("Context_ShowInExplorer"), T("Context_OpenFile"),
-                                         T("Context_CopyPath"), T("Context_RetryItem"),
-                                         T("Context_RemoveItem")};
+                                         T("Context_CopyPath"),       T("Context_CopyErrorDetails"),
+                                         T("Context_RetryItem"),      T("Context_RemoveItem")};
   RightClick(RowKey(failed));
   EXPECT_EQ(MenuLabels(failed), idle);
   Shot("failed-row-menu");
@@ -320,7 +321,7 @@ TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
   Frames();
   app->isProcessing = true;
   RightClick(RowKey(failed));
-  EXPECT_EQ(MenuLabels(failed), std::vector<std::string>(idle.begin(), idle.begin() + 3));
+  EXPECT_EQ(MenuLabels(failed), std::vector<std::string>(idle.begin(), idle.begin() + 4));
 }
 
 TEST_F(WorkspaceTest, OneRowMenuAtATimeAndItsItemsAct) {
@@ -504,13 +505,13 @@ TEST_F(WorkspaceTest, RetryPillResetsTheFailedAndStartsABatch) {
 // TAVRIN_UPDATE_GOLDEN=1 to write the pictures anew after a deliberate change of looks.
 TEST_F(WorkspaceTest, MixedListLooksAsBefore) {
   const std::vector<std::string> jpegs = Jpegs("golden", 2);
-  Add(jpegs[0], 2'400'000, StatusCompleted, 1'900'000)->StatusText = "Done";
-  Add(jpegs[1], 1'800'000, StatusProcessing)->StatusText = "Verifying";
+  Add(jpegs[0], 2'400'000, StatusCompleted, 1'900'000);
+  Add(jpegs[1], 1'800'000, StatusProcessing)->Note = NoteVerifying;
   for (int i : {0, 1}) app->currentTasks()[i]->DirectoryPath = "/photos";  // not the temp name
-  Add("/photos/missing.png", 900'000, StatusFailed)->StatusText = T("Status_Failed");
-  Add("/photos/cancelled.jpg", 600'000)->StatusText = T("Status_Cancelled");
-  Add("/photos/optimal.jpg", 500'000, StatusCompleted, 500'000)->StatusText = "Done";
-  Add("/photos/skipped.jpg", 400'000, StatusSkipped)->StatusText = "Skipped";
+  Add("/photos/missing.png", 900'000, StatusFailed);
+  Add("/photos/cancelled.jpg", 600'000)->Note = NoteStopped;
+  Add("/photos/optimal.jpg", 500'000, StatusCompleted, 500'000);
+  Add("/photos/skipped.jpg", 400'000, StatusSkipped);
   app->activeSelection().insert(app->currentTasks()[3]->ID);
   app->isProcessing = true;
   app->processedCount = 2;

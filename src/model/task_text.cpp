@@ -1,0 +1,56 @@
+#include "model/task_text.h"
+
+namespace tavrin {
+
+const std::string& StatusLabel(const TaskItem& task, const Translator& tr) {
+  switch (task.Status) {
+    case StatusPending:
+      return tr.T(task.Note == NoteStopped ? "Status_Cancelled" : "Status_Pending");
+    case StatusProcessing:
+      return tr.T(task.Note == NoteVerifying ? "Status_Verifying" : "Status_Processing");
+    case StatusCompleted:
+      return tr.T(task.Note == NoteAlreadyConverted ? "Status_AlreadyConverted"
+                                                    : "Status_Completed");
+    case StatusFailed:
+      return tr.T("Status_Failed");
+    case StatusSkipped:
+      if (task.Note == NoteAlreadyOptimal) return tr.T("Table_AlreadyOptimal");
+      if (task.Note == NoteNativeJxl) return tr.T("Status_NativeJxl");
+      return tr.T("Status_Skipped");
+  }
+  return tr.T("Status_Pending");
+}
+
+std::string FailureSentence(FailureReason reason, const std::string& folder, const Translator& tr) {
+  switch (reason) {
+    case FailureReason::Unknown:
+      break;
+    case FailureReason::NotAnImage:
+      return tr.T("Failure_NotAnImage");
+    case FailureReason::CmykJpeg:
+      return tr.T("Failure_CmykJpeg");
+    case FailureReason::Damaged:
+      return tr.T("Failure_Damaged");
+    case FailureReason::SourceMissing:
+      return tr.T("Failure_SourceMissing");
+    case FailureReason::SourceUnreadable:
+      return tr.T("Failure_SourceUnreadable");
+    case FailureReason::FolderNotWritable:
+      return tr.Tf("Failure_FolderNotWritableFmt", folder);
+    case FailureReason::DiskFull:
+      return tr.T("Failure_DiskFull");
+    case FailureReason::DiskSpaceLow:
+      return tr.T("Error_DiskSpaceLow");
+    case FailureReason::TooLarge:
+      return tr.T("Failure_TooLarge");
+    case FailureReason::Unproven:
+      return tr.T("Failure_Unproven");
+    case FailureReason::ChangedAfterProof:
+      return tr.T("Failure_ChangedAfterProof");
+    case FailureReason::ToolMissing:
+      return tr.T("Failure_ToolMissing");
+  }
+  return tr.T("Failure_Unknown");
+}
+
+}  // namespace tavrin

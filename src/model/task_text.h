@@ -1,0 +1,18 @@
+#pragma once
+// The words for a task's state, looked up when drawn so they follow the current language.
+
+#include <string>
+
+#include "model/failure_reason.h"
+#include "model/i18n.h"
+#include "model/task.h"
+
+namespace tavrin {
+
+// "Waiting", "Verifying…", "Done", "Optimal", "Native JXL, skipped", ...
+const std::string& StatusLabel(const TaskItem& task, const Translator& tr);
+
+// One sentence saying what went wrong and what to do; folder is where the result was to go.
+std::string FailureSentence(FailureReason reason, const std::string& folder, const Translator& tr);
+
+}  // namespace tavrin

@@ -1,0 +1,100 @@
+#include "model/task_text.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrin {
+namespace {
+
+Translator inLanguage(const char* code) {
+  Translator tr;
+  tr.SetLanguage(code);
+  return tr;
+}
+
+TEST(TaskText, EveryFailureReasonIsOneSentenceInEachLanguage) {
+  const Translator en = inLanguage("en-US"), zh = inLanguage("zh-CN");
+  const struct {
+    FailureReason reason;
+    const char* english;
+    const char* chinese;
+  } cases[] = {
+      {FailureReason::Unknown,
+       "Couldn't be converted; the original was kept. Copy the error details from the row's menu.",
+       "无法处理，原文件已保留。可在此行的右键菜单中复制错误详情。"},
+      {FailureReason::NotAnImage, "This file isn't a picture that can be converted; it was kept.",
+       "此文件不是可转换的图片，已保留原样。"},
+      {FailureReason::CmykJpeg,
+       "CMYK JPEGs can't be converted without loss; the original was kept.",
+       "CMYK 色彩的 JPEG 无法无损转换，原文件已保留。"},
+      {FailureReason::Damaged, "The file is cut short or damaged; the original was kept.",
+       "文件不完整或已损坏，原文件已保留。"},
+      {FailureReason::SourceMissing,
+       "The file is no longer there; it was moved or deleted after adding.",
+       "文件已不在原处，添加后被移动或删除了。"},
+      {FailureReason::SourceUnreadable, "The file can't be read; check its permissions and retry.",
+       "无法读取此文件，请检查权限后重试。"},
+      {FailureReason::FolderNotWritable,
+       "Cannot write to the folder /photos/2024; check its permissions and retry. The original "
+       "was kept.",
+       "无法写入文件夹 /photos/2024，请检查权限后重试。原文件已保留。"},
+      {FailureReason::DiskFull,
+       "The disk is full; free some space and retry. The original was kept.",
+       "磁盘已满，请释放空间后重试。原文件已保留。"},
+      {FailureReason::DiskSpaceLow,
+       "The drive has less than 500 MB free; free some space and retry. The original was kept.",
+       "磁盘剩余空间不足 500 MB，请释放空间后重试。原文件已保留。"},
+      {FailureReason::TooLarge,
+       "The picture is too large to convert safely; the original was kept.",
+       "图片过大，无法安全转换，原文件已保留。"},
+      {FailureReason::Unproven,
+       "The result could not be proven to give back the original, so it was discarded; the "
+       "original was kept.",
+       "无法证明转换结果能完整还原原文件，结果已丢弃，原文件已保留。"},
+      {FailureReason::ChangedAfterProof,
+       "The file changed while it was being converted; retry to convert it again. The original "
+       "was kept.",
+       "文件在转换过程中发生了变化，请重试。原文件已保留。"},
+      {FailureReason::ToolMissing,
+       "The JPEG XL tools (cjxl, djxl) are missing; install libjxl-tools and retry.",
+       "缺少 JPEG XL 工具（cjxl、djxl），请安装 libjxl-tools 后重试。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.reason));
+    EXPECT_EQ(FailureSentence(c.reason, "/photos/2024", en), c.english);
+    EXPECT_EQ(FailureSentence(c.reason, "/photos/2024", zh), c.chinese);
+  }
+}
+
+TEST(TaskText, StatusesFollowTheLanguageOfTheMomentNotOfTheirSetting) {
+  const struct {
+    TaskStatus status;
+    TaskNote note;
+    const char* english;
+    const char* chinese;
+  } cases[] = {
+      {StatusPending, NoteNone, "Waiting", "等待中"},
+      {StatusPending, NoteStopped, "Stopped", "已停止"},
+      {StatusProcessing, NoteNone, "Processing…", "处理中…"},
+      {StatusProcessing, NoteVerifying, "Verifying…", "正在校验…"},
+      {StatusCompleted, NoteNone, "Done", "已完成"},
+      {StatusCompleted, NoteAlreadyConverted, "Already converted", "已转换过"},
+      {StatusFailed, NoteNone, "Failed", "失败"},
+      {StatusSkipped, NoteNone, "Skipped", "已跳过"},
+      {StatusSkipped, NoteAlreadyOptimal, "Optimal", "已最优"},
+      {StatusSkipped, NoteNativeJxl, "Native JXL, skipped", "原生 JXL，无需还原"},
+  };
+  Translator tr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    TaskItem task;
+    task.Status = c.status;
+    task.Note = c.note;
+    tr.SetLanguage("zh-CN");
+    EXPECT_EQ(StatusLabel(task, tr), c.chinese);
+    tr.SetLanguage("en-US");  // the same record, drawn again after a switch
+    EXPECT_EQ(StatusLabel(task, tr), c.english);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
