@@ -1,10 +1,6 @@
 // Filling the lists: the command line, drops and picker results.
 
-#include <string_view>
-#include <unordered_set>
-
 #include "app/app.h"
-#include "engine/scanner.h"
 #include "services/cli.h"
 
 namespace tavrin::app {
@@ -15,38 +11,95 @@ void App::HandleCLIArgs(std::span<const std::string> args, const std::string& la
   currentView = ViewWorkspace;
   if (parsed.Mode) mode = *parsed.Mode;
   if (parsed.Paths.empty()) return;
-  addPathsInternal(parsed.Paths, !parsed.Mode.has_value());
-  if (parsed.Mode && !isProcessing && hasPendingTasks()) StartBatch();
+  enqueueAdd({.paths = parsed.Paths,
+              .mode = parsed.Mode ? std::optional(mode) : std::nullopt,
+              .startBatch = parsed.Mode.has_value()});
 }
 
 void App::addPathsInternal(const std::vector<std::string>& paths, bool suggest) {
-  if (paths.empty()) return;
-  if (suggest && currentTasks().empty()) {
-    const auto [compress, restore] = DetectSuggestedMode(paths);
-    if (restore > 0 && compress == 0) {
-      mode = ModeRestore;
-    } else if (compress > 0 && restore == 0) {
-      mode = ModeCompress;
-    }
-  }
-  addPathsForMode(mode, paths);
+  enqueueAdd({.paths = paths, .mode = suggest ? std::nullopt : std::optional(mode)});
 }
 
 void App::addPathsForMode(WorkflowMode m, const std::vector<std::string>& paths) {
-  if (paths.empty()) return;
-  TaskList& target = *tasksSlicePtr(m);
-  const std::vector<DiscoveredFile> found = ScanInputs(paths, m);
-  // One set for the whole drop: the records own the strings, and they outlive the set.
-  std::unordered_set<std::string_view> listed;
-  listed.reserve(target.size() + found.size());
-  for (const TaskRef& task : target) listed.insert(task->ID);
-  target.reserve(target.size() + found.size());
-  for (const DiscoveredFile& file : found) {
-    TaskRef task = NewTaskItem(file.Path, file.Size, m);
-    if (!listed.insert(task->ID).second) continue;
-    target.push_back(std::move(task));
+  enqueueAdd({.paths = paths, .mode = m});
+}
+
+void App::StopAdding() {
+  addQueue_.clear();
+  if (!adding_) return;
+  adding_->outcome.stopped = true;
+  if (adding_->scan) adding_->scan->Cancel();
+}
+
+void App::enqueueAdd(AddRequest request) {
+  if (request.paths.empty() || shutDown_) return;
+  addQueue_.push_back(std::move(request));
+  startNextAdd();
+}
+
+void App::startNextAdd() {
+  if (adding_ || addQueue_.empty()) return;
+  auto job = std::make_unique<AddJob>();
+  job->request = std::move(addQueue_.front());
+  addQueue_.pop_front();
+  // The files choose the list only when the current one is empty when their turn comes.
+  job->suggest = !job->request.mode && currentTasks().empty();
+  ScanRequest scan{.paths = job->request.paths,
+                   .mode = job->request.mode.value_or(mode),
+                   .suggest = job->suggest};
+  adding_ = std::move(job);
+  if (!hasWindow()) {
+    RunScan(scan, {}, [this](ScanChunk&& chunk) { takeScanChunk(std::move(chunk)); });
+    return;
   }
-  listChanged();
+  adding_->scan = std::make_unique<BackgroundScan>(
+      std::move(scan), [post = Dispatcher(), this](ScanChunk&& chunk) {
+        post([this, chunk = std::move(chunk)]() mutable { takeScanChunk(std::move(chunk)); });
+      });
+}
+
+void App::takeScanChunk(ScanChunk&& chunk) {
+  if (!adding_) return;
+  AddJob& job = *adding_;
+  job.found = chunk.found;
+  if (chunk.decided && !job.outcome.stopped) takeFiles(job, chunk);
+  if (!chunk.last) return;
+  job.outcome.mode = chunk.mode;
+  job.outcome.skipped = std::move(chunk.skipped);
+  job.outcome.stopped = chunk.stopped || job.outcome.stopped;
+  finishAdd();
+}
+
+void App::takeFiles(AddJob& job, ScanChunk& chunk) {
+  if (!job.decided) {
+    job.decided = true;
+    if (job.suggest) mode = chunk.mode;
+  }
+  TaskList& target = *tasksSlicePtr(chunk.mode);
+  if (!job.listedBuilt || job.listedAtRemoval != removals_) {
+    job.listed.clear();
+    job.listed.reserve(target.size() + chunk.files.size());
+    for (const TaskRef& task : target) job.listed.insert(task->ID);
+    job.listedBuilt = true;
+    job.listedAtRemoval = removals_;
+  }
+  for (const DiscoveredFile& file : chunk.files) {
+    TaskRef task = NewTaskItem(file.Path, file.Size, chunk.mode);
+    if (!job.listed.insert(task->ID).second) {
+      ++job.outcome.alreadyListed;
+      continue;
+    }
+    target.push_back(std::move(task));
+    ++job.outcome.added;
+  }
+  if (!chunk.files.empty()) listChanged();
+}
+
+void App::finishAdd() {
+  const std::unique_ptr<AddJob> job = std::move(adding_);
+  if (!job->quiet) ShowToast(AddSummary(*tr, job->outcome), {});
+  if (job->request.startBatch && !isProcessing && hasPendingTasks()) StartBatch();
+  startNextAdd();
 }
 
 }  // namespace tavrin::app

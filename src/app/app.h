@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/add_job.h"
 #include "app/desktop.h"
 #include "app/workspace_figures.h"
 #include "model/i18n.h"
@@ -94,10 +96,21 @@ struct App {
 
   // --- Lists and pages (task_commands.cpp) ---
 
+  // --- Adding (add_paths.cpp) ---
+  // Adds run one at a time in the order asked; each walks its paths on a thread of its own while
+  // a window is shown (before that nothing draws, so the walk runs here) and its rows arrive in
+  // chunks. One toast sums up each add.
+
   // launchFolder: where a later launch ran, for the relative lines of its list file.
   void HandleCLIArgs(std::span<const std::string> args, const std::string& launchFolder = {});
   void addPathsInternal(const std::vector<std::string>& paths, bool suggest);
   void addPathsForMode(WorkflowMode m, const std::vector<std::string>& paths);
+  bool isAdding() const { return adding_ != nullptr; }
+  // Photos found so far by the add under way.
+  int addingFound() const { return adding_ ? adding_->found : 0; }
+  // Ends the add under way and those waiting; the rows already added stay.
+  void StopAdding();
+
   void RemoveItem(const std::string& id);
   void RemoveSelected();
   void ClearTasks();
@@ -147,6 +160,11 @@ struct App {
                          std::int64_t compressedSize);
   void onBatchFinish(bool stopped);
   void openPicker(OpenDialogOptions options);
+  void enqueueAdd(AddRequest request);
+  void startNextAdd();
+  void takeScanChunk(ScanChunk&& chunk);
+  void takeFiles(AddJob& job, ScanChunk& chunk);
+  void finishAdd();
   void setTaskbar(TaskbarState state, double fraction);
   void resetToPending(TaskItem& task);
   // The batch's own dispatcher: every report may change a task, so each marks the list changed.
@@ -159,6 +177,9 @@ struct App {
   std::shared_ptr<const TaskList> batchSnapshot_;
   bool shutDown_ = false;
   std::uint64_t listRevision_ = 0;
+  std::uint64_t removals_ = 0;  // counts removals, which invalidate an add's view of the list
+  std::deque<AddRequest> addQueue_;
+  std::unique_ptr<AddJob> adding_;
   struct FiguresCache {
     WorkflowMode mode = ModeCompress;
     std::uint64_t revision = 0;

@@ -131,6 +131,9 @@ void App::FlushStats() {
 void App::Shutdown(std::chrono::milliseconds grace) {
   if (shutDown_) return;
   shutDown_ = true;
+  StopAdding();
+  if (adding_ && adding_->scan) adding_->scan->Abandon();  // its posts go to a closed queue
+  adding_.reset();
   StopBatch();
   // Nobody runs the main loop for us any more: run the workers' reports here, trash requests
   // included, until the batch has ended and every worker has removed its temporary files.

@@ -10,6 +10,7 @@ void App::RemoveItem(const std::string& id) {
   if (isProcessing) return;
   closeMenus();
   std::erase_if(currentTasks(), [&id](const TaskRef& task) { return task->ID == id; });
+  ++removals_;
   listChanged();
   ui::Selection& selection = activeSelection();
   if (selection.contains(id)) selection.clear();
@@ -22,6 +23,7 @@ void App::RemoveSelected() {
   closeMenus();
   std::erase_if(currentTasks(),
                 [&selection](const TaskRef& task) { return selection.contains(task->ID); });
+  ++removals_;
   listChanged();
   selection.clear();
 }
@@ -29,7 +31,11 @@ void App::RemoveSelected() {
 void App::ClearTasks() {
   if (isProcessing) return;
   closeMenus();
+  // An empty list is what was asked for: an add still under way would refill it.
+  if (adding_) adding_->quiet = true;
+  StopAdding();
   currentTasks().clear();
+  ++removals_;
   listChanged();
   activeSelection().clear();
   if (compressTasks.empty() && restoreTasks.empty() && thumbs) thumbs->Clear();

@@ -12,8 +12,7 @@ void App::PickFiles() {
   if (mode == ModeRestore) {
     options.filters = {{"JPEG XL", {"jxl"}}};
   } else {
-    // WebP can be chosen but is not taken; the scan passes over it.
-    options.filters = {{"Images", {"jpg", "jpeg", "png", "webp"}}};
+    options.filters = {{"Images", {"jpg", "jpeg", "png"}}};
   }
   openPicker(std::move(options));
 }

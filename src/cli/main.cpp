@@ -18,6 +18,7 @@
 #include "cli/file_list.h"
 #include "cli/guarded_item.h"
 #include "cli/quoting.h"
+#include "cli/relative_paths.h"
 #include "engine/batch.h"
 #include "engine/callback_queue.h"
 #include "engine/scanner.h"
@@ -70,8 +71,9 @@ int run(const CliOptions& options, const std::vector<std::string>& paths) {
   const bool unreadable = reportUnreadable(paths);
   std::vector<TaskRef> tasks;
   const Translator translator = NewTranslator();
+  const std::string workingFolder = ResolvedWorkingFolder();
   for (const DiscoveredFile& f : ScanInputs(paths, options.mode)) {
-    tasks.push_back(NewTaskItem(f.Path, f.Size, options.mode));
+    tasks.push_back(NewTaskItem(RelativeToFolder(f.Path, workingFolder), f.Size, options.mode));
   }
   const ReportStreams streams = reportStreams(options);
   if (tasks.empty()) {

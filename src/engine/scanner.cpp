@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <optional>
 #include <unordered_set>
 
 #include "engine/path_names.h"
@@ -18,10 +21,17 @@ bool isTempName(std::string_view base) {
   return base.find(kTempMarker) != std::string_view::npos;
 }
 
-bool extensionAccepted(std::string_view base, WorkflowMode mode) {
+std::optional<WorkflowMode> kindOf(std::string_view base) {
   const std::string ext = LowerExtension(base);
-  if (mode == ModeCompress) return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
-  return ext == ".jxl";
+  if (ext == ".jpg" || ext == ".jpeg" || ext == ".png") return ModeCompress;
+  if (ext == ".jxl") return ModeRestore;
+  return std::nullopt;
+}
+
+std::optional<std::string> realPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
+  return std::string(resolved);
 }
 
 struct Entry {
@@ -29,19 +39,26 @@ struct Entry {
   bool folder;
 };
 
-// Calls onFile(path, dirFd, name) for every entry below the open folder that is not a folder,
-// depth first in byte-wise name order. Folders that cannot be opened or listed add nothing.
-template <typename OnFile>
-void walkFolder(int dirFd, const std::string& prefix, OnFile& onFile) {
+// One open folder of the walk and the entries of it still to visit.
+struct Level {
+  UniqueFd fd;
+  std::string prefix;  // ends with "/"
+  std::vector<Entry> entries;
+  std::size_t next = 0;
+};
+
+// Lists the open folder in byte-wise name order; an unlistable folder yields no entries.
+std::vector<Entry> listFolder(int dirFd, const std::stop_token& stop) {
+  std::vector<Entry> entries;
   const int listFd = ::dup(dirFd);
-  if (listFd < 0) return;
+  if (listFd < 0) return entries;
   DIR* dir = ::fdopendir(listFd);
   if (dir == nullptr) {
     ::close(listFd);
-    return;
+    return entries;
   }
-  std::vector<Entry> entries;
   while (const dirent* d = ::readdir(dir)) {
+    if (stop.stop_requested()) break;
     const std::string_view name = d->d_name;
     if (name == "." || name == "..") continue;
     bool folder = d->d_type == DT_DIR;
@@ -54,76 +71,121 @@ void walkFolder(int dirFd, const std::string& prefix, OnFile& onFile) {
   ::closedir(dir);
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.name < b.name; });
-  for (const Entry& e : entries) {
-    std::string path = prefix + e.name;
-    if (!e.folder) {
-      onFile(path, dirFd, e.name);
-      continue;
-    }
-    UniqueFd sub(::openat(dirFd, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (sub.valid()) walkFolder(sub.get(), path + "/", onFile);
-  }
+  return entries;
 }
 
-// Reads the metadata of one input path (links followed) and walks it if it is a folder.
-// onFile(path, dirFd, name) sees folder entries; onSingle(path, stat) sees a path naming a file.
-template <typename OnFile, typename OnSingle>
-void visitInput(const std::string& input, OnFile& onFile, OnSingle& onSingle) {
-  const std::string clean = CleanPath(input);
-  struct stat st;
-  if (::stat(clean.c_str(), &st) != 0) return;
-  if (!S_ISDIR(st.st_mode)) {
-    onSingle(clean, st);
-    return;
+class Walk {
+ public:
+  Walk(ScanKinds kinds, std::stop_token stop, const ScanSink& sink)
+      : kinds_(kinds), stop_(std::move(stop)), sink_(sink) {}
+
+  bool stopped() const { return stop_.stop_requested(); }
+
+  void Input(const std::string& input) {
+    const std::string clean = CleanPath(input);
+    struct stat st;
+    if (::stat(clean.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+      if (const std::optional<std::string> folder = realPath(clean)) walkFolder(*folder);
+      return;
+    }
+    const std::string_view base = BaseName(clean);
+    if (isTempName(base)) return;
+    const std::optional<WorkflowMode> kind = accepted(base);
+    if (!kind) return;
+    const std::optional<std::string> folder = resolvedFolderOf(clean);
+    if (!folder) return;
+    offer(JoinPath(*folder, base), static_cast<std::int64_t>(st.st_size), *kind);
   }
-  UniqueFd dir(::open(clean.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return;
-  const std::string prefix = clean == "." ? "" : clean == "/" ? "/" : clean + "/";
-  walkFolder(dir.get(), prefix, onFile);
-}
+
+ private:
+  // The kind of a name if it is one asked for; names of no kind asked for are reported.
+  std::optional<WorkflowMode> accepted(std::string_view base) {
+    const std::optional<WorkflowMode> kind = kindOf(base);
+    if (kind && (*kind == ModeCompress ? kinds_.compress : kinds_.restore)) return kind;
+    if (sink_.passedOver) sink_.passedOver(base);
+    return std::nullopt;
+  }
+
+  // Picked files mostly share a folder: resolve it once for all of them.
+  std::optional<std::string> resolvedFolderOf(const std::string& clean) {
+    std::string folder = FolderOf(clean);
+    if (folder != lastFolder_) {
+      lastResolved_ = realPath(folder);
+      lastFolder_ = std::move(folder);
+    }
+    return lastResolved_;
+  }
+
+  void offer(std::string path, std::int64_t size, WorkflowMode kind) {
+    if (!seen_.insert(path).second) return;
+    sink_.found({std::move(path), size}, kind);
+  }
+
+  void walkFolder(const std::string& root) {
+    UniqueFd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd.valid()) return;
+    std::vector<Level> stack;
+    std::vector<Entry> entries = listFolder(rootFd.get(), stop_);
+    stack.push_back({std::move(rootFd), root == "/" ? "/" : root + "/", std::move(entries)});
+    while (!stack.empty() && !stop_.stop_requested()) {
+      Level& level = stack.back();
+      if (level.next == level.entries.size()) {
+        stack.pop_back();
+        continue;
+      }
+      const Entry& e = level.entries[level.next++];
+      if (e.folder) {
+        if (stack.size() > kMaxScanDepth) continue;
+        UniqueFd sub(::openat(level.fd.get(), e.name.c_str(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!sub.valid()) continue;
+        std::vector<Entry> subEntries = listFolder(sub.get(), stop_);
+        std::string prefix = level.prefix + e.name + "/";
+        stack.push_back(
+            {std::move(sub), std::move(prefix), std::move(subEntries)});  // level dangles
+        continue;
+      }
+      if (isTempName(e.name)) continue;
+      const std::optional<WorkflowMode> kind = accepted(e.name);
+      if (!kind) continue;
+      struct stat st;
+      const bool ok = ::fstatat(level.fd.get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      offer(level.prefix + e.name, ok ? static_cast<std::int64_t>(st.st_size) : 0, *kind);
+    }
+  }
+
+  const ScanKinds kinds_;
+  const std::stop_token stop_;
+  const ScanSink& sink_;
+  std::unordered_set<std::string> seen_;
+  std::string lastFolder_;
+  std::optional<std::string> lastResolved_;
+};
 
 }  // namespace
 
 bool isSupportedForMode(std::string_view path, WorkflowMode mode) {
-  return extensionAccepted(BaseName(path), mode == ModeCompress ? ModeCompress : ModeRestore);
+  const std::optional<WorkflowMode> kind = kindOf(BaseName(path));
+  return kind && *kind == (mode == ModeCompress ? ModeCompress : ModeRestore);
+}
+
+void WalkInputs(const std::vector<std::string>& paths, ScanKinds kinds, std::stop_token stop,
+                const ScanSink& sink) {
+  Walk walk(kinds, std::move(stop), sink);
+  for (const std::string& input : paths) {
+    if (walk.stopped()) return;
+    walk.Input(input);
+  }
 }
 
 std::vector<DiscoveredFile> ScanInputs(const std::vector<std::string>& paths, WorkflowMode mode) {
-  const WorkflowMode m = mode == ModeCompress ? ModeCompress : ModeRestore;
   std::vector<DiscoveredFile> found;
-  std::unordered_set<std::string> seen;
-  auto onFile = [&](std::string& path, int dirFd, const std::string& name) {
-    if (isTempName(name) || !extensionAccepted(name, m)) return;
-    if (!seen.insert(path).second) return;
-    struct stat st;
-    const bool ok = ::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    found.push_back({std::move(path), ok ? static_cast<std::int64_t>(st.st_size) : 0});
-  };
-  auto onSingle = [&](const std::string& path, const struct stat& st) {
-    const std::string_view base = BaseName(path);
-    if (isTempName(base) || !extensionAccepted(base, m)) return;
-    if (!seen.insert(path).second) return;
-    found.push_back({path, static_cast<std::int64_t>(st.st_size)});
-  };
-  for (const std::string& input : paths) visitInput(input, onFile, onSingle);
+  ScanSink sink;
+  sink.found = [&](DiscoveredFile&& file, WorkflowMode) { found.push_back(std::move(file)); };
+  const bool compress = mode == ModeCompress;
+  WalkInputs(paths, {.compress = compress, .restore = !compress}, {}, sink);
   return found;
-}
-
-std::pair<int, int> DetectSuggestedMode(const std::vector<std::string>& paths) {
-  int compress = 0, restore = 0;
-  auto count = [&](std::string_view base) {
-    if (extensionAccepted(base, ModeCompress)) {
-      ++compress;
-    } else if (extensionAccepted(base, ModeRestore)) {
-      ++restore;
-    }
-  };
-  auto onFile = [&](const std::string&, int, const std::string& name) {
-    if (!isTempName(name)) count(name);
-  };
-  auto onSingle = [&](const std::string& path, const struct stat&) { count(BaseName(path)); };
-  for (const std::string& input : paths) visitInput(input, onFile, onSingle);
-  return {compress, restore};
 }
 
 }  // namespace tavrin

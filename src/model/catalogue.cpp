@@ -208,6 +208,27 @@ constexpr Message kPlatformOverrides[] = {
      "管理压缩偏好与硬件并发设置"},
 };
 
+// Adding files: the island while a folder is walked, and the toast that sums up each add.
+constexpr Message kAddingMessages[] = {
+    {"Island_AddingFmt", "Adding %s photos…", "正在添加 %s 张照片…"},
+    {"Island_AddingOne", "Adding 1 photo…", "正在添加 1 张照片…"},
+    {"Island_StopAdding", "Stop Adding", "停止添加"},
+    {"Toast_AddedFmt", "%s added", "已添加 %s 项"},
+    {"Toast_AddedSkippedFmt", "%s added, %s skipped (%s)", "已添加 %s 项，跳过 %s 项（%s）"},
+    {"Toast_AddStoppedFmt", "Adding stopped: %s added", "已停止添加：已添加 %s 项"},
+    {"Toast_NothingFound", "No photos found", "未找到照片"},
+    {"Skip_TypeUnsupportedFmt", "%s is not supported", "不支持 %s"},
+    {"Skip_TypesUnsupportedFmt", "%s are not supported", "不支持 %s"},
+    {"Skip_NoExtension", "files without an extension", "无扩展名的文件"},
+    {"Skip_ListSeparator", ", ", "、"},
+    {"Skip_ReasonSeparator", "; ", "；"},
+    {"Skip_JxlOnCompress", "JPEG XL files go in the Restore list",
+     "JPEG XL 文件请在还原模式下添加"},
+    {"Skip_PhotoOnRestore", "JPEG and PNG files go in the Compress list",
+     "JPEG 和 PNG 文件请在压缩模式下添加"},
+    {"Skip_AlreadyListed", "already in the list", "已在列表中"},
+};
+
 void addMessages(MessageTable& english, MessageTable& chinese, std::span<const Message> messages) {
   for (const Message& m : messages) {
     english.emplace(m.key, m.english);
@@ -220,6 +241,7 @@ const Catalogue& MessageCatalogue() {
   static const Catalogue catalogue = [] {
     Catalogue c;
     addMessages(c.english, c.chinese, kBaseMessages);
+    addMessages(c.english, c.chinese, kAddingMessages);
     addMessages(c.englishOverride, c.chineseOverride, kPlatformOverrides);
     return c;
   }();

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/handover_args.h"
 #include "app_fixture.h"
+#include "support/files.h"
+#include "support/scoped.h"
 
 namespace tavrin::app::test {
 namespace {
@@ -32,8 +39,8 @@ TEST_F(AppTest, DropSuggestsTheModeOnlyOnAnEmptyList) {
     app->compressTasks.clear();
     app->restoreTasks.clear();
     app->mode = c.startMode;
-    if (c.compressListFilled) app->addPathsForMode(ModeCompress, {jpegs});
-    app->addPathsInternal({c.dropped}, true);
+    if (c.compressListFilled) AddForMode(ModeCompress, {jpegs});
+    AddDropped({c.dropped});
     EXPECT_EQ(app->mode, c.wantMode);
     EXPECT_EQ(app->compressTasks.size(), c.wantCompress);
     EXPECT_EQ(app->restoreTasks.size(), c.wantRestore);
@@ -42,9 +49,9 @@ TEST_F(AppTest, DropSuggestsTheModeOnlyOnAnEmptyList) {
 
 TEST_F(AppTest, AddedTasksArePendingAndListedOnce) {
   const std::vector<std::string> files = Jpegs("a", 3);
-  app->addPathsInternal({photos / "a"}, true);
-  app->addPathsInternal({photos / "a", files[1], photos / "a/../a/photo2.jpg"}, true);
-  app->addPathsInternal({photos / "missing", photos / "a/notes.txt"}, true);
+  AddDropped({photos / "a"});
+  AddDropped({photos / "a", files[1], photos / "a/../a/photo2.jpg"});
+  AddDropped({photos / "missing", photos / "a/notes.txt"});
   EXPECT_EQ(IDs(app->compressTasks), files);
   for (const TaskRef& task : app->compressTasks) {
     EXPECT_EQ(task->Status, StatusPending);
@@ -52,11 +59,11 @@ TEST_F(AppTest, AddedTasksArePendingAndListedOnce) {
     EXPECT_EQ(task->Mode, ModeCompress);
   }
   // The same file may stand once in each list.
-  app->addPathsForMode(ModeRestore, {photos / "a"});
+  AddForMode(ModeRestore, {photos / "a"});
   EXPECT_TRUE(app->restoreTasks.empty());
   const std::vector<std::string> jxl = JxlNames("a", 1);
-  app->addPathsForMode(ModeRestore, jxl);
-  app->addPathsForMode(ModeRestore, jxl);
+  AddForMode(ModeRestore, jxl);
+  AddForMode(ModeRestore, jxl);
   EXPECT_EQ(IDs(app->restoreTasks), jxl);
   EXPECT_EQ(app->mode, ModeCompress);
 }
@@ -85,9 +92,9 @@ TEST_F(AppTest, CommandLineSwitchesPageAndModeAndStartsOnlyWithAMode) {
     app->mode = ModeCompress;
     app->currentView = ViewSettings;
     app->prevView = ViewStats;
-    if (c.restoreTaskWaiting) app->addPathsForMode(ModeRestore, {jxl[0]});
+    if (c.restoreTaskWaiting) AddForMode(ModeRestore, {jxl[0]});
     desktop.taskbar.clear();
-    app->HandleCLIArgs(c.args);
+    HandleArgs(c.args);
     EXPECT_EQ(app->currentView, c.wantView);
     EXPECT_EQ(app->prevView, ViewStats);
     EXPECT_EQ(app->mode, c.wantMode);
@@ -96,6 +103,112 @@ TEST_F(AppTest, CommandLineSwitchesPageAndModeAndStartsOnlyWithAMode) {
     EXPECT_EQ(!desktop.taskbar.empty(), c.wantStarted);
     FinishBatch();
   }
+}
+
+}  // namespace
+}  // namespace tavrin::app::test
+
+namespace tavrin::app::test {
+namespace {
+
+TEST_F(AppTest, WindowAddsWalkInTheBackgroundAndKeepTheirOrder) {
+  Attach();
+  const std::vector<std::string> first = Jpegs("first", 3), second = Jpegs("second", 2);
+  app->addPathsInternal({photos / "first"}, true);
+  app->addPathsForMode(ModeCompress, {first[1], photos / "second"});
+  // Nothing is listed before the interface thread takes the walk's chunks.
+  EXPECT_TRUE(app->isAdding());
+  EXPECT_TRUE(app->compressTasks.empty());
+  FinishAdding();
+  std::vector<std::string> want = first;
+  want.insert(want.end(), second.begin(), second.end());
+  EXPECT_EQ(IDs(app->compressTasks), want);
+  EXPECT_EQ(app->toastMsg, "2 added, 1 skipped (already in the list)");
+}
+
+TEST_F(AppTest, EachAddEndsWithOneToastInTheUserLanguage) {
+  const std::vector<std::string> jpegs = Jpegs("mixed", 3), jxl = JxlNames("mixed", 1);
+  tavrin::test::writeFile(photos / "mixed/x.webp", "");
+  const std::string gif = tavrin::test::writeFile(photos / "other/y.gif", "");
+  const struct {
+    const char* name;
+    std::vector<std::string> paths;
+    WorkflowMode list;
+    bool again;
+    const char *english, *chinese;
+  } cases[] = {
+      {"a WebP and a JXL on a compress list",
+       {photos / "mixed"},
+       ModeCompress,
+       false,
+       "3 added, 2 skipped (WebP is not supported; JPEG XL files go in the Restore list)",
+       "已添加 3 项，跳过 2 项（不支持 WebP；JPEG XL 文件请在还原模式下添加）"},
+      {"the same again",
+       {photos / "mixed", gif},
+       ModeCompress,
+       true,
+       "0 added, 6 skipped (GIF, WebP are not supported; JPEG XL files go in the Restore list; "
+       "already in the list)",
+       "已添加 0 项，跳过 6 项（不支持 GIF、WebP；JPEG XL 文件请在还原模式下添加；已在列表中）"},
+      {"photos on a restore list",
+       {jpegs[0], jxl[0]},
+       ModeRestore,
+       false,
+       "1 added, 1 skipped (JPEG and PNG files go in the Compress list)",
+       "已添加 1 项，跳过 1 项（JPEG 和 PNG 文件请在压缩模式下添加）"},
+      {"one photo", {jpegs[0]}, ModeCompress, false, "1 added", "已添加 1 项"},
+      {"nothing there", {photos / "none"}, ModeRestore, false, "No photos found", "未找到照片"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [language, want] : {std::pair{"en-US", c.english}, {"zh-CN", c.chinese}}) {
+      SCOPED_TRACE(std::string(c.name) + " " + language);
+      app->compressTasks.clear();
+      app->restoreTasks.clear();
+      app->tr->SetLanguage(language);
+      if (c.again) app->addPathsForMode(c.list, c.paths);
+      app->addPathsForMode(c.list, c.paths);
+      EXPECT_EQ(app->toastMsg, want);
+    }
+  }
+}
+
+TEST_F(AppTest, StoppedOrClearedAddsListNothingMore) {
+  Attach();
+  Jpegs("many", 3);
+  app->addPathsForMode(ModeCompress, {photos / "many"});
+  app->StopAdding();
+  FinishAdding();
+  EXPECT_TRUE(app->compressTasks.empty());
+  EXPECT_EQ(app->toastMsg, "Adding stopped: 0 added");
+
+  app->toastMsg.clear();
+  app->addPathsForMode(ModeCompress, {photos / "many"});
+  app->addPathsForMode(ModeCompress, {photos / "many"});
+  app->ClearTasks();
+  FinishAdding();
+  EXPECT_TRUE(app->compressTasks.empty());
+  EXPECT_TRUE(app->toastMsg.empty());
+}
+
+TEST_F(AppTest, APhotoNamedTwoWaysIsOneTaskAndConvertedOnce) {
+  Attach();
+  const std::vector<std::string> files = Jpegs("photos", 2);
+  ASSERT_EQ(::symlink((photos / "photos").c_str(), (photos / "linked").c_str()), 0);
+  {
+    tavrin::test::ScopedCwd cwd(photos.path());
+    HandleArgs({"photos"});  // the first launch, from the folder above
+  }
+  EXPECT_EQ(IDs(app->compressTasks), files);
+  EXPECT_EQ(app->compressTasks[0]->DirectoryPath, photos / "photos");
+  // Later launches from the same folder name one of them again, in other words.
+  for (const char* again :
+       {"photos/photo1.jpg", "./linked/../photos/photo1.jpg", "linked/photo1.jpg"})
+    HandleArgs(resolveHandedOverArgs({again}, photos.path()));
+  HandleArgs(resolveHandedOverArgs({"--compress", "photos/photo1.jpg"}, photos.path()));
+  FinishBatch();
+  EXPECT_EQ(IDs(app->compressTasks), files);
+  EXPECT_TRUE(std::filesystem::exists(photos / "photos/photo1.jxl"));
+  EXPECT_FALSE(std::filesystem::exists(photos / "photos/photo1 (2).jxl"));
 }
 
 }  // namespace

@@ -18,6 +18,25 @@ void AppTest::FinishBatch() {
   ASSERT_TRUE(desktop.PumpUntil([this] { return !app->isProcessing; })) << "the batch never ended";
 }
 
+void AppTest::FinishAdding() {
+  ASSERT_TRUE(desktop.PumpUntil([this] { return !app->isAdding(); })) << "the add never ended";
+}
+
+void AppTest::AddForMode(WorkflowMode m, const std::vector<std::string>& paths) {
+  app->addPathsForMode(m, paths);
+  FinishAdding();
+}
+
+void AppTest::AddDropped(const std::vector<std::string>& paths) {
+  app->addPathsInternal(paths, true);
+  FinishAdding();
+}
+
+void AppTest::HandleArgs(const std::vector<std::string>& args) {
+  app->HandleCLIArgs(args);
+  FinishAdding();
+}
+
 std::vector<std::string> AppTest::Jpegs(const std::string& folder, int count) {
   std::vector<std::string> paths;
   for (int i = 0; i < count; ++i) {

@@ -23,6 +23,12 @@ class AppTest : public tavrin::test::IsolatedConfig {
   void Attach() { app->SetWindow(&desktop); }
   // Runs what the batch posts until it has ended; fails the test if it does not end.
   void FinishBatch();
+  // Runs what the adds post until every add has ended.
+  void FinishAdding();
+  // An add as the user makes it, waited for: a picker's answer, a drop, a command line.
+  void AddForMode(WorkflowMode m, const std::vector<std::string>& paths);
+  void AddDropped(const std::vector<std::string>& paths);
+  void HandleArgs(const std::vector<std::string>& args);
 
   // Small real pictures in the test's folder; each returns the paths it wrote.
   std::vector<std::string> Jpegs(const std::string& folder, int count);

@@ -40,7 +40,7 @@ class BatchControl : public AppTest {
 };
 
 TEST_F(BatchControl, NothingPendingStartsNothing) {
-  app->addPathsForMode(ModeCompress, Jpegs("done", 2));
+  AddForMode(ModeCompress, Jpegs("done", 2));
   app->compressTasks[0]->Status = StatusCompleted;
   app->compressTasks[1]->Status = StatusFailed;
   app->StartBatch();
@@ -50,8 +50,8 @@ TEST_F(BatchControl, NothingPendingStartsNothing) {
 }
 
 TEST_F(BatchControl, CompressionBatchReportsProgressTaskbarAndStatistics) {
-  app->addPathsForMode(ModeCompress, Jpegs("run", 2));
-  app->addPathsForMode(ModeCompress, Pngs("run", 1));
+  AddForMode(ModeCompress, Jpegs("run", 2));
+  AddForMode(ModeCompress, Pngs("run", 1));
   app->addMenuOpen = true;
   EXPECT_EQ(app->currentFigures().itemCount, 3);  // the island's figures, cached from here on
   app->StartBatch();
@@ -79,12 +79,12 @@ TEST_F(BatchControl, CompressionBatchReportsProgressTaskbarAndStatistics) {
 
 TEST_F(BatchControl, RestorationsAddNoStatistics) {
   const std::vector<std::string> sources = Jpegs("round", 1);
-  app->addPathsForMode(ModeCompress, sources);
+  AddForMode(ModeCompress, sources);
   app->StartBatch();
   FinishBatch();
   ASSERT_EQ(Count(StatusCompleted), 1);
   app->setMode(ModeRestore);
-  app->addPathsForMode(ModeRestore, {app->compressTasks[0]->OutputPath});
+  AddForMode(ModeRestore, {app->compressTasks[0]->OutputPath});
   app->StartBatch();
   FinishBatch();
   EXPECT_EQ(Count(StatusCompleted), 1);
@@ -93,7 +93,7 @@ TEST_F(BatchControl, RestorationsAddNoStatistics) {
 
 TEST_F(BatchControl, StoppedBatchLeavesUnfinishedTasksPendingAndRestartRunsThemAll) {
   app->settings.Concurrency = 1;
-  app->addPathsForMode(ModeCompress, Jpegs("ten", 10));
+  AddForMode(ModeCompress, Jpegs("ten", 10));
   app->StartBatch();
   ASSERT_TRUE(desktop.PumpUntil([&] { return app->processedCount >= 3; }));
   app->StopBatch();
@@ -127,7 +127,7 @@ TEST_F(BatchControl, StoppedBatchLeavesUnfinishedTasksPendingAndRestartRunsThemA
 TEST_F(BatchControl, RetryingOneFailedTaskRunsEveryPendingTask) {
   const std::vector<std::string> good = Jpegs("retry", 2);
   const std::string broken = writeFile(photos / "retry/broken.jpg", "not a jpeg at all");
-  app->addPathsForMode(ModeCompress, {broken});
+  AddForMode(ModeCompress, {broken});
   app->StartBatch();
   FinishBatch();
   ASSERT_EQ(Count(StatusFailed), 1);
@@ -136,7 +136,7 @@ TEST_F(BatchControl, RetryingOneFailedTaskRunsEveryPendingTask) {
   EXPECT_FALSE(app->compressTasks[0]->ErrorMessage.empty());
   EXPECT_EQ(app->compressTasks[0]->Failure, FailureReason::NotAnImage);
 
-  app->addPathsForMode(ModeCompress, good);  // pending, as after a stopped batch
+  AddForMode(ModeCompress, good);  // pending, as after a stopped batch
   writeFile(broken, tavrin::test::makeJpeg({.seed = 9}));
   app->RetryItem(app->compressTasks[0]);
   EXPECT_EQ(app->currentFigures().failedCount, 0);
@@ -147,7 +147,7 @@ TEST_F(BatchControl, RetryingOneFailedTaskRunsEveryPendingTask) {
 }
 
 TEST_F(BatchControl, TasksAddedDuringABatchWaitForTheNext) {
-  app->addPathsForMode(ModeCompress, Jpegs("first", 2));
+  AddForMode(ModeCompress, Jpegs("first", 2));
   app->StartBatch();
   app->addPathsInternal({photos / "late/photo0.jpg"}, true);  // nothing there yet
   const std::vector<std::string> late = Jpegs("late", 1);
@@ -158,6 +158,7 @@ TEST_F(BatchControl, TasksAddedDuringABatchWaitForTheNext) {
   EXPECT_EQ(app->mode, ModeRestore);
   EXPECT_TRUE(app->isProcessing);
   FinishBatch();
+  FinishAdding();
   EXPECT_EQ(app->processedCount, 2);
   EXPECT_EQ(app->restoreTasks[0]->Status, StatusPending);
   app->mode = ModeCompress;
@@ -170,7 +171,7 @@ TEST_F(BatchControl, TasksAddedDuringABatchWaitForTheNext) {
 TEST_F(BatchControl, TrashGoesThroughTheDesktopOnTheInterfaceThread) {
   app->settings.DeleteBehavior = MoveToTrash;
   const std::vector<std::string> sources = Jpegs("trash", 2);
-  app->addPathsForMode(ModeCompress, sources);
+  AddForMode(ModeCompress, sources);
   app->StartBatch();
   FinishBatch();
   EXPECT_EQ(Count(StatusCompleted), 2);
@@ -182,7 +183,7 @@ TEST_F(BatchControl, TrashGoesThroughTheDesktopOnTheInterfaceThread) {
 
 TEST_F(BatchControl, ShutdownDuringABatchLeavesNoTemporaryFilesAndNoLostRecord) {
   app->settings.DeleteBehavior = MoveToTrash;
-  app->addPathsForMode(ModeCompress, Jpegs("closing", 10));
+  AddForMode(ModeCompress, Jpegs("closing", 10));
   app->StartBatch();
   ASSERT_TRUE(desktop.PumpUntil([&] { return app->processedCount >= 1; }));
   // From here on the main loop is gone: nothing pumps the desktop any more.

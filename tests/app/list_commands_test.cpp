@@ -13,9 +13,9 @@ class ListCommands : public AppTest {
  protected:
   ListCommands() {
     files = Jpegs("list", 4);
-    app->addPathsForMode(ModeCompress, files);
+    AddForMode(ModeCompress, files);
     restoreFiles = JxlNames("list", 1);
-    app->addPathsForMode(ModeRestore, restoreFiles);
+    AddForMode(ModeRestore, restoreFiles);
   }
   std::vector<std::string> files, restoreFiles;
 };
@@ -32,7 +32,7 @@ TEST_F(ListCommands, RemovingASelectedTaskClearsTheWholeSelection) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     app->compressTasks.clear();
-    app->addPathsForMode(ModeCompress, files);
+    AddForMode(ModeCompress, files);
     app->compressSelection = {files[0], files[1]};
     app->contextMenuTaskID = c.removed;
     app->RemoveItem(c.removed);
@@ -113,7 +113,7 @@ TEST_F(ListCommands, PickersAskForTheFilesOfTheModeAndAnswerIntoIt) {
       {"files to compress",
        ModeCompress,
        false,
-       {T("Toolbar_SelectPhotos"), false, true, {"jpg", "jpeg", "png", "webp"}}},
+       {T("Toolbar_SelectPhotos"), false, true, {"jpg", "jpeg", "png"}}},
       {"files to restore", ModeRestore, false, {T("Toolbar_SelectPhotos"), false, true, {"jxl"}}},
       {"a folder", ModeCompress, true, {T("Toolbar_SelectFolder"), true, false, {}}},
   };

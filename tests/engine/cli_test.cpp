@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
@@ -90,6 +91,19 @@ TEST_F(Cli, CompressThenRestoreWithDeletionGivesBackTheSameFiles) {
   EXPECT_NE(r.out.find("Restored 3 of 3 files"), std::string::npos) << r.out;
   for (const auto& o : originals) EXPECT_EQ(readFile(dir / o.restored), o.bytes) << o.restored;
   EXPECT_EQ(dir.names(), (std::set<std::string>{"-c.jpg", "a.jpg", "sub", "sub/b.jpg"}));
+}
+
+TEST_F(Cli, APhotoNamedManyWaysIsConvertedOnce) {
+  TempDir dir;
+  writeFile(dir / "photos/IMG_1.jpg", makeJpeg({.seed = 1}));
+  ASSERT_EQ(::symlink((dir / "photos").c_str(), (dir / "linked").c_str()), 0);
+  const CliRun r = run({"compress", "photos", "./photos/IMG_1.jpg", dir / "photos/IMG_1.jpg",
+                        "linked/IMG_1.jpg", "linked/../photos/IMG_1.jpg"},
+                       dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Compressed 1 of 1 file:"), std::string::npos) << r.out;
+  EXPECT_TRUE(exists(dir / "photos/IMG_1.jxl"));
+  EXPECT_FALSE(exists(dir / "photos/IMG_1 (2).jxl"));
 }
 
 TEST_F(Cli, TrashedSourcesLandInTheDesktopTrash) {

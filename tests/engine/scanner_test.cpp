@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "engine/path_names.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -69,19 +70,58 @@ TEST_F(ScannerTree, SymbolicLinksAreEntriesNotFolders) {
   EXPECT_EQ(found[2].Size, static_cast<std::int64_t>((dir / "z").size()));
 }
 
-TEST_F(ScannerTree, RelativeInputsStayRelativeAndClean) {
-  ScopedCwd cwd(dir.path());
-  EXPECT_EQ(pathsOf(ScanInputs({".", "./z/../a.jpg"}, ModeCompress)),
-            (std::vector<std::string>{"a.jpg", "b.PNG", "z/d.jpeg", "z/deep/e.jpg"}));
+TEST_F(ScannerTree, OneFileNamedManyWaysIsOneAbsoluteEntry) {
+  ASSERT_EQ(::symlink((dir / "z").c_str(), (dir / "linked").c_str()), 0);
+  ScopedCwd cwd(dir / "z/deep");
+  const std::string e = dir / "z/deep/e.jpg";
+  const struct {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"relative then absolute", {"e.jpg", e}, {e}},
+      {"dot and dot-dot", {"./e.jpg", "../deep/e.jpg", "../../z/deep/./e.jpg"}, {e}},
+      {"a linked folder", {dir / "linked/deep/e.jpg", dir / "linked", "."}, {e, dir / "z/d.jpeg"}},
+      {"the working folder", {".", "../.."}, {e, dir / "a.jpg", dir / "b.PNG", dir / "z/d.jpeg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pathsOf(ScanInputs(c.inputs, ModeCompress)), c.want);
+  }
 }
 
-TEST_F(ScannerTree, ModeDetectionCountsWithoutDuplicateTests) {
-  const std::string d = dir.path();
-  EXPECT_EQ(DetectSuggestedMode({d}), std::make_pair(4, 1));
-  EXPECT_EQ(DetectSuggestedMode({d, d, d + "/c.jxl", d + "/nope.jxl"}), std::make_pair(8, 3));
-  // A temporary named directly is counted: the marker is only a walking rule.
-  EXPECT_EQ(DetectSuggestedMode({d + "/photo.$temp$.jxl"}), std::make_pair(0, 1));
-  EXPECT_EQ(DetectSuggestedMode({}), std::make_pair(0, 0));
+TEST(Scanner, FoldersBelowTheDepthCapArePassedOver) {
+  TempDir dir;
+  std::string deepest = dir.path();
+  for (int depth = 1; depth <= kMaxScanDepth + 1; ++depth) {
+    deepest += "/d";
+    writeFile(deepest + "/at" + std::to_string(depth) + ".jpg", "x");
+  }
+  const std::vector<DiscoveredFile> found = ScanInputs({dir.path()}, ModeCompress);
+  ASSERT_EQ(found.size(), static_cast<std::size_t>(kMaxScanDepth));
+  EXPECT_EQ(BaseName(found.back().Path), "at" + std::to_string(kMaxScanDepth) + ".jpg");
+}
+
+TEST_F(ScannerTree, WalkReportsBothKindsAndWhatItPassedOver) {
+  std::vector<std::pair<std::string, WorkflowMode>> found;
+  std::vector<std::string> passed;
+  const ScanSink sink{
+      .found = [&](DiscoveredFile&& f,
+                   WorkflowMode kind) { found.emplace_back(std::string(BaseName(f.Path)), kind); },
+      .passedOver = [&](std::string_view name) { passed.emplace_back(name); }};
+  WalkInputs({dir.path()}, {.compress = true, .restore = true}, {}, sink);
+  EXPECT_EQ(found, (std::vector<std::pair<std::string, WorkflowMode>>{{"a.jpg", ModeCompress},
+                                                                      {"b.PNG", ModeCompress},
+                                                                      {"c.jxl", ModeRestore},
+                                                                      {"d.jpeg", ModeCompress},
+                                                                      {"e.jpg", ModeCompress}}));
+  EXPECT_EQ(passed, std::vector<std::string>{"notes.txt"});
+
+  found.clear();
+  std::stop_source stopped;
+  stopped.request_stop();
+  WalkInputs({dir.path()}, {.compress = true}, stopped.get_token(), sink);
+  EXPECT_TRUE(found.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The island floating over the bottom of the list, and the batch's progress bar.
 #include <algorithm>
 
+#include "app/add_summary.h"
 #include "app/app.h"
 #include "app/ui/controls.h"
 #include "app/ui/icons.h"
@@ -12,9 +13,27 @@ using namespace ui;
 
 namespace {
 
+// While a folder is walked: the photos found so far and a way to stop.
+void addingText(App& app, Ui& ui, const SurfacePalette& p) {
+  const Translator& tr = *app.tr;
+  const int found = app.addingFound();
+  Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = p.Accent});
+  Text(ui, found == 1 ? tr.T("Island_AddingOne") : tr.Tf("Island_AddingFmt", GroupedCount(found)),
+       {.key = "island-adding", .color = p.Text, .fontSize = 12, .weight = 600, .tabular = true});
+  El stop = subtleIconButton(ui, "island-stop-adding-btn", false, p);
+  Style& s = stop.style();
+  s.width = s.height = 24;
+  s.radius = 12;
+  s.label = s.tooltip = tr.T("Island_StopAdding");
+  stop.Add([&] { Icon(ui, Icons().iconStop, {.width = 10, .height = 10, .color = p.TextMuted}); });
+  if (stop.clicked()) app.StopAdding();
+}
+
 void figuresText(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& p) {
   const Translator& tr = *app.tr;
-  if (app.isProcessing) {
+  if (app.isAdding()) {
+    addingText(app, ui, p);
+  } else if (app.isProcessing) {
     Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = p.Accent});
     Text(
         ui, tr.Tf("Island_ProcessingFmt", app.processedCount, app.totalBatchCount),
@@ -73,7 +92,7 @@ void capsule(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& 
        .glass = Glass{.tint = p.IslandTint}},
       [&] {
         figuresText(app, ui, f, p);
-        if (!app.isProcessing) listButtons(app, ui, f, p);
+        if (!app.isProcessing && !app.isAdding()) listButtons(app, ui, f, p);
       });
 }
 

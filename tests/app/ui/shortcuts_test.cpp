@@ -124,10 +124,12 @@ TEST_F(ShortcutTest, DroppedFilesJoinTheListWithAModeSuggestion) {
   Frame();
   host.Drop(JxlNames("drop", 2));
   Frame();
+  FinishAdding();
   EXPECT_EQ(app->mode, ModeRestore);
   EXPECT_EQ(app->restoreTasks.size(), 2u);
   host.Drop(Jpegs("more", 1));  // a filled list keeps its mode
   Frame();
+  FinishAdding();
   EXPECT_EQ(app->mode, ModeRestore);
   EXPECT_TRUE(app->compressTasks.empty());
 }

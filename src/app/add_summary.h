@@ -1,0 +1,25 @@
+#pragma once
+// The one toast that sums up an add: how many files were listed and why the rest were not.
+//   "3 added, 1 skipped (WebP is not supported)"
+
+#include <string>
+
+#include "engine/background_scan.h"
+#include "model/i18n.h"
+
+namespace tavrin::app {
+
+struct AddOutcome {
+  WorkflowMode mode = ModeCompress;  // the list the files went to
+  int added = 0;
+  int alreadyListed = 0;
+  SkipTally skipped;
+  bool stopped = false;
+};
+
+std::string AddSummary(const Translator& tr, const AddOutcome& outcome);
+
+// 12345 → "12,345": counts of a large folder stay readable.
+std::string GroupedCount(int n);
+
+}  // namespace tavrin::app
