@@ -37,6 +37,36 @@ run_tests() {  # run_tests DIR
   "${runner[@]}" ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300
 }
 
+# The Debian package, built from a copy of the tree in build-deb/ (dpkg-buildpackage writes
+# inside its source and beside it) with the programs only; lintian must report nothing.
+check_package() {
+  local stage=$root/build-deb
+  rm -rf "$stage"
+  mkdir -p "$stage/tavrin"
+  git ls-files -coz --exclude-standard | while IFS= read -r -d '' f; do
+    [ -e "$f" ] && printf '%s\0' "$f"
+  done | tar --null -T - -cf - | tar -xf - -C "$stage/tavrin"
+  local version
+  version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+  grep -q "^project(Tavrin VERSION $version " CMakeLists.txt ||
+    { echo "debian/changelog's version $version is not the project's" >&2; return 1; }
+  if ! (cd "$stage/tavrin" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+    dpkg-buildpackage -us -uc -b -Pnocheck >"$stage/build.log" 2>&1); then
+    tail -n 40 "$stage/build.log" >&2
+    return 1
+  fi
+  local deb=$stage/tavrin_${version}_$(dpkg --print-architecture).deb report
+  dpkg-deb -f "$deb" Depends | grep -q 'libgtk-3-0' || { echo "no computed dependencies" >&2; return 1; }
+  # As root lintian says so on standard error; its findings go to standard output.
+  if ! report=$(lintian --fail-on error,warning --display-info --pedantic "$stage"/*.changes \
+    2>"$stage/lintian.err") || [ -n "$report" ]; then
+    cat "$stage/lintian.err" >&2
+    printf 'lintian:\n%s\n' "$report" >&2
+    return 1
+  fi
+  echo "package $(basename "$deb") built; lintian reports nothing" >&2
+}
+
 case "${1:-}" in
   run)
     shift
@@ -54,6 +84,8 @@ case "${1:-}" in
     install_missing
     build_tree build
     run_tests build
+    echo "== the Debian package, checked by lintian" >&2
+    check_package
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
     build_tree build-asan -DTAVRIN_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
