@@ -87,6 +87,22 @@ void savingsCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfaceP
   });
 }
 
+const std::string& statusText(const TaskItem& t, const Translator& tr) {
+  return t.StatusText.empty() ? tr.T("Status_Pending") : t.StatusText;
+}
+
+// A screen reader hears the file and its status as the row's name, the sizes on request.
+void describeRow(ListRow& row, const TaskItem& t, const Translator& tr) {
+  Semantics* s = row.item.semantic();
+  if (!s) return;
+  s->name = t.FileName + ", " + statusText(t, tr);
+  s->description = t.FormattedOriginalSize();
+  if (t.CompressedSize > 0) s->description += " \u2192 " + t.FormattedCompressedSize();
+  if (t.Status == StatusCompleted && t.Mode == ModeCompress)
+    s->description += ", " + t.SavingsText(tr);
+  s->busy = t.Status == StatusProcessing;
+}
+
 void statusCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfacePalette& p) {
   const TaskStatusLook look = taskStatusLook(t.Status, p);
   Row(ui, {.width = kColStatus, .gap = 6, .align = Center, .tooltip = t.ErrorMessage}, [&] {
@@ -94,7 +110,7 @@ void statusCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfacePa
       Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = look.color});
     else if (look.icon)
       Icon(ui, *look.icon, {.width = 13, .height = 13, .shrink = false, .color = look.color});
-    Text(ui, t.StatusText.empty() ? tr.T("Status_Pending") : t.StatusText,
+    Text(ui, statusText(t, tr),
          {.minWidth = 0, .color = look.color, .fontSize = 11.5f, .ellipsis = true});
   });
 }
@@ -159,6 +175,7 @@ void buildTaskRow(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx
   const TaskItem& t = *task;
   const Translator& tr = *ctx.app.tr;
   rowMenu(ui, task, row, ctx, p);
+  describeRow(row, t, tr);
   Row(ui,
       {.width = Fill,
        .height = kTaskRowHeight,
