@@ -40,7 +40,7 @@ GdkWindowEdge gdkEdge(ui::WindowEdge edge) {  // in the order of ui::WindowEdge
 }  // namespace
 
 GtkHost::GtkHost(GtkWindow* window, ui::Runtime::View view)
-    : window_(window), area_(gtk_drawing_area_new()), runtime_(std::move(view)) {
+    : window_(window), area_(NewAccessibleCanvas()), runtime_(std::move(view)) {
   g_object_ref(window_);  // the window may be destroyed before us; we still disconnect from it
   g_object_ref_sink(area_);
   gtk_widget_set_can_focus(area_, TRUE);
@@ -84,9 +84,17 @@ GtkHost::GtkHost(GtkWindow* window, ui::Runtime::View view)
     g_idle_add_full(G_PRIORITY_DEFAULT, queueDrawOnce, g_object_ref(area), g_object_unref);
   });
   gtk_container_add(GTK_CONTAINER(window_), area_);
+  accessible_ = std::make_unique<AccessibleTree>(area_, runtime_, [this] {
+    runtime_.SetSemantics(true);
+    if (!gtk_widget_get_mapped(area_))
+      Redraw();
+    else if (runFrame(frameTime()))  // the reader gets the elements with its first answer
+      schedule();
+  });
 }
 
 GtkHost::~GtkHost() {
+  accessible_.reset();
   runtime_.SetWake(nullptr);
   if (wakeTimer_) g_source_remove(wakeTimer_);
   if (tick_) gtk_widget_remove_tick_callback(area_, tick_);
@@ -169,6 +177,7 @@ bool GtkHost::runFrame(double now) {
   ++frames_;
   lastFrame_ = now;
   onlySpinners_ = result.onlySpinners;
+  if (runtime_.SemanticsOn()) accessible_->Update(runtime_.Tree());
 
   if (result.repaintedAll) {
     gtk_widget_queue_draw(area_);

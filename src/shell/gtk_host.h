@@ -14,13 +14,15 @@
 // frame asks to be woken later (tooltip delays); an idle window draws nothing. Window requests of a
 // frame (move, resize from an edge, maximise, minimise, close, the window manager's menu) go to the
 // window manager, and text a frame copies goes to the CLIPBOARD selection. Create and destroy on
-// the GTK main thread; the host keeps a reference to the window.
+// the GTK main thread; the host keeps a reference to the window. Once an assistive technology
+// reads the window, frames also build their accessibility tree (accessible_tree.h).
 
 #include <gtk/gtk.h>
 
 #include <cstdint>
 #include <memory>
 
+#include "shell/accessible_tree.h"
 #include "shell/desktop_theme.h"
 #include "toolkit/runtime.h"
 
@@ -72,6 +74,7 @@ class GtkHost {
   ui::Runtime runtime_;
   ui::FrameInput input_;
   std::unique_ptr<DesktopTheme> theme_;
+  std::unique_ptr<AccessibleTree> accessible_;
   cairo_surface_t* surface_ = nullptr;
   ui::Cursor cursor_ = ui::Cursor::Default;
   uint64_t frames_ = 0;

@@ -65,6 +65,7 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
   int end = std::clamp(static_cast<int>(std::ceil((state.scrollY + viewport - pad.top) / stride)),
                        first, count);
   const bool active = ui.WindowActive();
+  if (Semantics* s = list.semantic()) s->role = Role::List, s->setSize = count;
   list.Add([&] {
     if (first > 0) Box(ui, {.height = first * stride - gap, .shrink = false});
     for (int i = first; i < end; ++i) {
@@ -84,6 +85,9 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
                : in.hovered || in.pressed ? theme.hover
                                           : kTransparent;
       if (selected) s.color = theme.accentText;
+      if (Semantics* sem = item.semantic())
+        sem->role = Role::ListItem, sem->selected = selected, sem->position = i + 1,
+        sem->setSize = count;
       ListRow r{i, std::move(itemKey), item, selected, in.hovered, in.pressed};
       item.Add([&] { row(r); });
     }

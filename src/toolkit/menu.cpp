@@ -31,6 +31,7 @@ El PopupMenu::Trigger(Style style) {
   style.key = key_;
   El trigger = Pressable(*ui_, std::move(style));
   triggerIndex_ = trigger.index();
+  if (Semantics* s = trigger.semantic()) s->expanded = *open_;
   if (trigger.clicked()) {
     *open_ = !*open_;
     if (*open_) opening();
@@ -52,6 +53,7 @@ El PopupMenu::beginPopup() {
     popup.style().passThrough = true;
     return popup;
   }
+  if (Semantics* s = popup.semantic()) s->role = Role::Menu;
   if (!ui_->State(key_ + "-popup").hovered && local_->highlightByPointer)
     local_->highlight = local_->lastHovered = local_->focused = -1;
   followFocus();
@@ -94,6 +96,7 @@ MenuItem PopupMenu::Item(Style style) {
   bool disabled = style.disabled;
   itemKeys_.push_back(style.key);
   MenuItem item{Pressable(*ui_, std::move(style))};
+  if (Semantics* s = item.el.semantic()) s->role = Role::MenuItem;
   enabled_.push_back(!disabled);
   Local& l = *local_;
   bool hovered = item.el.hovered();
@@ -118,7 +121,9 @@ MenuItem PopupMenu::RadioItem(Style style, bool selected) {
     local_->highlight = items_;
     local_->highlightByPointer = false;
   }
-  return Item(std::move(style));
+  MenuItem item = Item(std::move(style));
+  if (Semantics* s = item.el.semantic()) s->role = Role::RadioMenuItem, s->checked = selected;
+  return item;
 }
 
 void PopupMenu::endPopup(El& popup) {

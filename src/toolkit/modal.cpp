@@ -33,14 +33,18 @@ std::optional<El> ModalLayer(Ui& ui, std::string_view key, bool& open, Style scr
     layer = Box(ui, std::move(scrim));
   });
   if (open) ui.FocusScope(*layer);
+  if (Semantics* s = layer->semantic()) s->role = Role::Presentation;
   return layer;
 }
 
 // Presses on the content are its own, never a click on the scrim; the content is no stop of
 // the Tab order.
 El ModalContent(Ui& ui, std::string_view key) {
-  return Box(ui,
-             {.key = std::string(key) + "-content", .pressable = true, .cursor = Cursor::Default});
+  El content =
+      Box(ui, {.key = std::string(key) + "-content", .pressable = true, .cursor = Cursor::Default});
+  if (Semantics* s = content.semantic())
+    s->role = Role::Dialog, s->name = ui.NodeAt(ui.NodeAt(content.index()).parent).style.label;
+  return content;
 }
 
 }  // namespace detail

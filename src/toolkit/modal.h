@@ -9,7 +9,7 @@
 //   Modal(ui, "delete-confirm-dialog-layer", app.showDeleteConfirmModal,
 //         {.padding = 24, .fill = p.DialogScrim}, [&] { DialogCard(...); });
 // The style gives padding and the scrim colour (the theme's scrim when none); the content is
-// centred. Returns true while the layer is shown.
+// centred; its label names the dialog. Returns true while the layer is shown.
 
 #include <optional>
 #include <string_view>

@@ -349,6 +349,8 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   modalShown_ = false;
   for (const Node& n : nodes_) modalShown_ = modalShown_ || n.style.modal;
 
+  const bool assisted = !queuedPresses_.empty() || !queuedValues_.empty();
+  takeActions();
   applyEvents(input);
   hovered_.clear();
   if (pointerInside_) {
@@ -389,6 +391,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   }
   place();
   settleFocus();
+  describeFrame();
 
   std::optional<Rect> damage = frameDamage(spareNodes_, input, scale, target);
   spareNodes_.clear();
@@ -422,7 +425,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
            ev.kind != InputEvent::Cancel;
   });
   FrameResult result;
-  result.wantsFrame = animating_ || acted;
+  result.wantsFrame = animating_ || acted || assisted;
   result.window = windowAction_;
   result.edge = windowEdge_;
   result.clipboard = std::move(clipboard_);

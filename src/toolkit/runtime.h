@@ -10,6 +10,9 @@
 // `target` (an ARGB32 image surface of window size x scale; null skips painting). State of
 // keys not seen for a while is dropped (see "Keyed state" below).
 // Queries on the last frame, for hosts and tests: Find(key), ScreenRect(key), Hovered(key).
+// Accessibility: while SetSemantics(true), each frame also derives its accessibility tree
+// (semantics.h), read with Tree(); Perform() queues an assistive technology's action
+// into the next frame, where it acts as a click (or a slider's new value) would.
 //
 // Window requests (FrameResult::window) are carried out by the host's window manager from the
 // press of this frame: Move and Resize (from `edge`) take over the pointer until the button is
@@ -39,6 +42,7 @@
 #include "toolkit/input.h"
 #include "toolkit/node.h"
 #include "toolkit/paint.h"
+#include "toolkit/semantics.h"
 
 namespace tavrin::ui {
 
@@ -115,6 +119,12 @@ class Runtime {
   bool FocusVisible() const { return focus_.visible; }
   uint64_t FrameCount() const { return frame_; }
 
+  void SetSemantics(bool on) { semanticsOn_ = on; }
+  bool SemanticsOn() const { return semanticsOn_; }
+  const SemanticTree& Tree() const { return semantics_; }
+  // False when the last frame has no such node or it does not offer the action.
+  bool Perform(std::string_view id, SemanticAction action, double value = 0);
+
  private:
   friend class Ui;
   struct Placement {
@@ -159,6 +169,8 @@ class Runtime {
   void settleFocusScopes();
   void moveFocus(bool forward);
   void revealFocused();
+  void takeActions();
+  void describeFrame();
 
   View view_;
   TextEngine text_;
@@ -211,6 +223,12 @@ class Runtime {
   WindowAction windowAction_ = WindowAction::None;
   WindowEdge windowEdge_ = WindowEdge::SouthEast;
   std::optional<std::string> clipboard_;
+
+  bool semanticsOn_ = false;
+  std::vector<Semantics> described_;  // by node, as far as views described them
+  SemanticTree semantics_;
+  std::vector<std::string> queuedPresses_;
+  std::vector<std::pair<std::string, double>> queuedValues_, requestedValues_;
 
   std::atomic<bool> requested_{false};
   std::mutex wakeMutex_;

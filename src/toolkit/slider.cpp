@@ -55,7 +55,10 @@ bool StepSlider(Ui& ui, Style style, double& value, StepRange range) {
     stepTo(Key::Home, range.min);
     stepTo(Key::End, range.max);
   }
+  if (std::optional<double> set = ui.RequestedValue(key); set && !disabled) now = range.Snap(*set);
   value = now;
+  if (Semantics* s = slider.semantic())
+    s->role = Role::Slider, s->value = ValueRange{now, range.min, range.max, range.step};
 
   const Theme& theme = ui.CurrentTheme();
   double span = range.max - range.min;

@@ -97,6 +97,19 @@ std::string TestHost::LabelOf(std::string_view key) const {
   return n ? n->style.label : std::string();
 }
 
+const SemanticNode* TestHost::Find(Role role, std::string_view name) const {
+  for (const SemanticNode& n : rt_.Tree().nodes)
+    if (n.role == role && n.name == name) return &n;
+  return nullptr;
+}
+
+std::vector<const SemanticNode*> TestHost::FindAll(Role role) const {
+  std::vector<const SemanticNode*> found;
+  for (const SemanticNode& n : rt_.Tree().nodes)
+    if (n.role == role) found.push_back(&n);
+  return found;
+}
+
 Color TestHost::PixelAt(float x, float y) const {
   int px = static_cast<int>(x * scale_), py = static_cast<int>(y * scale_);
   if (px < 0 || py < 0 || px >= cairo_image_surface_get_width(surface_) ||

@@ -11,6 +11,10 @@
 //   host.SavePng("/tmp/frame.png");
 //   host.Clipboard();                              // the last text a view copied
 // Queries answer for the last frame; a key that was not built gives empty values.
+// Reading the window as a screen reader does (semantics.h):
+//   host.Assist(); host.Frame();                   // frames build their accessibility tree
+//   const SemanticNode* start = host.Find(Role::PushButton, "Start");
+//   host.Activate(*start); host.Frame();           // pressed in that frame, as a click is
 
 #include <cairo.h>
 
@@ -58,6 +62,16 @@ class TestHost {
   Color PixelAt(float x, float y) const;  // straight alpha, from the last painted frame
   Status SavePng(const std::string& path) const;
   Runtime& runtime() { return rt_; }
+
+  void Assist() { rt_.SetSemantics(true); }
+  const SemanticTree& Tree() const { return rt_.Tree(); }
+  // The first node of the role with exactly that name, in reading order; null when none.
+  const SemanticNode* Find(Role role, std::string_view name) const;
+  std::vector<const SemanticNode*> FindAll(Role role) const;
+  bool Activate(const SemanticNode& node) { return rt_.Perform(node.id, SemanticAction::Press); }
+  bool SetValue(const SemanticNode& node, double value) {
+    return rt_.Perform(node.id, SemanticAction::SetValue, value);
+  }
 
  private:
   void push(InputEvent ev);

@@ -27,6 +27,10 @@ Interaction El::interaction() const {
   return ui_->State(n.style.key);
 }
 
+Semantics* El::semantic() {
+  return ui_->semantic(index_);
+}
+
 Rect El::rect() const {
   const std::string& key = ui_->nodes_[index_].style.key;
   return key.empty() ? Rect{} : ui_->rt_.ScreenRect(key);
@@ -64,6 +68,19 @@ bool Ui::takeActivation(const std::string& key) {
       return true;
     }
   return false;
+}
+
+Semantics* Ui::semantic(int index) {
+  if (!rt_.semanticsOn_) return nullptr;
+  std::vector<Semantics>& described = rt_.described_;
+  if (described.size() <= static_cast<size_t>(index)) described.resize(index + 1);
+  return &described[index];
+}
+
+std::optional<double> Ui::RequestedValue(std::string_view key) const {
+  for (const auto& [k, v] : rt_.requestedValues_)
+    if (k == key) return v;
+  return std::nullopt;
 }
 
 Interaction Ui::State(std::string_view key) const {

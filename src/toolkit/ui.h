@@ -49,6 +49,8 @@
 // at its target; the host keeps drawing while any value moves); Local<T>(key) is a value the
 // toolkit keeps for a key, one type per key (for widgets); AtRoot(lambda) builds popups and
 // layers at the top of the tree; State(key) asks about any key before building it.
+// Accessibility: El::semantic() is the element's record for screen readers while one listens
+// (null otherwise; semantics.h), RequestedValue(key) a value one set on a slider.
 // Widgets (own headers): VirtualList (list.h), PopupMenu and ContextMenu (menu.h), tooltips
 // from Style::tooltip (tooltip.h), StepSlider (slider.h), Modal (modal.h), DragRegion
 // (drag_region.h); CurrentTheme()/Themed give their colours.
@@ -87,6 +89,8 @@ class El {
   El& AsColumn() { return as(Kind::Column); }
   El& AsBox() { return as(Kind::Box); }
   int index() const { return index_; }
+  // Its accessibility record while semantics are built (semantics.h), else null.
+  Semantics* semantic();
   template <typename F>
   El& Add(F&& children);
 
@@ -119,6 +123,10 @@ class Ui {
   unsigned PointerMods() const { return rt_.pointerMods_; }  // of the last press or release
   const std::vector<PointerPress>& Presses() const { return rt_.presses_; }  // this frame's
   const HoverTip& Tip() const { return rt_.tip_; }
+  // Whether this frame builds semantics (an assistive technology listens), and the value an
+  // assistive technology set on a slider, for this frame.
+  bool SemanticsOn() const { return rt_.semanticsOn_; }
+  std::optional<double> RequestedValue(std::string_view key) const;
   double DoubleClickSeconds() const { return rt_.env_.doubleClickSeconds; }
   float DoubleClickDistance() const { return rt_.env_.doubleClickDistance; }
 
@@ -169,6 +177,7 @@ class Ui {
  private:
   friend class El;
   bool takeActivation(const std::string& key);
+  Semantics* semantic(int index);
   Runtime& rt_;
   NodeList& nodes_;
   std::vector<int> stack_;

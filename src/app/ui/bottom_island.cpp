@@ -164,7 +164,8 @@ void buildBottomProgressBar(App& app, Ui& ui, const SurfacePalette& p) {
   const int total = app.totalBatchCount == 0 ? 1 : app.totalBatchCount;
   const float fraction = std::max(0.03f, static_cast<float>(app.processedCount) / total);
   const float value = std::min(1.0f, ui.Animate("batch-progress-fill", fraction, 180));
-  Row(ui,
+  El bar = Row(
+      ui,
       {.key = "batch-progress",
        .height = 2,
        .absolute = true,
@@ -176,6 +177,9 @@ void buildBottomProgressBar(App& app, Ui& ui, const SurfacePalette& p) {
         Box(ui, {.key = "batch-progress-done", .height = Fill, .grow = value, .fill = p.Success});
         if (1 - value > 0.001f) Box(ui, {.height = Fill, .grow = 1 - value});
       });
+  if (Semantics* s = bar.semantic())
+    s->role = Role::ProgressBar,
+    s->value = ValueRange{double(app.processedCount), 0, double(app.totalBatchCount), 1};
 }
 
 }  // namespace tavrin::app

@@ -64,6 +64,8 @@ void pageButton(App& app, Ui& ui, const char* key, ViewPage page, const SvgIcon&
   s.width = 36;
   s.height = 32;
   s.label = s.tooltip = app.tr->T(tooltipKey);
+  if (Semantics* sem = b.semantic())
+    sem->role = Role::ToggleButton, sem->checked = app.currentView == page;
   b.Add([&] { Icon(ui, icon, {.width = 16, .height = 16, .color = p.Text}); });
   if (b.clicked()) app.toggleView(page);
 }

@@ -60,6 +60,12 @@ El primaryAccentButton(Ui& ui, std::string key, const SurfacePalette& p) {
                       {p.Accent, p.AccentHover, p.AccentPressed});
 }
 
+El headingText(Ui& ui, std::string text, Style style) {
+  El heading = Text(ui, std::move(text), std::move(style));
+  if (Semantics* s = heading.semantic()) s->role = Role::Heading;
+  return heading;
+}
+
 El pillBadge(Ui& ui, std::string text, Color textColor, Color fill) {
   return Row(ui, {.padding = {2, 6}, .align = Center, .fill = fill, .radius = 4}, [&] {
     Text(ui, std::move(text), {.color = textColor, .fontSize = 10.5, .weight = 600});
@@ -95,6 +101,7 @@ void styleComboDropdownTrigger(El trigger, Ui& ui, std::string_view text, bool d
   s.border = {1, p.ButtonBorder};
   s.cursor = Cursor::Pointer;
   s.label = std::string(text);
+  if (Semantics* sem = trigger.semantic()) sem->role = Role::ComboBox;
   s.fill = fillFor(trigger, {p.ButtonBg, p.ButtonHover, p.ButtonPressed}, menuOpen);
   trigger.Add([&] {
     Text(ui, std::string(text),

@@ -21,6 +21,8 @@ ui::El cardBox(ui::Ui& ui, const SurfacePalette& p);
 ui::El subtleIconButton(ui::Ui& ui, std::string key, bool forceHover, const SurfacePalette& p);
 ui::El secondaryActionButton(ui::Ui& ui, std::string key, const SurfacePalette& p);
 ui::El primaryAccentButton(ui::Ui& ui, std::string key, const SurfacePalette& p);
+// Text that titles a page, group or dialog; screen readers list it among the headings.
+ui::El headingText(ui::Ui& ui, std::string text, ui::Style style);
 ui::El pillBadge(ui::Ui& ui, std::string text, ui::Color textColor, ui::Color fill);
 // A 36 x 36 rounded box for a settings row's icon.
 ui::El settingsBadgeBox(ui::Ui& ui, const SurfacePalette& p);

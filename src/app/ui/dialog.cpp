@@ -2,6 +2,7 @@
 #include "app/ui/dialog.h"
 
 #include "app/app.h"
+#include "app/ui/controls.h"
 #include "app/ui/icons.h"
 #include "toolkit/modal.h"
 
@@ -60,7 +61,7 @@ DialogAnswer renderFluentConfirmDialog(Ui& ui, bool& open, const SurfacePalette&
   // Kept every frame, so that each opening starts from transparent.
   float in =
       ui.Animate(dialog.Key + "-card-in", open ? 1 : 0, open ? kCardEntranceMs : 0, kCardEntrance);
-  Modal(ui, dialog.Key, open, {.padding = 24, .fill = p.DialogScrim}, [&] {
+  Modal(ui, dialog.Key, open, {.padding = 24, .fill = p.DialogScrim, .label = dialog.Title}, [&] {
     Column(ui,
            {.key = dialog.Key + "-card",
             .width = 420,
@@ -77,14 +78,14 @@ DialogAnswer renderFluentConfirmDialog(Ui& ui, bool& open, const SurfacePalette&
                     [&] {
                       Row(ui, {.width = Fill, .gap = 10, .align = Center}, [&] {
                         if (dialog.Icon) iconBadge(ui, *dialog.Icon, dialog.Danger, p);
-                        Text(ui, dialog.Title,
-                             {.grow = 1,
-                              .minWidth = 0,
-                              .color = p.Text,
-                              .fontSize = 18,
-                              .weight = 600,
-                              .wrap = true,
-                              .lineHeight = 1.3f});
+                        headingText(ui, dialog.Title,
+                                    {.grow = 1,
+                                     .minWidth = 0,
+                                     .color = p.Text,
+                                     .fontSize = 18,
+                                     .weight = 600,
+                                     .wrap = true,
+                                     .lineHeight = 1.3f});
                       });
                       if (!dialog.Message.empty())
                         Text(ui, dialog.Message,

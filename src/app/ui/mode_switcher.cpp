@@ -64,6 +64,7 @@ void buildModeSegment(App& app, Ui& ui, std::string key, WorkflowMode mode, cons
                           .radius = 5,
                           .disabled = app.isProcessing,
                           .tooltip = tooltip});
+  if (Semantics* s = seg.semantic()) s->role = Role::RadioButton, s->checked = app.mode == mode;
   Color iconColor = p.SegmentTextIdle, fill = kTransparent;
   if (app.mode == mode) {
     iconColor = p.SegmentText;  // the thumb lies under it

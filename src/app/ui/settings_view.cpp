@@ -25,7 +25,7 @@ void saveSettings(const App& app) {
 }
 
 void groupTitle(Ui& ui, const std::string& text, const SurfacePalette& p) {
-  Text(ui, text, {.color = p.Text, .fontSize = 13, .weight = 600});
+  headingText(ui, text, {.color = p.Text, .fontSize = 13, .weight = 600});
 }
 
 // One card of a group: the icon badge, title and description, then the row's control.
@@ -124,13 +124,14 @@ struct PillSliderSetup {
   int lowest, highest, shown;
   std::string pill;
   Color pillText, pillFill;
+  std::string name;  // what a screen reader calls the slider
 };
 
 std::optional<int> pillSlider(Ui& ui, const PillSliderSetup& s) {
   std::optional<int> changed;
   Row(ui, {.shrink = false, .gap = 12, .align = Center}, [&] {
     double value = s.shown;
-    if (StepSlider(ui, {.key = s.key, .width = 160, .shrink = false}, value,
+    if (StepSlider(ui, {.key = s.key, .width = 160, .shrink = false, .label = s.name}, value,
                    {double(s.lowest), double(s.highest), 1})) {
       const int v = std::clamp(static_cast<int>(std::floor(value + 0.5)), s.lowest, s.highest);
       if (v != s.shown) changed = v;
@@ -206,8 +207,8 @@ void buildPerformanceSettingsGroup(App& app, Ui& ui, const SurfacePalette& p) {
   const Translator& tr = *app.tr;
   Column(ui, {.key = "settings-performance", .width = Fill, .gap = 8}, [&] {
     Row(ui, {.width = Fill, .gap = 10, .justify = Spread, .align = Center}, [&] {
-      Text(ui, tr.T("Settings_Performance"),
-           {.shrink = false, .color = p.Text, .fontSize = 13, .weight = 600});
+      headingText(ui, tr.T("Settings_Performance"),
+                  {.shrink = false, .color = p.Text, .fontSize = 13, .weight = 600});
       processorChip(ui, app, p);
     });
 
@@ -215,9 +216,10 @@ void buildPerformanceSettingsGroup(App& app, Ui& ui, const SurfacePalette& p) {
     const int concurrency = std::clamp(app.settings.Concurrency, 1, workers);
     settingRow(ui, p, Icons().iconCpu, tr.T("Settings_ConcurrencyTitle"),
                tr.T("Settings_ConcurrencyDesc"), [&] {
-                 if (std::optional<int> v = pillSlider(
-                         ui, {"settings-concurrency-slider", 1, workers, concurrency,
-                              tr.Tf("Settings_ThreadsFmt", concurrency), p.Accent, p.AccentSoft})) {
+                 if (std::optional<int> v =
+                         pillSlider(ui, {"settings-concurrency-slider", 1, workers, concurrency,
+                                         tr.Tf("Settings_ThreadsFmt", concurrency), p.Accent,
+                                         p.AccentSoft, tr.T("Settings_ConcurrencyTitle")})) {
                    app.settings.Concurrency = *v;
                    saveSettings(app);
                  }
@@ -226,9 +228,9 @@ void buildPerformanceSettingsGroup(App& app, Ui& ui, const SurfacePalette& p) {
     const int effort = std::clamp(app.settings.Effort, 1, 9);
     settingRow(ui, p, Icons().iconGauge, tr.T("Settings_EffortTitle"), tr.T("Settings_EffortDesc"),
                [&] {
-                 if (std::optional<int> v =
-                         pillSlider(ui, {"settings-effort-slider", 1, 9, effort,
-                                         effortPillText(tr, effort), p.Success, p.SuccessSoft})) {
+                 if (std::optional<int> v = pillSlider(
+                         ui, {"settings-effort-slider", 1, 9, effort, effortPillText(tr, effort),
+                              p.Success, p.SuccessSoft, tr.T("Settings_EffortTitle")})) {
                    app.settings.Effort = *v;
                    saveSettings(app);
                  }
@@ -242,7 +244,7 @@ El buildSettingsView(App& app, Ui& ui, const SurfacePalette& p) {
     Column(ui, {.width = Fill, .padding = {16, 32, 32, 32}, .align = Center}, [&] {
       Column(ui, {.width = Fill, .maxWidth = 720, .gap = 18}, [&] {
         Column(ui, {.gap = 4}, [&] {
-          Text(ui, tr.T("Settings_Title"), {.color = p.Text, .fontSize = 24, .weight = 700});
+          headingText(ui, tr.T("Settings_Title"), {.color = p.Text, .fontSize = 24, .weight = 700});
           Text(ui, tr.T("Settings_Subtitle"), {.color = p.TextMuted, .fontSize = 12});
         });
         buildGeneralSettingsGroup(app, ui, p);

@@ -35,7 +35,7 @@ Occupancy occupancyOf(const StatsData& stats) {
 
 void heading(Ui& ui, const Translator& tr, const SurfacePalette& p) {
   Column(ui, {.gap = 4}, [&] {
-    Text(ui, tr.T("Stats_Title"), {.color = p.Text, .fontSize = 24, .weight = 700});
+    headingText(ui, tr.T("Stats_Title"), {.color = p.Text, .fontSize = 24, .weight = 700});
     Text(ui, tr.T("Stats_Subtitle"), {.color = p.TextMuted, .fontSize = 12});
   });
 }

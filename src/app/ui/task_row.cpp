@@ -88,6 +88,18 @@ void savingsCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfaceP
   });
 }
 
+// A screen reader hears the file and its status as the row's name, the sizes on request.
+void describeRow(ListRow& row, const TaskItem& t, const Translator& tr) {
+  Semantics* s = row.item.semantic();
+  if (!s) return;
+  s->name = t.FileName + ", " + StatusLabel(t, tr);
+  s->description = t.FormattedOriginalSize();
+  if (t.CompressedSize > 0) s->description += " \u2192 " + t.FormattedCompressedSize();
+  if (t.Status == StatusCompleted && t.Mode == ModeCompress)
+    s->description += ", " + t.SavingsText(tr);
+  s->busy = t.Status == StatusProcessing;
+}
+
 void statusCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfacePalette& p) {
   const TaskStatusLook look = taskStatusLook(t.Status, p);
   std::string why;
@@ -164,6 +176,7 @@ void buildTaskRow(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx
   const TaskItem& t = *task;
   const Translator& tr = *ctx.app.tr;
   rowMenu(ui, task, row, ctx, p);
+  describeRow(row, t, tr);
   Row(ui,
       {.width = Fill,
        .height = kTaskRowHeight,

@@ -19,19 +19,21 @@ void buildToastBanner(App& app, Ui& ui, const SurfacePalette& p) {
        .z = 10,
        .passThrough = true},
       [&] {
-        Row(ui,
-            {.key = "toast-pill",
-             .padding = {7, 16},
-             .gap = 8,
-             .align = Center,
-             .border = {1, p.DialogBorder},
-             .radius = 999,
-             .glass = Glass{.tint = p.IslandTint}},
-            [&] {
-              Box(ui, {.width = 7, .height = 7, .fill = p.Success, .radius = 4});
-              Text(ui, app.toastMsg,
-                   {.key = "toast-text", .color = p.Text, .fontSize = 12.5, .weight = 600});
-            });
+        El pill =
+            Row(ui,
+                {.key = "toast-pill",
+                 .padding = {7, 16},
+                 .gap = 8,
+                 .align = Center,
+                 .border = {1, p.DialogBorder},
+                 .radius = 999,
+                 .glass = Glass{.tint = p.IslandTint}},
+                [&] {
+                  Box(ui, {.width = 7, .height = 7, .fill = p.Success, .radius = 4});
+                  Text(ui, app.toastMsg,
+                       {.key = "toast-text", .color = p.Text, .fontSize = 12.5, .weight = 600});
+                });
+        if (Semantics* s = pill.semantic()) s->role = Role::Alert;
       });
 }
 

@@ -1,0 +1,121 @@
+// The window as a screen reader reads it: each page offers its controls by role and name, and
+// a batch can be started and followed from the accessibility tree alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/preferences.h"
+#include "frame_fixture.h"
+
+namespace tavrin::app::test {
+namespace {
+
+using ui::Role;
+using ui::SemanticNode;
+
+class ScreenReaderTest : public FrameTest {
+ protected:
+  ScreenReaderTest() { host.Assist(); }
+  void Show() {
+    Frame();
+    Settle();
+  }
+  const SemanticNode* Find(Role role, const std::string& name) { return host.Find(role, name); }
+};
+
+struct Control {
+  Role role;
+  const char* nameKey;  // translated
+};
+
+struct PageCase {
+  const char* page;
+  std::function<void(App&)> open;
+  std::vector<Control> controls;
+};
+
+TEST_F(ScreenReaderTest, EveryPageOffersItsControlsByRoleAndName) {
+  const std::vector<Control> bar = {{Role::PushButton, "Toolbar_Add"},
+                                    {Role::RadioButton, "Toolbar_CompressTooltip"},
+                                    {Role::RadioButton, "Toolbar_RestoreTooltip"},
+                                    {Role::ToggleButton, "Toolbar_StatsTooltip"},
+                                    {Role::ToggleButton, "Toolbar_SettingsTooltip"}};
+  auto with = [&](std::vector<Control> more) {
+    more.insert(more.begin(), bar.begin(), bar.end());
+    return more;
+  };
+  const PageCase cases[] = {
+      {"compress workspace", [](App&) {},
+       with({{Role::PushButton, "Island_StartCompress"},
+             {Role::PushButton, "Island_ClearTooltip"}})},
+      {"restore workspace", [](App& a) { a.setMode(ModeRestore); },
+       with({{Role::PushButton, "Island_StartRestore"}})},
+      {"settings", [](App& a) { a.toggleView(ViewSettings); },
+       with({{Role::Heading, "Settings_Title"},
+             {Role::ComboBox, "Settings_LangEnUS"},
+             {Role::ComboBox, "Settings_StrategyKeep"},
+             {Role::Slider, "Settings_ConcurrencyTitle"},
+             {Role::Slider, "Settings_EffortTitle"}})},
+      {"statistics", [](App& a) { a.toggleView(ViewStats); },
+       with({{Role::Heading, "Stats_Title"}, {Role::Label, "Stats_HeroLabel"}})},
+      {"add menu", [](App& a) { a.addMenuOpen = true; },
+       with({{Role::MenuItem, "Toolbar_SelectPhotos"}, {Role::MenuItem, "Toolbar_SelectFolder"}})},
+      {"language menu",
+       [](App& a) {
+         a.toggleView(ViewSettings);
+         a.langMenuOpen = true;
+       },
+       with({{Role::RadioMenuItem, "Settings_LangZhCN"},
+             {Role::RadioMenuItem, "Settings_LangEnUS"}})},
+      {"deletion dialog",
+       [](App& a) { setDeleteBehavior(a, DeleteImmediately); },
+       {{Role::Dialog, "Settings_DeleteConfirmTitle"},
+        {Role::PushButton, "Settings_DeleteConfirmYes"},
+        {Role::PushButton, "Common_Cancel"}}},
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.page);
+    app->currentView = ViewWorkspace;
+    app->setMode(ModeCompress);
+    app->closeMenus();
+    app->showDeleteConfirmModal = false;
+    AddTasks(app->mode, 1);
+    Show();
+    c.open(*app);
+    AddTasks(app->mode, 1);
+    Show();
+    for (const Control& want : c.controls) {
+      SCOPED_TRACE(T(want.nameKey));
+      EXPECT_NE(Find(want.role, T(want.nameKey)), nullptr) << ui::RoleName(want.role);
+    }
+  }
+}
+
+TEST_F(ScreenReaderTest, StatesFollowTheWindow) {
+  AddTasks(ModeCompress, 3);
+  Show();
+  EXPECT_TRUE(Find(Role::RadioButton, T("Toolbar_CompressTooltip"))->Has(ui::StateChecked));
+  EXPECT_FALSE(Find(Role::RadioButton, T("Toolbar_RestoreTooltip"))->Has(ui::StateChecked));
+  EXPECT_FALSE(Find(Role::ToggleButton, T("Toolbar_SettingsTooltip"))->Has(ui::StateChecked));
+  std::vector<const SemanticNode*> rows = host.FindAll(Role::ListItem);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0]->name, "0-0.jpg, " + T("Status_Pending"));
+  EXPECT_EQ(rows[2]->position, 3);
+  EXPECT_EQ(rows[2]->setSize, 3);
+
+  (*app->tasksSlicePtr(ModeCompress))[1]->Status = StatusProcessing;
+  Frame();
+  EXPECT_TRUE(host.FindAll(Role::ListItem)[1]->Has(ui::StateBusy));
+
+  ASSERT_TRUE(host.Activate(*Find(Role::ToggleButton, T("Toolbar_SettingsTooltip"))));
+  Show();
+  EXPECT_EQ(app->currentView, ViewSettings);
+  EXPECT_TRUE(Find(Role::ToggleButton, T("Toolbar_SettingsTooltip"))->Has(ui::StateChecked));
+  const SemanticNode* effort = Find(Role::Slider, T("Settings_EffortTitle"));
+  ASSERT_TRUE(host.SetValue(*effort, 2));
+  Frame();
+  EXPECT_EQ(app->settings.Effort, 2);
+}
+
+}  // namespace
+}  // namespace tavrin::app::test
