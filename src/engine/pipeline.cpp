@@ -224,7 +224,7 @@ void processSingleItem(std::stop_token token, const TaskRef& item, const BatchCa
     return outcome.failed(Because(FailureReason::NotAnImage, regular.error()));
   }
   Result<SourceIdentity> identity = IdentifySource(src.path);
-  if (!identity) return outcome.failed(identity.error().message);
+  if (!identity) return outcome.failed(identity.error());
   src.identity = *identity;
   src.folder = FolderOf(src.path);
   const std::string_view base = BaseName(src.path);
