@@ -65,6 +65,8 @@ Key KeyFromKeyval(unsigned keyval) {
       return Key::Back;
     case GDK_KEY_Forward:
       return Key::Forward;
+    case GDK_KEY_Menu:
+      return Key::Menu;
     default:
       return Key::None;
   }

@@ -12,7 +12,6 @@
 namespace tavrin::shell {
 namespace {
 
-constexpr float kWheelStep = 48;               // logical pixels per wheel notch
 constexpr double kSpinnerInterval = 1.0 / 30;  // frames in which only spinners turn
 constexpr double kDefaultDpi = 96;
 
@@ -354,8 +353,9 @@ gboolean GtkHost::onScroll(GtkWidget*, GdkEventScroll* ev, gpointer data) {
   static_cast<GtkHost*>(data)->push({.kind = ui::InputEvent::Wheel,
                                      .x = static_cast<float>(ev->x),
                                      .y = static_cast<float>(ev->y),
-                                     .dx = static_cast<float>(dx * kWheelStep),
-                                     .dy = static_cast<float>(dy * kWheelStep)});
+                                     .dx = static_cast<float>(dx),
+                                     .dy = static_cast<float>(dy),
+                                     .steps = true});
   return TRUE;
 }
 

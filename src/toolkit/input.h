@@ -4,9 +4,11 @@
 //   in.events.push_back({.kind = InputEvent::Press, .x = 10, .y = 20});
 //   in.events.push_back({.kind = InputEvent::KeyDown, .key = Key::O, .mods = Ctrl | Shift});
 //   in.env.dark = true;
-// Positions and wheel deltas are logical pixels; a wheel event hits what is under its own
-// position. Hosts fold keypad Enter/Delete into
-// Key::Enter/Key::Delete and the navigation key "Back" into Key::Back.
+// Positions and wheel deltas are logical pixels, or wheel steps (`steps`: a notch is 1, smooth
+// devices give fractions) that scroll what they hit by its height to the power 2/3, the step
+// of the desktop's own scrolled views; a wheel event hits what is under its own position. Hosts
+// fold keypad Enter/Delete into Key::Enter/Key::Delete and the navigation key "Back" into
+// Key::Back.
 
 #include <cstdint>
 #include <string>
@@ -74,6 +76,7 @@ enum class Key : uint8_t {
   Down,
   Back,
   Forward,
+  Menu,  // the context-menu key
   F1,
   F2,
   F3,
@@ -101,6 +104,7 @@ struct InputEvent {
   float x = 0, y = 0;
   Button button = Button::Primary;
   float dx = 0, dy = 0;
+  bool steps = false;  // Wheel: dx, dy in wheel steps, not pixels
   Key key = Key::None;
   unsigned mods = NoMods;
   std::vector<std::string> paths{};

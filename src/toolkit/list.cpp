@@ -8,6 +8,7 @@ namespace tavrin::ui {
 namespace {
 
 constexpr float kSelectedTint = 0.16f;  // of the accent, for a selected row
+constexpr unsigned kSelectionMods[] = {NoMods, Shift, Ctrl, Ctrl | Shift};
 
 struct ListLocal {
   float shownY = 0;  // offset this list asked for last frame
@@ -26,6 +27,7 @@ void SelectByClick(Selection& selection, ListState& state, const ListSpec& rows,
   std::string key = rows.keyOf(clicked);
   bool ctrl = mods & Ctrl, shift = mods & Shift;
   int anchor = shift && !state.anchor.empty() ? indexOf(rows, state.anchor) : -1;
+  state.cursor = key;
   if (anchor >= 0) {
     if (!ctrl) selection.clear();
     for (int i = std::min(anchor, clicked); i <= std::max(anchor, clicked); ++i)
@@ -36,6 +38,63 @@ void SelectByClick(Selection& selection, ListState& state, const ListSpec& rows,
   if (!ctrl) selection = {key};
   state.anchor = key;
 }
+
+void MoveCursor(Selection& selection, ListState& state, const ListSpec& rows, int to,
+                unsigned mods) {
+  if (mods & Ctrl && !(mods & Shift)) {
+    state.cursor = rows.keyOf(to);
+    return;
+  }
+  if (mods & Shift && state.anchor.empty()) state.anchor = state.cursor;
+  SelectByClick(selection, state, rows, to, mods);
+}
+
+namespace {
+
+// Keys of the focused list: the cursor moves (and the view follows), Space selects, the Menu
+// key asks for the cursor row's menu. Returns whether that was asked.
+bool listKeys(Ui& ui, ListState& state, Selection& selection, const ListSpec& rows, float viewport,
+              const Edges& pad, float stride) {
+  const int count = rows.count;
+  if (count <= 0) return false;
+  int at = state.cursor.empty() ? -1 : indexOf(rows, state.cursor);
+  const int page = std::max(1, static_cast<int>((viewport - pad.Vertical()) / stride) - 1);
+  auto target = [&](Key key) {
+    switch (key) {
+      case Key::Up:
+        return at - 1;
+      case Key::Down:
+        return at + 1;
+      case Key::PageUp:
+        return at - page;
+      case Key::PageDown:
+        return at + page;
+      case Key::End:
+        return count - 1;
+      default:
+        return 0;
+    }
+  };
+  for (unsigned mods : kSelectionMods) {
+    for (Key key : {Key::Up, Key::Down, Key::Home, Key::End, Key::PageUp, Key::PageDown}) {
+      if (!ui.KeyPressed(key, mods)) continue;
+      at = std::clamp(at < 0 && key != Key::End ? 0 : target(key), 0, count - 1);
+      MoveCursor(selection, state, rows, at, mods);
+      const float top = pad.top + at * stride, bottom = top + rows.rowHeight;
+      if (top - pad.top < state.scrollY)
+        state.scrollY = top - pad.top;
+      else if (bottom + pad.bottom > state.scrollY + viewport)
+        state.scrollY = bottom + pad.bottom - viewport;
+    }
+    if (ui.KeyPressed(Key::Space, mods)) {
+      at = std::max(0, at);
+      SelectByClick(selection, state, rows, at, mods);
+    }
+  }
+  return at >= 0 && (ui.KeyPressed(Key::Menu) || ui.KeyPressed(Key::F10, Shift));
+}
+
+}  // namespace
 
 El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, const ListSpec& rows,
                const std::function<void(ListRow&)>& row) {
@@ -53,6 +112,8 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
   if (node.scrollY != local.shownY) state.scrollY = node.scrollY;
   Rect last = list.rect();
   float viewport = last.h > 0 ? last.h : ui.Window().h;
+  const bool focused = ui.Focused(key);
+  const bool menu = focused && listKeys(ui, state, selection, rows, viewport, pad, gap + rowH);
   int count = std::max(0, rows.count);
   float content = pad.Vertical() + count * rowH + std::max(0, count - 1) * gap;
   float limit = last.h > 0 ? std::max(0.0f, content - viewport) : content;
@@ -88,7 +149,10 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
       if (Semantics* sem = item.semantic())
         sem->role = Role::ListItem, sem->selected = selected, sem->position = i + 1,
         sem->setSize = count;
-      ListRow r{i, std::move(itemKey), item, selected, in.hovered, in.pressed};
+      const bool cursor = focused && itemKey == state.cursor;
+      if (cursor) ui.FocusRingOn(item);
+      ListRow r{i,          std::move(itemKey), item,   selected,
+                in.hovered, in.pressed,         cursor, cursor && menu};
       item.Add([&] { row(r); });
     }
     if (end < count) Box(ui, {.height = (count - end) * stride - gap, .shrink = false});

@@ -1,11 +1,14 @@
 // Popup and context menus (menu.h).
 #include "toolkit/menu.h"
 
+#include <algorithm>
+
 #include "toolkit/place.h"
 
 namespace tavrin::ui {
 namespace {
 constexpr int kPopupZ = 2000;
+constexpr float kKeyAnchorInset = 24;  // a menu from the keyboard opens this far in
 
 std::string keyOf(Ui& ui, const El& e) {
   return ui.NodeAt(e.index()).style.key;
@@ -151,16 +154,18 @@ void PopupMenu::endPopup(El& popup) {
                 trigger.y - s.margin.top);
 }
 
-ContextMenu::ContextMenu(Ui& ui, const El& target, bool& open)
+ContextMenu::ContextMenu(Ui& ui, const El& target, bool& open, bool requested)
     : PopupMenu(ui, keyOf(ui, target) + "-menu", open) {
   atPointer_ = true;
-  if (target.secondaryClicked()) {
-    reanchored_ = true;
-    if (!open) opening();
-    open = true;
-    local_->anchorX = ui.PointerX();
-    local_->anchorY = ui.PointerY();
-  }
+  requested = requested || (ui.Focused(keyOf(ui, target)) &&
+                            (ui.KeyPressed(Key::Menu) || ui.KeyPressed(Key::F10, Shift)));
+  if (!target.secondaryClicked() && !requested) return;
+  reanchored_ = true;
+  if (!open) opening();
+  open = true;
+  const Rect at = target.rect();
+  local_->anchorX = requested ? at.x + std::min(kKeyAnchorInset, at.w / 2) : ui.PointerX();
+  local_->anchorY = requested ? at.y + at.h : ui.PointerY();
 }
 
 }  // namespace tavrin::ui

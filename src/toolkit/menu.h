@@ -16,7 +16,8 @@
 // scope: the focus follows the highlight (Tab moves both) and goes back to what had it,
 // usually the trigger, when the menu closes.
 // ContextMenu is the same, opened by a secondary click on a keyed element and placed at the
-// pointer:
+// pointer, or from the keyboard (the Menu key or Shift+F10 while the element has the focus,
+// or `requested` by its owner, as a list does for its cursor row) at the element's corner:
 //   ContextMenu menu(ui, row, open);   // row: the El the menu belongs to
 //   menu.Popup([&](El popup) { ... });
 // Popups, items and the trigger are plain elements: callers give them their looks.
@@ -92,7 +93,7 @@ class PopupMenu {
 
 class ContextMenu : public PopupMenu {
  public:
-  ContextMenu(Ui& ui, const El& target, bool& open);
+  ContextMenu(Ui& ui, const El& target, bool& open, bool requested = false);
 };
 
 }  // namespace tavrin::ui

@@ -186,7 +186,8 @@ void Runtime::applyEvents(const FrameInput& input) {
         if (target < 0) break;
         const Node& n = nodes_[target];
         float& offset = keyState(n.style.key).scrollY;
-        offset = std::clamp(offset + ev.dy, 0.0f, n.contentH - n.rect.h);
+        const float dy = ev.steps ? ev.dy * std::pow(std::max(1.0f, n.rect.h), 2.0f / 3) : ev.dy;
+        offset = std::clamp(offset + dy, 0.0f, n.contentH - n.rect.h);
         break;
       }
       case InputEvent::KeyDown:

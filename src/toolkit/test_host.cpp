@@ -47,6 +47,9 @@ void TestHost::Click(float x, float y) {
 void TestHost::Wheel(float dy) {
   push({.kind = InputEvent::Wheel, .dy = dy});
 }
+void TestHost::WheelSteps(float steps) {
+  push({.kind = InputEvent::Wheel, .dy = steps, .steps = true});
+}
 void TestHost::WheelAt(float x, float y, float dy) {
   x_ = x;
   y_ = y;

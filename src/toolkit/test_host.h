@@ -40,6 +40,7 @@ class TestHost {
   void Release(Button button = Button::Primary, unsigned mods = NoMods);
   void Click(float x, float y);  // move there, press and release
   void Wheel(float dy);
+  void WheelSteps(float steps);              // as the desktop's wheel sends them
   void WheelAt(float x, float y, float dy);  // there, without a move first (entering the window)
   void Cancel();                             // the grab was lost: held buttons are up
   void KeyDown(Key key, unsigned mods = NoMods);

@@ -25,6 +25,7 @@ TEST(GdkInput, KeyvalsFoldKeypadAndShiftedLetters) {
       {GDK_KEY_KP_Delete, Key::Delete},
       {GDK_KEY_BackSpace, Key::Backspace},
       {GDK_KEY_Back, Key::Back},
+      {GDK_KEY_Menu, Key::Menu},
       {GDK_KEY_Left, Key::Left},
       {GDK_KEY_Escape, Key::Escape},
       {GDK_KEY_5, Key::Digit5},

@@ -1,6 +1,7 @@
 // Virtualised list: selection rules, rows built only in view, scrolling, row states.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,62 @@ TEST(VirtualList, ThemedScopeDecidesTheListsOwnFills) {
   w.host.Frame();
   EXPECT_FALSE(w.host.FillOf("list/item-0").Visible());
   EXPECT_FALSE(w.host.FillOf("list/item-1").Visible());
+}
+
+TEST(VirtualList, KeyboardMovesTheCursorSelectsAndScrollsItIntoView) {
+  ListWindow w;
+  w.count = 3000;
+  w.host.Frame();
+  w.host.KeyDown(Key::Tab);
+  w.host.Frame();
+  ASSERT_EQ(w.host.runtime().FocusedKey(), "list");
+  // 100 pixels of view with padding 4 and rows of 22: a page is three rows.
+  struct {
+    Key key;
+    unsigned mods;
+    int cursor;
+    size_t selected;  // how many
+    int first;        // lowest selected
+  } steps[] = {
+      {Key::Down, NoMods, 0, 1, 0},         {Key::Down, NoMods, 1, 1, 1},
+      {Key::Down, Shift, 2, 2, 1},          {Key::Down, Ctrl, 3, 2, 1},
+      {Key::Space, Ctrl, 3, 3, 1},          {Key::End, NoMods, 2999, 1, 2999},
+      {Key::PageUp, NoMods, 2996, 1, 2996}, {Key::Home, NoMods, 0, 1, 0},
+      {Key::PageDown, NoMods, 3, 1, 3},     {Key::End, Shift, 2999, 2997, 3},
+      {Key::Up, Ctrl, 2998, 2997, 3},       {Key::Space, NoMods, 2998, 1, 2998},
+  };
+  for (const auto& s : steps) {
+    w.host.KeyDown(s.key, s.mods);
+    w.host.Frame();
+    w.host.Frame();  // the scrolled rows are built
+    const std::string cursor = itemKey(s.cursor);
+    EXPECT_EQ(w.state.cursor, cursor) << int(s.key);
+    EXPECT_EQ(w.selection.size(), s.selected) << int(s.key);
+    EXPECT_TRUE(w.selection.count(itemKey(s.first))) << int(s.key);
+    const ListRow* row = w.row(s.cursor);
+    ASSERT_NE(row, nullptr) << int(s.key);
+    EXPECT_TRUE(row->cursor);
+    Rect r = w.host.RectOf("list/" + cursor);
+    EXPECT_GE(r.y, 0) << int(s.key);
+    EXPECT_LE(r.y + r.h, 100 - 4) << int(s.key);
+  }
+  w.host.KeyDown(Key::F10, Shift);
+  w.host.Frame();
+  EXPECT_TRUE(w.row(2998)->menuRequested);
+  w.host.Frame();
+  EXPECT_FALSE(w.row(2998)->menuRequested);
+}
+
+TEST(VirtualList, WheelStepsFollowTheViewsHeight) {
+  ListWindow w;
+  w.host.Frame();
+  w.host.Move(100, 50);
+  w.host.WheelSteps(3);  // a step scrolls the view's height to the power 2/3, as GTK's views
+  w.host.Frame();
+  EXPECT_NEAR(w.state.scrollY, 3 * std::pow(100.0, 2.0 / 3), 0.01);
+  w.host.WheelSteps(-0.5f);  // smooth devices send fractions
+  w.host.Frame();
+  EXPECT_NEAR(w.state.scrollY, 2.5 * std::pow(100.0, 2.0 / 3), 0.01);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "app/ui/icons.h"
+#include "toolkit/radio_group.h"
 
 namespace tavrin::app {
 
@@ -46,16 +47,20 @@ El buildModeSwitcher(App& app, Ui& ui, const SurfacePalette& p) {
                    .left = 10.0f});
         });
     Row(ui, {.width = Fill, .height = Fill, .z = 2}, [&] {
-      buildModeSegment(app, ui, "seg-compress", ModeCompress, Icons().iconCompressMode,
-                       tr.T("Toolbar_CompressTooltip"), p);
-      buildModeSegment(app, ui, "seg-restore", ModeRestore, Icons().iconRestoreMode,
-                       tr.T("Toolbar_RestoreTooltip"), p);
+      std::vector<El> segments = {
+          buildModeSegment(app, ui, "seg-compress", ModeCompress, Icons().iconCompressMode,
+                           tr.T("Toolbar_CompressTooltip"), p),
+          buildModeSegment(app, ui, "seg-restore", ModeRestore, Icons().iconRestoreMode,
+                           tr.T("Toolbar_RestoreTooltip"), p)};
+      const WorkflowMode modes[] = {ModeCompress, ModeRestore};
+      if (std::optional<int> next = RadioKeys(ui, segments, app.mode == ModeRestore ? 1 : 0))
+        app.setMode(modes[*next]);
     });
   });
 }
 
-void buildModeSegment(App& app, Ui& ui, std::string key, WorkflowMode mode, const SvgIcon& icon,
-                      const std::string& tooltip, const SurfacePalette& p) {
+El buildModeSegment(App& app, Ui& ui, std::string key, WorkflowMode mode, const SvgIcon& icon,
+                    const std::string& tooltip, const SurfacePalette& p) {
   El seg = Pressable(ui, {.key = std::move(key),
                           .width = 36,
                           .height = 32,
@@ -76,6 +81,7 @@ void buildModeSegment(App& app, Ui& ui, std::string key, WorkflowMode mode, cons
   seg.style().fill = fill;
   seg.Add([&] { Icon(ui, icon, {.width = 15, .height = 15, .color = iconColor, .dy = -1}); });
   if (seg.clicked() && !app.isProcessing) app.setMode(mode);
+  return seg;
 }
 
 }  // namespace tavrin::app

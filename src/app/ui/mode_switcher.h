@@ -12,7 +12,8 @@ namespace tavrin::app {
 struct App;
 
 ui::El buildModeSwitcher(App& app, ui::Ui& ui, const SurfacePalette& p);
-void buildModeSegment(App& app, ui::Ui& ui, std::string key, WorkflowMode mode,
-                      const ui::SvgIcon& icon, const std::string& tooltip, const SurfacePalette& p);
+ui::El buildModeSegment(App& app, ui::Ui& ui, std::string key, WorkflowMode mode,
+                        const ui::SvgIcon& icon, const std::string& tooltip,
+                        const SurfacePalette& p);
 
 }  // namespace tavrin::app

@@ -137,9 +137,9 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
   App& app = ctx.app;
   const bool wasOpen = app.contextMenuTaskID == task->ID;
   // A closed menu needs nothing built (nor any state kept) until its row is right-clicked.
-  if (!wasOpen && !row.item.secondaryClicked()) return;
+  if (!wasOpen && !row.item.secondaryClicked() && !row.menuRequested) return;
   bool open = wasOpen;
-  ContextMenu menu(ui, row.item, open);
+  ContextMenu menu(ui, row.item, open, row.menuRequested);
   if (open && !wasOpen) {
     app.closeMenus();
     app.contextMenuTaskID = task->ID;
