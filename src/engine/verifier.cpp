@@ -1,6 +1,5 @@
 #include "engine/verifier.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -63,7 +63,8 @@ TEST(ListSelection, ClicksFollowTheDesktopRules) {
   };
   for (const Case& c : cases) {
     Selection sel = c.before;
-    ListState state{.anchor = c.anchor};
+    ListState state;
+    state.anchor = c.anchor;
     SelectByClick(sel, state, kFive, c.clicked, c.mods);
     EXPECT_EQ(sel, c.want) << c.name;
     EXPECT_EQ(state.anchor, c.wantAnchor) << c.name;

@@ -157,13 +157,17 @@ TEST_F(KeyboardTest, LongListJumpsWithHomeEndAndPages) {
     Press(s.key, s.mods);
     Frame();
     const std::string& cursor = app->activeListState().cursor;
-    if (s.cursor >= 0) EXPECT_EQ(cursor, tasks[s.cursor]->ID) << int(s.key);
+    if (s.cursor >= 0) {
+      EXPECT_EQ(cursor, tasks[s.cursor]->ID) << int(s.key);
+    }
     if (s.key == Key::PageDown) {
       EXPECT_NE(cursor, tasks[0]->ID);
       for (size_t i = 0; i < tasks.size(); ++i)
         if (tasks[i]->ID == cursor) rangeFrom = i;
     }
-    if (s.selected) EXPECT_EQ(app->activeSelection().size(), s.selected) << int(s.key);
+    if (s.selected) {
+      EXPECT_EQ(app->activeSelection().size(), s.selected) << int(s.key);
+    }
     ui::Rect row = host.RectOf("task-list-compress/" + cursor);
     ui::Rect list = host.RectOf("task-list-compress");
     EXPECT_GE(row.y, list.y) << int(s.key);

@@ -30,44 +30,46 @@ struct Control {
 
 struct PageCase {
   const char* page;
-  std::function<void(App&)> open;
+  ViewPage view;
+  std::function<void(App&)> open;  // once the page is shown
   std::vector<Control> controls;
 };
 
 TEST_F(ScreenReaderTest, EveryPageOffersItsControlsByRoleAndName) {
-  const std::vector<Control> bar = {{Role::PushButton, "Toolbar_Add"},
-                                    {Role::RadioButton, "Toolbar_CompressTooltip"},
-                                    {Role::RadioButton, "Toolbar_RestoreTooltip"},
-                                    {Role::ToggleButton, "Toolbar_StatsTooltip"},
-                                    {Role::ToggleButton, "Toolbar_SettingsTooltip"}};
-  auto with = [&](std::vector<Control> more) {
-    more.insert(more.begin(), bar.begin(), bar.end());
+  // The workspace's bar; sub-pages keep only the page buttons.
+  const std::vector<Control> pages = {{Role::ToggleButton, "Toolbar_StatsTooltip"},
+                                      {Role::ToggleButton, "Toolbar_SettingsTooltip"}};
+  std::vector<Control> bar = {{Role::PushButton, "Toolbar_Add"},
+                              {Role::RadioButton, "Toolbar_CompressTooltip"},
+                              {Role::RadioButton, "Toolbar_RestoreTooltip"}};
+  bar.insert(bar.end(), pages.begin(), pages.end());
+  auto with = [](const std::vector<Control>& common, std::vector<Control> more) {
+    more.insert(more.begin(), common.begin(), common.end());
     return more;
   };
   const PageCase cases[] = {
-      {"compress workspace", [](App&) {},
-       with({{Role::PushButton, "Island_StartCompress"},
-             {Role::PushButton, "Island_ClearTooltip"}})},
-      {"restore workspace", [](App& a) { a.setMode(ModeRestore); },
-       with({{Role::PushButton, "Island_StartRestore"}})},
-      {"settings", [](App& a) { a.toggleView(ViewSettings); },
-       with({{Role::Heading, "Settings_Title"},
-             {Role::ComboBox, "Settings_LangEnUS"},
-             {Role::ComboBox, "Settings_StrategyKeep"},
-             {Role::Slider, "Settings_ConcurrencyTitle"},
-             {Role::Slider, "Settings_EffortTitle"}})},
-      {"statistics", [](App& a) { a.toggleView(ViewStats); },
-       with({{Role::Heading, "Stats_Title"}, {Role::Label, "Stats_HeroLabel"}})},
-      {"add menu", [](App& a) { a.addMenuOpen = true; },
-       with({{Role::MenuItem, "Toolbar_SelectPhotos"}, {Role::MenuItem, "Toolbar_SelectFolder"}})},
+      {"compress workspace", ViewWorkspace, [](App&) {},
+       with(bar, {{Role::PushButton, "Island_StartCompress"},
+                  {Role::PushButton, "Island_ClearTooltip"}})},
+      {"restore workspace", ViewWorkspace, [](App& a) { a.setMode(ModeRestore); },
+       with(bar, {{Role::PushButton, "Island_StartRestore"}})},
+      {"settings", ViewSettings, [](App&) {},
+       with(pages, {{Role::Heading, "Settings_Title"},
+                    {Role::ComboBox, "Settings_LangEnUS"},
+                    {Role::ComboBox, "Settings_StrategyKeep"},
+                    {Role::Slider, "Settings_ConcurrencyTitle"},
+                    {Role::Slider, "Settings_EffortTitle"}})},
+      {"statistics", ViewStats, [](App&) {},
+       with(pages, {{Role::Heading, "Stats_Title"}, {Role::Label, "Stats_HeroLabel"}})},
+      {"add menu", ViewWorkspace, [](App& a) { a.addMenuOpen = true; },
+       with(bar,
+            {{Role::MenuItem, "Toolbar_SelectPhotos"}, {Role::MenuItem, "Toolbar_SelectFolder"}})},
       {"language menu",
-       [](App& a) {
-         a.toggleView(ViewSettings);
-         a.langMenuOpen = true;
-       },
-       with({{Role::RadioMenuItem, "Settings_LangZhCN"},
-             {Role::RadioMenuItem, "Settings_LangEnUS"}})},
+       ViewSettings,
+       [](App& a) { a.langMenuOpen = true; },
+       {{Role::RadioMenuItem, "Settings_LangZhCN"}, {Role::RadioMenuItem, "Settings_LangEnUS"}}},
       {"deletion dialog",
+       ViewSettings,
        [](App& a) { setDeleteBehavior(a, DeleteImmediately); },
        {{Role::Dialog, "Settings_DeleteConfirmTitle"},
         {Role::PushButton, "Settings_DeleteConfirmYes"},
@@ -75,10 +77,9 @@ TEST_F(ScreenReaderTest, EveryPageOffersItsControlsByRoleAndName) {
   };
   for (const PageCase& c : cases) {
     SCOPED_TRACE(c.page);
-    app->currentView = ViewWorkspace;
-    app->setMode(ModeCompress);
-    app->closeMenus();
     app->showDeleteConfirmModal = false;
+    app->setMode(ModeCompress);  // back on the workspace, menus closed
+    if (c.view != ViewWorkspace) app->toggleView(c.view);
     AddTasks(app->mode, 1);
     Show();
     c.open(*app);
