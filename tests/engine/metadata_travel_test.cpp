@@ -48,7 +48,9 @@ TEST(MetadataTravel, PngChunksComeBackAfterTheSourceWasDeleted) {
   ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
   EXPECT_EQ(task->SourceKeptReason, "");
   EXPECT_EQ(dir.names(), std::set<std::string>{"shot.jxl"});
-  const std::vector<JxlBox> boxes = listJxlBoxes(readFile(dir / "shot.jxl"));
+  // The boxes are views into the file's bytes, which must outlive them.
+  const std::string jxl = readFile(dir / "shot.jxl");
+  const std::vector<JxlBox> boxes = listJxlBoxes(jxl);
   ASSERT_NE(findJxlBox(boxes, "Exif"), nullptr);
   EXPECT_EQ(findJxlBox(boxes, "Exif")->payload, std::string(4, '\0') + exif);
   ASSERT_NE(findJxlBox(boxes, "xml "), nullptr);
