@@ -19,12 +19,6 @@ using namespace tavrin::bench;
 
 namespace {
 
-double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 void makeTree(const std::string& root, int files) {
   for (int made = 0; made < files; ++made) {
     const std::string folder = root + "/album" + std::to_string(made / 1000);
