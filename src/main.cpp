@@ -88,7 +88,7 @@ struct Program {
 
   void secondLaunch(const shell::Launch& launch) {
     if (window && window->Open()) {
-      desktop->Post([w = window.get()] { w->Present(); });
+      desktop->Post([w = window.get(), token = launch.token] { w->Present(token); });
     }
     app->Dispatch([this, args = app::resolveHandedOverArgs(launch.args, launch.cwd),
                    cwd = launch.cwd] { app->HandleCLIArgs(args, cwd); });

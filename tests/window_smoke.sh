@@ -3,8 +3,9 @@
 # dbus-run-session around this script:
 #   dbus-run-session -- bash tests/window_smoke.sh build/tavrin
 # A folder on the command line is listed and Ctrl+Enter compresses it; a second launch hands
-# its photo over and exits 0 without a second window; the close button ends the program with
-# status 0 and no encoder running; the window reopens at the size it was left.
+# its photo and startup id over and exits 0 without a second window, which presents itself
+# with the id; the close button ends the program with status 0 and no encoder running; the
+# window reopens at the size it was left.
 set -euo pipefail
 tavrin=$(realpath "$1")
 source "$(dirname "$0")/window_session.sh"
@@ -25,11 +26,15 @@ xdotool key ctrl+Return
 wait_for 150 test -s "$work/photos/a.jxl" -a -s "$work/photos/b.jxl" ||
   fail "Ctrl+Enter did not compress the folder"
 
-# A second launch hands its photo over and ends at once.
-(cd "$work/other" && "$tavrin" c.jpg) >"$work/out2" 2>&1 || fail "second launch exited $?"
+# A second launch from a launcher hands its photo and startup id over and ends at once; the
+# window presents itself with the launch's id.
+(cd "$work/other" && DESKTOP_STARTUP_ID=smoke-launch_TIME4242 "$tavrin" c.jpg) >"$work/out2" 2>&1 ||
+  fail "second launch exited $?"
 [ -s "$work/out2" ] && fail "second launch printed: $(cat "$work/out2")"
 sleep 0.5
 one_window || fail "a second window appeared"
+xprop -id "$win" _NET_STARTUP_ID | grep -q '"smoke-launch_TIME4242"' ||
+  fail "the window did not take the launch's startup id"
 xdotool windowfocus --sync "$win"
 sleep 0.2
 xdotool key ctrl+Return

@@ -2,11 +2,58 @@
 
 #include <glib.h>
 
-namespace tavrin::shell {
+// GApplication with one addition: a launch that hands over passes its launcher's token along
+// with its arguments, under the keys GTK's own applications use.
+struct TavrinApplication {
+  GApplication parent;
+};
+struct TavrinApplicationClass {
+  GApplicationClass parent;
+};
+G_DEFINE_TYPE(TavrinApplication, tavrin_application, G_TYPE_APPLICATION)
 
 namespace {
+
 constexpr const char* kShield = "--";
+
+struct TokenKey {
+  const char* platformKey;
+  const char* variable;
+  std::string tavrin::shell::LaunchToken::*field;
+};
+constexpr TokenKey kTokenKeys[] = {
+    {"activation-token", "XDG_ACTIVATION_TOKEN", &tavrin::shell::LaunchToken::activation},
+    {"desktop-startup-id", "DESKTOP_STARTUP_ID", &tavrin::shell::LaunchToken::startupId},
+};
+
+void addLaunchToken(GApplication* app, GVariantBuilder* builder) {
+  G_APPLICATION_CLASS(tavrin_application_parent_class)->add_platform_data(app, builder);
+  for (const TokenKey& key : kTokenKeys) {
+    const char* value = g_getenv(key.variable);
+    if (value && *value && g_utf8_validate(value, -1, nullptr))
+      g_variant_builder_add(builder, "{sv}", key.platformKey, g_variant_new_string(value));
+  }
 }
+
+tavrin::shell::LaunchToken launchToken(GVariant* platformData) {
+  tavrin::shell::LaunchToken token;
+  if (!platformData) return token;
+  for (const TokenKey& key : kTokenKeys) {
+    const char* value = nullptr;
+    if (g_variant_lookup(platformData, key.platformKey, "&s", &value)) token.*key.field = value;
+  }
+  return token;
+}
+
+}  // namespace
+
+static void tavrin_application_class_init(TavrinApplicationClass* klass) {
+  G_APPLICATION_CLASS(klass)->add_platform_data = addLaunchToken;
+}
+
+static void tavrin_application_init(TavrinApplication*) {}
+
+namespace tavrin::shell {
 
 std::vector<char*> ShieldedArguments(int argc, char** argv) {
   std::vector<char*> out;
@@ -26,7 +73,8 @@ std::vector<std::string> UnshieldedArguments(const std::vector<std::string>& del
 Application::Application(const char* id, const char* displayName) {
   g_set_prgname(id);
   g_set_application_name(displayName);
-  app_ = g_application_new(id, G_APPLICATION_HANDLES_COMMAND_LINE);
+  app_ = G_APPLICATION(g_object_new(tavrin_application_get_type(), "application-id", id, "flags",
+                                    G_APPLICATION_HANDLES_COMMAND_LINE, nullptr));
   g_signal_connect(app_, "command-line", G_CALLBACK(onCommandLine), this);
   g_signal_connect(app_, "activate", G_CALLBACK(onActivate), this);
 }
@@ -88,9 +136,12 @@ int Application::onCommandLine(GApplication*, GApplicationCommandLine* cl, gpoin
   std::vector<std::string> delivered(argv, argv + argc);
   g_strfreev(argv);
   const char* cwd = g_application_command_line_get_cwd(cl);
-  Launch launch{UnshieldedArguments(delivered), cwd ? cwd : ""};
   // Our own launch arrives here too; every other one was handed over.
   const bool first = !g_application_command_line_get_is_remote(cl);
+  GVariant* platformData = g_application_command_line_get_platform_data(cl);
+  const Launch launch{UnshieldedArguments(delivered), cwd ? cwd : "",
+                      first ? LaunchToken{} : launchToken(platformData)};
+  if (platformData) g_variant_unref(platformData);
   self->firstSeen_ = self->firstSeen_ || first;
   auto& handler = first ? self->first_ : self->second_;
   if (handler) handler(launch);
@@ -105,7 +156,7 @@ void Application::onActivate(GApplication*, gpointer data) {
   self->firstSeen_ = true;
   auto& handler = first ? self->first_ : self->second_;
   gchar* cwd = g_get_current_dir();
-  const Launch launch{{}, cwd};
+  const Launch launch{{}, cwd, {}};
   g_free(cwd);
   if (handler) handler(launch);
 }

@@ -7,8 +7,8 @@
 //   app.OnSecondLaunch([](const Launch& l) { ...bring the window forward, use l.args... });
 //   Status loop = app.Run(argc, argv);                     // until the last Hold is released
 // Arguments reach the handlers exactly as given, without the program path: GLib's own option
-// parsing never sees them. Without a session bus (or when the bus refuses the name) this
-// process simply runs. Use from the main thread only.
+// parsing never sees them. A later launch also hands over its launcher's token. Without a session
+// bus (or when the bus refuses the name) this process simply runs. Use from the main thread only.
 
 #include <gio/gio.h>
 
@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "model/error.h"
+#include "shell/launch_token.h"
 
 namespace tavrin::shell {
 
 struct Launch {
   std::vector<std::string> args;
-  std::string cwd;  // the launching process's working folder
+  std::string cwd;    // the launching process's working folder
+  LaunchToken token;  // of a handed-over launch; empty for our own
 };
 
 class Application {

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
 
 #include "shell/gdk_input.h"
@@ -45,7 +46,22 @@ std::string decorationLayout(GtkSettings* settings) {
 }  // namespace
 
 bool InitDisplay() {
+  // The mask GTK would read from the keyboard's keymap, given before it asks: a Wayland
+  // compositor without a seat (a headless one) has no keyboard to ask, and GTK then complains.
+  gtk_accelerator_set_default_mod_mask(
+      static_cast<GdkModifierType>(GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK |
+                                   GDK_SUPER_MASK | GDK_HYPER_MASK | GDK_META_MASK));
+  // GDK takes an X11 startup id from the environment itself; a Wayland token it leaves there.
+  const char* variable = g_getenv("XDG_ACTIVATION_TOKEN");
+  const std::string activation = variable ? variable : "";
   if (!gtk_init_check(nullptr, nullptr)) return false;
+  GdkDisplay* display = gdk_display_get_default();
+  if (GDK_IS_WAYLAND_DISPLAY(display) && !activation.empty()) {
+    gdk_wayland_display_set_startup_notification_id(display, activation.c_str());
+  }
+  // The programs we start are not what the launcher waits for.
+  g_unsetenv("XDG_ACTIVATION_TOKEN");
+  g_unsetenv("DESKTOP_STARTUP_ID");
   // GDK would capitalise the program name for the X11 class; desktops match it against the
   // desktop file's StartupWMClass, which is the program name itself.
   gdk_set_program_class(g_get_prgname());
@@ -145,6 +161,8 @@ WindowBounds MainWindow::Bounds() const {
 void MainWindow::Show() {
   gtk_widget_show_all(GTK_WIDGET(window_));
   gtk_widget_grab_focus(host_->widget());
+  // Asking for the focus is what hands a Wayland compositor the launch's token.
+  gtk_window_present(window_);
 }
 
 void MainWindow::Close() {
@@ -155,10 +173,19 @@ void MainWindow::SetTitle(const std::string& title) {
   gtk_window_set_title(window_, title.c_str());
 }
 
-void MainWindow::Present() {
+void MainWindow::Present(const LaunchToken& token) {
   if (!open_) return;
   gtk_window_deiconify(window_);
   gtk_widget_show(GTK_WIDGET(window_));
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+  if (GDK_IS_WAYLAND_DISPLAY(display)) {
+    // Launchers that speak only the older protocol pass the token as a startup id.
+    const std::string& id = token.activation.empty() ? token.startupId : token.activation;
+    if (!id.empty()) gdk_wayland_display_set_startup_notification_id(display, id.c_str());
+  } else if (!token.startupId.empty()) {
+    // Takes the launch's time for the focus request and ends the launcher's notification.
+    gtk_window_set_startup_id(window_, token.startupId.c_str());
+  }
   gtk_window_present(window_);
 }
 

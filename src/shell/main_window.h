@@ -23,6 +23,7 @@
 #include "model/window_state.h"
 #include "shell/caption_buttons.h"
 #include "shell/gtk_host.h"
+#include "shell/launch_token.h"
 
 namespace tavrin::shell {
 
@@ -53,8 +54,8 @@ class MainWindow {
   bool Minimized() const { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
   // Logical position and size; on Wayland the position is the one stored.
   WindowBounds Bounds() const;
-  // Un-minimises, shows and focuses the window.
-  void Present();
+  // Un-minimises, shows and focuses the window, with the token of the launch that asked.
+  void Present(const LaunchToken& token = {});
 
   // Listeners, called in the order added. Maximised or full screen changed:
   void OnStateChanged(std::function<void()> changed) {
