@@ -71,7 +71,8 @@ def rows(tree):
 def check_start():
     expected = [("push button", "Add"),
                 ("radio button", "Losslessly compress JPG / PNG to JXL (20%+ smaller)"),
-                ("radio button", "Restore JXL back to original JPG / PNG (100% bit-exact)"),
+                ("radio button",
+                 "Restore JXL back to original JPG / PNG (JPEG byte for byte, PNG pixel for pixel)"),
                 ("toggle button", "Storage Overview (Ctrl+I)"),
                 ("toggle button", "Settings (Ctrl+,)"),
                 ("push button", "Start (Ctrl+Enter)")]

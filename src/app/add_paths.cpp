@@ -97,7 +97,7 @@ void App::takeFiles(AddJob& job, ScanChunk& chunk) {
 
 void App::finishAdd() {
   const std::unique_ptr<AddJob> job = std::move(adding_);
-  if (!job->quiet) ShowToast(AddSummary(*tr, job->outcome), {});
+  if (!job->quiet) ShowToast(AddToastKind(job->outcome), AddSummary(*tr, job->outcome));
   if (job->request.startBatch && !isProcessing && hasPendingTasks()) StartBatch();
   startNextAdd();
 }

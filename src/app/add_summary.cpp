@@ -73,4 +73,10 @@ std::string AddSummary(const Translator& tr, const AddOutcome& outcome) {
   return tr.Tf("Toast_AddedSkippedFmt", added, GroupedCount(skipped), why);
 }
 
+ToastKind AddToastKind(const AddOutcome& outcome) {
+  const bool whole = !outcome.stopped && outcome.added > 0 && outcome.alreadyListed == 0 &&
+                     outcome.skipped.total() == 0;
+  return whole ? ToastKind::Success : ToastKind::Info;
+}
+
 }  // namespace tavrin::app

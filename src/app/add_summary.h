@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/toast_kind.h"
 #include "engine/background_scan.h"
 #include "model/i18n.h"
 
@@ -18,6 +19,8 @@ struct AddOutcome {
 };
 
 std::string AddSummary(const Translator& tr, const AddOutcome& outcome);
+// Success only when every file found was added; anything left out is worth a look.
+ToastKind AddToastKind(const AddOutcome& outcome);
 
 // 12345 → "12,345": counts of a large folder stay readable.
 std::string GroupedCount(int n);

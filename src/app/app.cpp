@@ -58,11 +58,12 @@ bool App::hasWindow() const {
   return win != nullptr && win->HasWindow();
 }
 
-void App::ShowToast(const std::string& text, std::chrono::nanoseconds duration) {
+void App::ShowToast(ToastKind kind, const std::string& text, std::chrono::nanoseconds duration) {
   if (duration < std::chrono::nanoseconds(1)) duration = kDefaultToastDuration;
   const ToastClock::time_point deadline =
       ToastClock::now() + std::chrono::duration_cast<ToastClock::duration>(duration);
   toastMsg = text;
+  toastKind = kind;
   toastUntil = deadline;
   // A newer toast moved the deadline: this timer must not cut it short.
   timers_->After(duration + kToastTimerSlack, [post = Dispatcher(), this, deadline] {

@@ -15,6 +15,7 @@
 
 #include "app/add_job.h"
 #include "app/desktop.h"
+#include "app/toast_kind.h"
 #include "app/workspace_figures.h"
 #include "model/i18n.h"
 #include "model/settings.h"
@@ -64,6 +65,7 @@ struct App {
   int processedCount = 0;
   int totalBatchCount = 0;
   std::string toastMsg;  // empty: no toast
+  ToastKind toastKind = ToastKind::Info;
   ToastClock::time_point toastUntil;
   bool checkingUpdates = false;
   std::shared_ptr<const UpdateInfo> availableUpdate;
@@ -84,7 +86,8 @@ struct App {
   // other background work that may outlive a frame).
   DispatchFunc Dispatcher() const;
   // A duration of zero or less shows the toast for 3 seconds.
-  void ShowToast(const std::string& text, std::chrono::nanoseconds duration);
+  void ShowToast(ToastKind kind, const std::string& text,
+                 std::chrono::nanoseconds duration = std::chrono::nanoseconds(0));
 
   // True while the main window exists.
   bool hasWindow() const;

@@ -67,7 +67,8 @@ bool tryDesktop(Desktop* desktop, const std::string& uri, std::optional<Error>& 
 }
 
 void toastOpenFailed(App& app, const Error& error) {
-  app.ShowToast(app.tr->Tf("Error_OpenFileFailedFmt", error.message), kOpenFailedToast);
+  app.ShowToast(ToastKind::Failure, app.tr->Tf("Error_OpenFileFailedFmt", error.message),
+                kOpenFailedToast);
 }
 
 }  // namespace

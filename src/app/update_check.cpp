@@ -29,15 +29,16 @@ void showOutcome(App& app, const Result<UpdateInfo>& result) {
   app.checkingUpdates = false;
   const Translator& tr = *app.tr;
   if (!result) {
-    app.ShowToast(tr.T("Toast_UpdateCheckFailed"), 3500ms);  // an earlier find is kept
+    app.ShowToast(ToastKind::Failure, tr.T("Toast_UpdateCheckFailed"),
+                  3500ms);  // an earlier find is kept
     return;
   }
   if (IsRemoteVersionNewer(result->Version, AppVersion())) {
     app.availableUpdate = std::make_shared<const UpdateInfo>(*result);
-    app.ShowToast(tr.Tf("Toast_UpdateAvailableFmt", result->Version), 4s);
+    app.ShowToast(ToastKind::Info, tr.Tf("Toast_UpdateAvailableFmt", result->Version), 4s);
   } else {
     app.availableUpdate = nullptr;
-    app.ShowToast(tr.Tf("Toast_UpdateUpToDateFmt", AppVersion()), 3s);
+    app.ShowToast(ToastKind::Success, tr.Tf("Toast_UpdateUpToDateFmt", AppVersion()), 3s);
   }
 }
 

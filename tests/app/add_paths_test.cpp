@@ -136,28 +136,38 @@ TEST_F(AppTest, EachAddEndsWithOneToastInTheUserLanguage) {
     WorkflowMode list;
     bool again;
     const char *english, *chinese;
+    ToastKind kind;
   } cases[] = {
       {"a WebP and a JXL on a compress list",
        {photos / "mixed"},
        ModeCompress,
        false,
        "3 added, 2 skipped (WebP is not supported; JPEG XL files go in the Restore list)",
-       "已添加 3 项，跳过 2 项（不支持 WebP；JPEG XL 文件请在还原模式下添加）"},
+       "已添加 3 项，跳过 2 项（不支持 WebP；JPEG XL 文件请在还原模式下添加）",
+       ToastKind::Info},
       {"the same again",
        {photos / "mixed", gif},
        ModeCompress,
        true,
        "0 added, 6 skipped (GIF, WebP are not supported; JPEG XL files go in the Restore list; "
        "already in the list)",
-       "已添加 0 项，跳过 6 项（不支持 GIF、WebP；JPEG XL 文件请在还原模式下添加；已在列表中）"},
+       "已添加 0 项，跳过 6 项（不支持 GIF、WebP；JPEG XL 文件请在还原模式下添加；已在列表中）",
+       ToastKind::Info},
       {"photos on a restore list",
        {jpegs[0], jxl[0]},
        ModeRestore,
        false,
        "1 added, 1 skipped (JPEG and PNG files go in the Compress list)",
-       "已添加 1 项，跳过 1 项（JPEG 和 PNG 文件请在压缩模式下添加）"},
-      {"one photo", {jpegs[0]}, ModeCompress, false, "1 added", "已添加 1 项"},
-      {"nothing there", {photos / "none"}, ModeRestore, false, "No photos found", "未找到照片"},
+       "已添加 1 项，跳过 1 项（JPEG 和 PNG 文件请在压缩模式下添加）",
+       ToastKind::Info},
+      {"one photo", {jpegs[0]}, ModeCompress, false, "1 added", "已添加 1 项", ToastKind::Success},
+      {"nothing there",
+       {photos / "none"},
+       ModeRestore,
+       false,
+       "No photos found",
+       "未找到照片",
+       ToastKind::Info},
   };
   for (const auto& c : cases) {
     for (const auto& [language, want] : {std::pair{"en-US", c.english}, {"zh-CN", c.chinese}}) {
@@ -168,6 +178,7 @@ TEST_F(AppTest, EachAddEndsWithOneToastInTheUserLanguage) {
       if (c.again) app->addPathsForMode(c.list, c.paths);
       app->addPathsForMode(c.list, c.paths);
       EXPECT_EQ(app->toastMsg, want);
+      EXPECT_EQ(app->toastKind, c.kind);
     }
   }
 }
@@ -180,6 +191,7 @@ TEST_F(AppTest, StoppedOrClearedAddsListNothingMore) {
   FinishAdding();
   EXPECT_TRUE(app->compressTasks.empty());
   EXPECT_EQ(app->toastMsg, "Adding stopped: 0 added");
+  EXPECT_EQ(app->toastKind, ToastKind::Info);
 
   app->toastMsg.clear();
   app->addPathsForMode(ModeCompress, {photos / "many"});

@@ -99,19 +99,19 @@ TEST_F(AppTest, DispatcherOutlivesTheRecordAndDropsWhatComesLate) {
 
 TEST_F(AppTest, ToastEndsWithItsTimerButANewerToastKeepsItsOwnTime) {
   Attach();
-  app->ShowToast("first", 1ms);
-  app->ShowToast("second", 1h);
+  app->ShowToast(ToastKind::Info, "first", 1ms);
+  app->ShowToast(ToastKind::Success, "second", 1h);
   ASSERT_TRUE(desktop.PumpUntil([&] { return desktop.Posts() > 0; }));
   desktop.RunPosted();  // the first toast's timer has fired and run
   EXPECT_EQ(app->toastMsg, "second");
 
-  app->ShowToast("third", 1ms);
+  app->ShowToast(ToastKind::Failure, "third", 1ms);
   ASSERT_TRUE(desktop.PumpUntil([&] { return app->toastMsg.empty(); }));
 }
 
 TEST_F(AppTest, ToastWithoutDurationLastsThreeSeconds) {
   const auto before = ToastClock::now();
-  app->ShowToast("hello", 0ns);
+  app->ShowToast(ToastKind::Info, "hello", 0ns);
   EXPECT_EQ(app->toastMsg, "hello");
   EXPECT_GE(app->toastUntil - before, 3s);
   EXPECT_LT(app->toastUntil - before, 4s);

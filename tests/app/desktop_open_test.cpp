@@ -94,6 +94,7 @@ TEST_F(TaskFiles, OpenGoesToTheWindowFirstAndMissingFilesBecomeAToast) {
   EXPECT_EQ(app->toastMsg,
             app->tr->Tf("Error_OpenFileFailedFmt",
                         "stat " + (photos / "gone.jpg") + ": No such file or directory"));
+  EXPECT_EQ(app->toastKind, ToastKind::Failure);
   openTaskFile(*app, nullptr);
   EXPECT_EQ(desktop.shownURIs.size(), 1u);
 }

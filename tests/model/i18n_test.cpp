@@ -19,7 +19,7 @@ std::set<std::string> keysOf(const MessageTable& table) {
 
 TEST(Catalogue, BothLanguagesHoldTheSameKeys) {
   const Catalogue& c = MessageCatalogue();
-  EXPECT_EQ(c.english.size(), 151u);
+  EXPECT_EQ(c.english.size(), 155u);
   EXPECT_EQ(keysOf(c.english), keysOf(c.chinese));
   EXPECT_EQ(c.englishOverride.size(), 5u);
   EXPECT_EQ(keysOf(c.englishOverride), keysOf(c.chineseOverride));
@@ -42,9 +42,12 @@ TEST(Catalogue, KeepsNonAsciiPunctuationAndLineBreaks) {
       {en, "Toast_UpdateAvailableFmt", "New version v%s available \u2014 click to download"},
       {en, "Settings_LangZhCN", "简体中文"},
       {zh, "Toolbar_CompressTooltip", "压缩照片\n将 JPG / PNG 无损转换为 JXL"},
-      {zh, "Toolbar_RestoreTooltip", "还原照片\n将 JXL 自动无损还原为 JPG / PNG"},
-      {zh, "App_FullName", "Tavrin (Tavrin)"},
-      {zh, "Settings_VersionFmt", "Version %s"},
+      {zh, "Toolbar_RestoreTooltip",
+       "还原照片\n将 JXL 自动无损还原为 JPG / PNG（JPEG 逐字节一致，PNG 逐像素一致）"},
+      {en, "Toolbar_RestoreTooltip",
+       "Restore JXL back to original JPG / PNG (JPEG byte for byte, PNG pixel for pixel)"},
+      {zh, "App_FullName", "Tavrin"},
+      {zh, "Settings_VersionFmt", "版本 %s"},
       {zh, "Settings_LangEnUS", "English"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.tr.T(c.key), c.want) << c.key;
@@ -107,7 +110,7 @@ TEST(Translator, TfFormatsEveryDirective) {
   EXPECT_EQ(en.Tf("Island_ProcessingFmt", 3, 10LL), "Processing 3 / 10\u2026");
   EXPECT_EQ(en.Tf("Settings_CpuDetectedFmt", "Ryzen", 8u), "CPU: Ryzen (8 cores)");
   EXPECT_EQ(en.Tf("Stats_PhotosFmt", 42), "42");
-  EXPECT_EQ(en.Tf("Settings_ThreadsFmt", ModeRestore), "1 threads");
+  EXPECT_EQ(en.Tf("Island_RetryFailedFmt", ModeRestore), "Retry Failed (1)");
   EXPECT_EQ(zh.Tf("Stats_PhotosFmt", 42), "42 张");
   EXPECT_EQ(en.Tf("Missing_%d_Key", 7), "Missing_7_Key");
   EXPECT_EQ(en.Tf("Table_LosslessBadge"), "100% Lossless");  // a lone % stays as written

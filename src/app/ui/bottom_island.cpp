@@ -39,7 +39,10 @@ void figuresText(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalet
         ui, tr.Tf("Island_ProcessingFmt", app.processedCount, app.totalBatchCount),
         {.key = "island-figures", .color = p.Text, .fontSize = 12, .weight = 600, .tabular = true});
   } else {
-    Text(ui, tr.Tf("Island_ItemsOriginalFmt", f.itemCount, FormatBytes(f.totalOriginal)),
+    const std::string original = FormatBytes(f.totalOriginal);
+    Text(ui,
+         f.itemCount == 1 ? tr.Tf("Island_OneItemOriginalFmt", original)
+                          : tr.Tf("Island_ItemsOriginalFmt", f.itemCount, original),
          {.key = "island-figures", .color = p.TextMuted, .fontSize = 12, .tabular = true});
   }
   if (app.mode == ModeCompress && f.Saved())

@@ -6,6 +6,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/menu.h"
 #include "app/ui/mode_switcher.h"
+#include "app/ui/toast.h"
 
 namespace tavrin::app {
 
@@ -100,6 +101,7 @@ void buildCommandBar(App& app, Ui& ui, const SurfacePalette& p) {
                 if (app.isProcessing) switcher.style().opacity = kDisabledOpacity;
               });
         });
+        buildToastBanner(app, ui, p);
         Row(ui, {.gap = 4, .justify = End, .align = Center}, [&] {
           Box(ui, {.width = 1, .height = 16, .margin = {0, 6}, .fill = p.DividerStrong});
           pageButton(app, ui, "cmd-stats-btn", ViewStats, Icons().iconStats, "Toolbar_StatsTooltip",

@@ -53,6 +53,9 @@ IconSet load() {
   s.iconAlert = stroked(R"(<circle cx="12" cy="12" r="9.5"/>)"
                         R"(<line x1="12" y1="8" x2="12" y2="12.5"/>)"
                         R"(<line x1="12" y1="16" x2="12.01" y2="16"/>)");
+  s.iconInfo = stroked(R"(<circle cx="12" cy="12" r="9.5"/>)"
+                       R"(<line x1="12" y1="11" x2="12" y2="16.5"/>)"
+                       R"(<line x1="12" y1="7.5" x2="12.01" y2="7.5"/>)");
   s.iconMinus = stroked(paths({"M5 12h14"}));
   s.iconFolderOpen = stroked(paths(
       {"M4 20h14.5a2 2 0 0 0 1.9-1.4l1.5-5.6a1.5 1.5 0 0 0-1.45-1.9H9.2a1.8 1.8 0 0 0-1.7 "

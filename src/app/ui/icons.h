@@ -12,9 +12,9 @@ namespace tavrin::app {
 
 struct IconSet {
   ui::SvgIcon iconPlus, iconChevronDown, iconPhoto, iconFolder, iconCompressMode, iconRestoreMode,
-      iconStats, iconSettings, iconBack, iconPlay, iconStop, iconCheck, iconAlert, iconMinus,
-      iconFolderOpen, iconTrash, iconExternal, iconRefresh, iconGlobe, iconCpu, iconGauge,
-      iconExpand, iconClock, iconCopy;
+      iconStats, iconSettings, iconBack, iconPlay, iconStop, iconCheck, iconAlert, iconInfo,
+      iconMinus, iconFolderOpen, iconTrash, iconExternal, iconRefresh, iconGlobe, iconCpu,
+      iconGauge, iconExpand, iconClock, iconCopy;
 };
 
 const IconSet& Icons();

@@ -145,6 +145,11 @@ std::optional<int> pillSlider(Ui& ui, const PillSliderSetup& s) {
   return changed;
 }
 
+std::string cpuText(const HardwareInfo& hw, const Translator& tr) {
+  if (hw.TotalCores == 1) return tr.Tf("Settings_CpuOneCoreFmt", hw.CPUName);
+  return tr.Tf("Settings_CpuDetectedFmt", hw.CPUName, hw.TotalCores);
+}
+
 void processorChip(Ui& ui, const App& app, const SurfacePalette& p) {
   Row(ui,
       {.key = "settings-cpu-chip",
@@ -156,7 +161,7 @@ void processorChip(Ui& ui, const App& app, const SurfacePalette& p) {
        .radius = 6},
       [&] {
         Icon(ui, Icons().iconCpu, {.width = 12, .height = 12, .shrink = false, .color = p.Accent});
-        Text(ui, app.tr->Tf("Settings_CpuDetectedFmt", app.hw.CPUName, app.hw.TotalCores),
+        Text(ui, cpuText(app.hw, *app.tr),
              {.key = "settings-cpu-text",
               .minWidth = 0,
               .color = p.MutedBadgeText,
@@ -216,10 +221,11 @@ void buildPerformanceSettingsGroup(App& app, Ui& ui, const SurfacePalette& p) {
     const int concurrency = std::clamp(app.settings.Concurrency, 1, workers);
     settingRow(ui, p, Icons().iconCpu, tr.T("Settings_ConcurrencyTitle"),
                tr.T("Settings_ConcurrencyDesc"), [&] {
-                 if (std::optional<int> v =
-                         pillSlider(ui, {"settings-concurrency-slider", 1, workers, concurrency,
-                                         tr.Tf("Settings_ThreadsFmt", concurrency), p.Accent,
-                                         p.AccentSoft, tr.T("Settings_ConcurrencyTitle")})) {
+                 if (std::optional<int> v = pillSlider(
+                         ui, {"settings-concurrency-slider", 1, workers, concurrency,
+                              concurrency == 1 ? tr.T("Settings_OneThread")
+                                               : tr.Tf("Settings_ThreadsFmt", concurrency),
+                              p.Accent, p.AccentSoft, tr.T("Settings_ConcurrencyTitle")})) {
                    app.settings.Concurrency = *v;
                    saveSettings(app);
                  }

@@ -81,7 +81,7 @@ void legendEntry(Ui& ui, Color dot, const std::string& key, std::string text, St
 
 std::string equivalenceText(const StatsData& stats, const Translator& tr) {
   if (const std::int64_t photos = stats.EquivalentPhotosCount(); photos > 0)
-    return tr.Tf("Stats_EquivPhotosFmt", photos);
+    return photos == 1 ? tr.T("Stats_EquivOnePhoto") : tr.Tf("Stats_EquivPhotosFmt", photos);
   return tr.T(stats.SavedBytes > 0 ? "Stats_EquivSavedSome" : "Stats_EquivEmpty");
 }
 

@@ -1,38 +1,73 @@
-// Toast: a centred pill with a dot and the message, over the page.
+// Toast: a pill with the kind's icon and the message, centred in the command bar's free space.
 #include "app/ui/toast.h"
 
 #include "app/app.h"
+#include "app/ui/icons.h"
 
 namespace tavrin::app {
 
 using namespace ui;
 
+namespace {
+
+struct ToastLook {
+  const SvgIcon* icon;
+  Color color;
+};
+
+ToastLook lookOf(ToastKind kind, const SurfacePalette& p) {
+  switch (kind) {
+    case ToastKind::Success:
+      return {&Icons().iconCheck, p.Success};
+    case ToastKind::Failure:
+      return {&Icons().iconAlert, p.Danger};
+    case ToastKind::Info:
+      break;
+  }
+  return {&Icons().iconInfo, p.Accent};
+}
+
+}  // namespace
+
 void buildToastBanner(App& app, Ui& ui, const SurfacePalette& p) {
-  if (app.toastMsg.empty()) return;
+  // The slot stays when empty, so the bar's layout does not move when a toast comes or goes.
   Row(ui,
       {.key = "toast",
-       .width = Fill,
+       .height = 32,
+       .grow = 1,
+       .minWidth = 0,
+       .padding = {0, 12},
        .justify = Center,
-       .absolute = true,
-       .top = 92.0f,
-       .left = 0.0f,
-       .z = 10,
+       .align = Center,
        .passThrough = true},
       [&] {
-        El pill =
-            Row(ui,
-                {.key = "toast-pill",
-                 .padding = {7, 16},
-                 .gap = 8,
-                 .align = Center,
-                 .border = {1, p.DialogBorder},
-                 .radius = 999,
-                 .glass = Glass{.tint = p.IslandTint}},
-                [&] {
-                  Box(ui, {.width = 7, .height = 7, .fill = p.Success, .radius = 4});
-                  Text(ui, app.toastMsg,
-                       {.key = "toast-text", .color = p.Text, .fontSize = 12.5, .weight = 600});
-                });
+        if (app.toastMsg.empty()) return;
+        const ToastLook look = lookOf(app.toastKind, p);
+        El pill = Row(ui,
+                      {.key = "toast-pill",
+                       .minWidth = 0,
+                       .padding = {7, 14, 7, 12},
+                       .gap = 7,
+                       .align = Center,
+                       .border = {1, p.DialogBorder},
+                       .radius = 999,
+                       .glass = Glass{.tint = p.IslandTint},
+                       .label = app.toastMsg},
+                      [&] {
+                        Icon(ui, *look.icon,
+                             {.key = "toast-icon",
+                              .width = 14,
+                              .height = 14,
+                              .shrink = false,
+                              .color = look.color});
+                        Text(ui, app.toastMsg,
+                             {.key = "toast-text",
+                              .minWidth = 0,
+                              .color = p.Text,
+                              .fontSize = 12.5,
+                              .weight = 600,
+                              .ellipsis = true});
+                      });
         if (Semantics* s = pill.semantic()) s->role = Role::Alert;
       });
 }

@@ -8,7 +8,6 @@
 #include "app/ui/settings_view.h"
 #include "app/ui/stats_view.h"
 #include "app/ui/title_bar.h"
-#include "app/ui/toast.h"
 #include "app/ui/workspace_view.h"
 
 namespace tavrin::app {
@@ -75,7 +74,6 @@ void View(App& app, Ui& ui) {
              renderSubViewLayer(app, ui, ViewStats, "stats", buildStatsView, p);
              renderSubViewLayer(app, ui, ViewSettings, "settings", buildSettingsView, p);
            });
-           buildToastBanner(app, ui, p);
          });
   buildDeleteConfirmModal(app, ui, p);
 }

@@ -53,9 +53,15 @@ TEST_F(FramePicture, EveryStateForTheEye) {
       host.KeyDown(ui::Key::Escape);
       Settle();
 
-      app->ShowToast(app->tr->Tf("Toast_UpdateAvailableFmt", "0.1.0"), 1h);
-      Settle();
-      Shot(name + "-toast");
+      const std::pair<ToastKind, std::string> toasts[] = {
+          {ToastKind::Success, app->tr->Tf("Toast_UpdateUpToDateFmt", "0.0.5")},
+          {ToastKind::Info, app->tr->Tf("Toast_UpdateAvailableFmt", "0.1.0")},
+          {ToastKind::Failure, app->tr->T("Toast_UpdateCheckFailed")}};
+      for (const auto& [kind, text] : toasts) {
+        app->ShowToast(kind, text, 1h);
+        Settle();
+        Shot(name + "-toast-" + std::to_string(static_cast<int>(kind)));
+      }
       app->toastMsg.clear();
 
       app->isProcessing = true;

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/preferences.h"
+#include "app/ui/icons.h"
+#include "app/ui/theme.h"
 #include "app/update_check.h"
 #include "frame_fixture.h"
 
@@ -112,16 +114,62 @@ TEST_F(OverlayTest, DialogCardEntersFromLargerAndTransparent) {
   EXPECT_NEAR(host.RectOf("delete-confirm-dialog-card").w, 420, 0.01);
 }
 
-TEST_F(OverlayTest, ToastIsACentredPillBelowTheBars) {
-  Frame();
-  app->ShowToast("Saved 3 photos, and a message long enough to show it stays on one line", 3s);
-  Frame();
-  ui::Rect pill = host.RectOf("toast-pill");
-  EXPECT_NEAR(pill.x + pill.w / 2, 410, 0.5);
-  EXPECT_EQ(host.RectOf("toast").y, 92);
-  EXPECT_EQ(host.TextOf("toast-text"), app->toastMsg);
-  EXPECT_LT(host.RectOf("toast-text").h, 24);
+// The toast lives in the command bar's free middle: it covers neither the bar's controls nor the
+// table header or a page's subtitle, and a text too long for the room is cut on one line.
+TEST_F(OverlayTest, ToastSitsInTheCommandBarClearOfControlsAndContent) {
+  AddTasks(ModeCompress, 3);
+  const std::string longText(400, 'x');
+  const struct {
+    const char* name;
+    ViewPage page;
+    std::string text;
+  } cases[] = {
+      {"short on the workspace", ViewWorkspace, "2 added"},
+      {"long on the workspace", ViewWorkspace, longText},
+      {"on the settings page", ViewSettings, "Update check failed. Visit website to check."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->currentView = c.page;
+    app->ShowToast(ToastKind::Info, c.text, 1h);
+    Settle();
+    const ui::Rect pill = host.RectOf("toast-pill"), bar = host.RectOf("command-bar");
+    EXPECT_GE(pill.y, bar.y);
+    EXPECT_LE(pill.y + pill.h, bar.y + bar.h);
+    EXPECT_FALSE(ui::Overlaps(pill, host.RectOf("content")));
+    for (const char* control : {"cmd-add-btn", "mode-switcher", "cmd-stats-btn"}) {
+      if (c.page == ViewWorkspace) {
+        EXPECT_FALSE(ui::Overlaps(pill, host.RectOf(control))) << control;
+      }
+    }
+    EXPECT_LT(host.RectOf("toast-text").h, 24);
+    const ui::Rect slot = host.RectOf("toast");
+    EXPECT_NEAR(pill.x + pill.w / 2, slot.x + slot.w / 2, 0.5);
+  }
   EXPECT_TRUE(host.runtime().Find("toast")->style.passThrough);
+  EXPECT_EQ(host.LabelOf("toast-pill"), "Update check failed. Visit website to check.");
+}
+
+TEST_F(OverlayTest, EachToastKindHasItsIconAndColour) {
+  const SurfacePalette light = PaletteFor(false, false, true);
+  const struct {
+    ToastKind kind;
+    const ui::SvgIcon& icon;
+    ui::Color color;
+  } cases[] = {
+      {ToastKind::Success, Icons().iconCheck, light.Success},
+      {ToastKind::Info, Icons().iconInfo, light.Accent},
+      {ToastKind::Failure, Icons().iconAlert, light.Danger},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    app->ShowToast(c.kind, "message", 1h);
+    Frame();
+    const ui::Node* icon = host.runtime().Find("toast-icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->icon, c.icon);
+    EXPECT_EQ(icon->style.color, c.color);
+  }
 }
 
 TEST_F(OverlayTest, UpdateCheckToastsItsOutcomeAndRunsOnceAtATime) {
@@ -139,16 +187,19 @@ TEST_F(OverlayTest, UpdateCheckToastsItsOutcomeAndRunsOnceAtATime) {
   ASSERT_TRUE(app->availableUpdate);
   EXPECT_EQ(app->availableUpdate->Version, "9.1.0");
   EXPECT_EQ(app->toastMsg, app->tr->Tf("Toast_UpdateAvailableFmt", "9.1.0"));
+  EXPECT_EQ(app->toastKind, ToastKind::Info);
 
   checkUpdatesAsync(*app, answer(Fail("offline")));
   ASSERT_TRUE(desktop.PumpUntil([&] { return !app->checkingUpdates; }));
   EXPECT_EQ(app->toastMsg, T("Toast_UpdateCheckFailed"));
+  EXPECT_EQ(app->toastKind, ToastKind::Failure);
   ASSERT_TRUE(app->availableUpdate);  // an earlier find is kept
 
   checkUpdatesAsync(*app, answer(release("0.0.5")));
   ASSERT_TRUE(desktop.PumpUntil([&] { return !app->checkingUpdates; }));
   EXPECT_FALSE(app->availableUpdate);
   EXPECT_EQ(app->toastMsg, app->tr->Tf("Toast_UpdateUpToDateFmt", "0.0.5"));
+  EXPECT_EQ(app->toastKind, ToastKind::Success);
 }
 
 }  // namespace

@@ -117,9 +117,31 @@ TEST_F(SettingsPage, NoCoresReportedGivesAOneToOneWorkerSlider) {
   app->hw.TotalCores = 0;
   app->settings.Concurrency = 3;
   host.Frame();
-  EXPECT_EQ(host.LabelOf("settings-concurrency-slider-pill"), "1 threads");
+  EXPECT_EQ(host.LabelOf("settings-concurrency-slider-pill"), "1 thread");
   slideTo("settings-concurrency-slider", 1, 0, 1);  // the far end: still 1
-  EXPECT_EQ(host.LabelOf("settings-concurrency-slider-pill"), "1 threads");
+  EXPECT_EQ(host.LabelOf("settings-concurrency-slider-pill"), "1 thread");
+}
+
+TEST_F(SettingsPage, CountsOfOneTakeTheSingularInEnglish) {
+  struct {
+    int cores, workers;
+    const char* language;
+    const char *cpu, *threads;
+  } cases[] = {
+      {1, 1, "en-US", "CPU: Test Processor 3000 (1 core)", "1 thread"},
+      {2, 2, "en-US", "CPU: Test Processor 3000 (2 cores)", "2 threads"},
+      {1, 1, "zh-CN", "CPU: Test Processor 3000 (1 核心)", "1 线程"},
+      {2, 2, "zh-CN", "CPU: Test Processor 3000 (2 核心)", "2 线程"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.cores));
+    app->hw.TotalCores = c.cores;
+    app->settings.Concurrency = c.workers;
+    app->tr->SetLanguage(c.language);
+    host.Frame();
+    EXPECT_EQ(host.TextOf("settings-cpu-text"), c.cpu);
+    EXPECT_EQ(host.LabelOf("settings-concurrency-slider-pill"), c.threads);
+  }
 }
 
 TEST_F(SettingsPage, EffortPillNamesTheLevel) {

@@ -53,6 +53,8 @@ TEST_F(StatsPage, ShowsTheFiguresOfFreshAndLongUsedProfiles) {
        "相当于为您多腾出约 716 张高清照片的拍摄空间", "1200 张", "35.0%", "3.0 MB"},
       {"below 5 MiB", totals(4 << 20, 9 << 20, 3), "en-US", "4.0", "MB", "Used 5.0 MB",
        "Freed 4.0 MB", "Space freed for more high-res photos", "3", "44.4%", "1.3 MB"},
+      {"one photo's worth", totals(6 << 20, 12 << 20, 2), "en-US", "6.0", "MB", "Used 6.0 MB",
+       "Freed 6.0 MB", "Enough space freed for ~1 more high-res photo", "2", "50.0%", "3.0 MB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -413,6 +413,8 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
       {"ready", [&] { fill(5, 2'097'152, StatusPending, 0); },
        app->tr->Tf("Island_ItemsOriginalFmt", 5, "10.0 MB"), "", true, false, false,
        &SurfacePalette::Accent},
+      {"one", [&] { fill(1, 2'097'152, StatusPending, 0); }, "1 item \u00b7 Original 2.0 MB", "",
+       true, false, false, &SurfacePalette::Accent},
       {"all-done", [&] { fill(3, 1'000'000, StatusCompleted, 750'000); },
        app->tr->Tf("Island_ItemsOriginalFmt", 3, "2.9 MB"),
        app->tr->Tf("Island_SavedBadgeFmt", "732.4 KB", 25.0), true, false, true,
