@@ -65,7 +65,7 @@ struct Program {
   void openWindow(const shell::Launch& launch) {
     window = std::make_unique<shell::MainWindow>(windowOptions(),
                                                  [this](ui::Ui& ui) { app::View(*app, ui); });
-    desktop = std::make_unique<app::GtkDesktop>(*window);
+    desktop = std::make_unique<app::GtkDesktop>(*window, shell);
     app->SetWindow(desktop.get());
     app::AttachLiveWindowStatePersistence(window.get(), kStateKey);
     window->OnFileDrop([this](std::vector<std::string> paths) {

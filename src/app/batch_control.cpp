@@ -8,6 +8,7 @@
 #include <stop_token>
 
 #include "app/app.h"
+#include "app/batch_notice.h"
 #include "app/dispatch_queue.h"
 #include "app/stats_writer.h"
 #include "app/trash_handoff.h"
@@ -113,6 +114,12 @@ void App::onBatchFinish(bool stopped) {
       task->Status = StatusPending;
       task->Note = NoteStopped;
     }
+  }
+  // Whoever looks at another window hears of the end; whoever looks at ours sees it.
+  if (!stopped && batchSnapshot_ && !batchSnapshot_->empty() && hasWindow() &&
+      !win->WindowFocused()) {
+    const BatchNotice notice = SummarizeBatch(*tr, batchSnapshot_->front()->Mode, *batchSnapshot_);
+    win->Notify(notice.title, notice.body);
   }
   batchSnapshot_.reset();
   listChanged();

@@ -44,6 +44,8 @@ class Desktop {
   virtual bool HasWindow() const = 0;
   virtual void SetTitle(const std::string& title) = 0;
   virtual WindowFlags WindowState() const = 0;
+  // Whether the window has the keyboard focus, so the user sees what it shows.
+  virtual bool WindowFocused() const = 0;
   // Called on the interface thread whenever the window is maximised, restored, or enters or
   // leaves full screen.
   virtual void OnWindowStateChanged(std::function<void(WindowFlags)> changed) = 0;
@@ -64,6 +66,9 @@ class Desktop {
   // Selects the item in the file manager; false when no file manager answered.
   virtual bool ShowItemInFileManager(const std::string& path) = 0;
   virtual void CopyText(const std::string& text) = 0;
+  // A desktop notification in the application's name, replacing the last one; clicking it
+  // brings the window forward.
+  virtual void Notify(const std::string& title, const std::string& body) = 0;
 };
 
 }  // namespace tavrin::app

@@ -19,7 +19,8 @@ std::string absolute(const std::string& path) {
 }
 }  // namespace
 
-GtkDesktop::GtkDesktop(shell::MainWindow& window) : window_(window), open_(window.Open()) {
+GtkDesktop::GtkDesktop(shell::MainWindow& window, shell::Application& application)
+    : window_(window), application_(application), open_(window.Open()) {
   window_.OnStateChanged([this] {
     const WindowFlags flags = WindowState();
     for (auto& listener : stateListeners_) listener(flags);
@@ -54,6 +55,10 @@ void GtkDesktop::SetTitle(const std::string& title) {
 WindowFlags GtkDesktop::WindowState() const {
   if (!open_) return {};
   return {.maximized = window_.Maximized(), .fullScreen = window_.FullScreen()};
+}
+
+bool GtkDesktop::WindowFocused() const {
+  return open_ && gtk_window_is_active(window_.Window());
 }
 
 void GtkDesktop::OnWindowStateChanged(std::function<void(WindowFlags)> changed) {
@@ -103,6 +108,10 @@ bool GtkDesktop::ShowItemInFileManager(const std::string& path) {
 
 void GtkDesktop::CopyText(const std::string& text) {
   shell::CopyTextToClipboard(text);
+}
+
+void GtkDesktop::Notify(const std::string& title, const std::string& body) {
+  application_.Notify("batch-ended", title, body);
 }
 
 }  // namespace tavrin::app

@@ -1,8 +1,8 @@
 #pragma once
 // The controller's desktop on GTK: the main window, the launcher's progress, the native open
-// dialog, the trash, default applications, the file manager and the clipboard.
+// dialog, the trash, default applications, the file manager, the clipboard and notifications.
 //   shell::MainWindow window(options, view);
-//   GtkDesktop desktop(window);
+//   GtkDesktop desktop(window, application);
 //   app->SetWindow(&desktop);
 // ShowURI and LaunchDefaultForURI may also be called from background threads: they run on the
 // main loop and wait for it. Create on the main thread; outlive the window's last frame.
@@ -13,6 +13,7 @@
 
 #include "app/app_id.h"
 #include "app/desktop.h"
+#include "shell/application.h"
 #include "shell/launcher_entry.h"
 #include "shell/main_window.h"
 
@@ -20,7 +21,7 @@ namespace tavrin::app {
 
 class GtkDesktop : public Desktop {
  public:
-  explicit GtkDesktop(shell::MainWindow& window);
+  GtkDesktop(shell::MainWindow& window, shell::Application& application);
   ~GtkDesktop() override;
 
   void Post(std::function<void()> callback) override;
@@ -28,6 +29,7 @@ class GtkDesktop : public Desktop {
   bool HasWindow() const override { return open_; }
   void SetTitle(const std::string& title) override;
   WindowFlags WindowState() const override;
+  bool WindowFocused() const override;
   void OnWindowStateChanged(std::function<void(WindowFlags)> changed) override;
   void SetTaskbarProgress(TaskbarState state, double fraction) override;
   void Quit() override;
@@ -38,9 +40,11 @@ class GtkDesktop : public Desktop {
   Status LaunchDefaultForURI(const std::string& uri) override;
   bool ShowItemInFileManager(const std::string& path) override;
   void CopyText(const std::string& text) override;
+  void Notify(const std::string& title, const std::string& body) override;
 
  private:
   shell::MainWindow& window_;
+  shell::Application& application_;
   shell::LauncherEntry launcher_{kLauncherUri};
   std::atomic<bool> open_;
   std::vector<std::function<void(WindowFlags)>> stateListeners_;

@@ -235,6 +235,18 @@ constexpr Message kAddingMessages[] = {
     {"Skip_AlreadyListed", "already in the list", "已在列表中"},
 };
 
+// The desktop notification at the end of a batch that ran while the window was in the back.
+constexpr Message kBatchEndMessages[] = {
+    {"Notify_CompressTitle", "Compression finished", "压缩完成"},
+    {"Notify_RestoreTitle", "Restoring finished", "还原完成"},
+    {"Notify_CompressedFmt", "%s photos compressed, %s saved", "已压缩 %s 张照片，节省 %s"},
+    {"Notify_CompressedOneFmt", "1 photo compressed, %s saved", "已压缩 1 张照片，节省 %s"},
+    {"Notify_RestoredFmt", "%s photos restored", "已还原 %s 张照片"},
+    {"Notify_RestoredOne", "1 photo restored", "已还原 1 张照片"},
+    {"Notify_SkippedFmt", "%s skipped", "%s 张已跳过"},
+    {"Notify_FailedFmt", "%s failed", "%s 张失败"},
+};
+
 void addMessages(MessageTable& english, MessageTable& chinese, std::span<const Message> messages) {
   for (const Message& m : messages) {
     english.emplace(m.key, m.english);
@@ -248,6 +260,7 @@ const Catalogue& MessageCatalogue() {
     Catalogue c;
     addMessages(c.english, c.chinese, kBaseMessages);
     addMessages(c.english, c.chinese, kAddingMessages);
+    addMessages(c.english, c.chinese, kBatchEndMessages);
     addMessages(c.englishOverride, c.chineseOverride, kPlatformOverrides);
     return c;
   }();

@@ -3,9 +3,11 @@
 #include <glib.h>
 
 // GApplication with one addition: a launch that hands over passes its launcher's token along
-// with its arguments, under the keys GTK's own applications use.
+// with its arguments, under the keys GTK's own applications use, and a call from the desktop
+// (activation, a notification's action) is served knowing the token that came with it.
 struct TavrinApplication {
   GApplication parent;
+  GVariant* serving;  // the platform data of the call from the bus being served, or null
 };
 struct TavrinApplicationClass {
   GApplicationClass parent;
@@ -15,6 +17,7 @@ G_DEFINE_TYPE(TavrinApplication, tavrin_application, G_TYPE_APPLICATION)
 namespace {
 
 constexpr const char* kShield = "--";
+constexpr const char* kPresentAction = "present";
 
 struct TokenKey {
   const char* platformKey;
@@ -45,10 +48,47 @@ tavrin::shell::LaunchToken launchToken(GVariant* platformData) {
   return token;
 }
 
+// Either service GLib sends notifications to, running or started on demand.
+bool notificationServiceOn(GDBusConnection* bus) {
+  constexpr const char* kServices[] = {"org.gtk.Notifications", "org.freedesktop.Notifications"};
+  auto ask = [bus](const char* method, GVariant* args, const char* type) {
+    return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", method, args, G_VARIANT_TYPE(type),
+                                       G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+  };
+  bool found = false;
+  for (const char* service : kServices) {
+    if (GVariant* owned = ask("NameHasOwner", g_variant_new("(s)", service), "(b)")) {
+      gboolean has = FALSE;
+      g_variant_get(owned, "(b)", &has);
+      g_variant_unref(owned);
+      found = found || has;
+    }
+  }
+  if (found) return true;
+  if (GVariant* names = ask("ListActivatableNames", nullptr, "(as)")) {
+    const gchar** list = nullptr;
+    g_variant_get(names, "(^a&s)", &list);
+    for (const char* service : kServices) found = found || g_strv_contains(list, service);
+    g_free(list);
+    g_variant_unref(names);
+  }
+  return found;
+}
+
 }  // namespace
 
 static void tavrin_application_class_init(TavrinApplicationClass* klass) {
-  G_APPLICATION_CLASS(klass)->add_platform_data = addLaunchToken;
+  GApplicationClass* base = G_APPLICATION_CLASS(klass);
+  base->add_platform_data = addLaunchToken;
+  base->before_emit = [](GApplication* app, GVariant* platformData) {
+    reinterpret_cast<TavrinApplication*>(app)->serving = g_variant_ref(platformData);
+    G_APPLICATION_CLASS(tavrin_application_parent_class)->before_emit(app, platformData);
+  };
+  base->after_emit = [](GApplication* app, GVariant* platformData) {
+    G_APPLICATION_CLASS(tavrin_application_parent_class)->after_emit(app, platformData);
+    g_clear_pointer(&reinterpret_cast<TavrinApplication*>(app)->serving, g_variant_unref);
+  };
 }
 
 static void tavrin_application_init(TavrinApplication*) {}
@@ -77,6 +117,11 @@ Application::Application(const char* id, const char* displayName) {
                                     G_APPLICATION_HANDLES_COMMAND_LINE, nullptr));
   g_signal_connect(app_, "command-line", G_CALLBACK(onCommandLine), this);
   g_signal_connect(app_, "activate", G_CALLBACK(onActivate), this);
+  // What clicking our notification runs.
+  GSimpleAction* present = g_simple_action_new(kPresentAction, nullptr);
+  g_signal_connect(present, "activate", G_CALLBACK(onPresent), this);
+  g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(present));
+  g_object_unref(present);
 }
 
 Application::~Application() {
@@ -117,6 +162,18 @@ void Application::OnSecondLaunch(std::function<void(const Launch&)> handler) {
   second_ = std::move(handler);
 }
 
+void Application::Notify(const char* id, const std::string& title, const std::string& body) {
+  // GLib would warn on standard error when nothing answers.
+  GDBusConnection* bus = g_application_get_dbus_connection(app_);
+  if (!bus || !notificationServiceOn(bus)) return;
+  GNotification* notification = g_notification_new(title.c_str());
+  g_notification_set_body(notification, body.c_str());
+  const std::string action = std::string("app.") + kPresentAction;
+  g_notification_set_default_action(notification, action.c_str());
+  g_application_send_notification(app_, id, notification);
+  g_object_unref(notification);
+}
+
 void Application::Hold() {
   g_application_hold(app_);
 }
@@ -148,17 +205,23 @@ int Application::onCommandLine(GApplication*, GApplicationCommandLine* cl, gpoin
   return 0;
 }
 
-// Activation over the bus (a launcher that activates instead of running us with arguments)
-// counts as a launch without arguments.
+// Activation over the bus (a launcher that activates instead of running us with arguments, a
+// click on our notification) counts as a launch without arguments.
 void Application::onActivate(GApplication*, gpointer data) {
   auto* self = static_cast<Application*>(data);
   const bool first = !self->firstSeen_;
   self->firstSeen_ = true;
   auto& handler = first ? self->first_ : self->second_;
   gchar* cwd = g_get_current_dir();
-  const Launch launch{{}, cwd, {}};
+  GVariant* serving = reinterpret_cast<TavrinApplication*>(self->app_)->serving;
+  const Launch launch{{}, cwd, first ? LaunchToken{} : launchToken(serving)};
   g_free(cwd);
   if (handler) handler(launch);
+}
+
+void Application::onPresent(GSimpleAction*, GVariant*, gpointer data) {
+  auto* self = static_cast<Application*>(data);
+  onActivate(self->app_, data);
 }
 
 }  // namespace tavrin::shell

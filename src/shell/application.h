@@ -45,6 +45,10 @@ class Application {
   void OnSecondLaunch(std::function<void(const Launch&)> handler);
   // Runs the main loop; it ends when nothing holds the application any more.
   Status Run(int argc, char** argv);
+  // A desktop notification in the application's name, replacing the one sent under the same
+  // id; clicking it counts as a launch without arguments. Sent only where a notification
+  // service is on the session bus.
+  void Notify(const char* id, const std::string& title, const std::string& body);
   void Hold();
   void Release();
   void Quit();
@@ -52,6 +56,7 @@ class Application {
  private:
   static int onCommandLine(GApplication*, GApplicationCommandLine*, gpointer);
   static void onActivate(GApplication*, gpointer);
+  static void onPresent(GSimpleAction*, GVariant*, gpointer);
   int forward(int argc, char** argv);
 
   GApplication* app_;

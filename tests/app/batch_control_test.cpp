@@ -168,6 +168,37 @@ TEST_F(BatchControl, TasksAddedDuringABatchWaitForTheNext) {
   EXPECT_EQ(app->compressTasks[2]->Note, NoteNone);
 }
 
+TEST_F(BatchControl, ABatchEndingWhileTheWindowIsInTheBackIsNotified) {
+  struct Case {
+    bool focused, stopped;
+    bool notified;
+  } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    desktop.focused = c.focused;
+    desktop.notices.clear();
+    app->ClearTasks();
+    const std::string folder = "notice" + std::to_string(&c - cases);
+    std::vector<std::string> paths = Jpegs(folder, 2);
+    paths.push_back(writeFile(photos / (folder + "/cut.jpg"), "\xFF\xD8 not a photo"));
+    AddForMode(ModeCompress, paths);
+    app->StartBatch();
+    if (c.stopped) app->StopBatch();
+    FinishBatch();
+    if (!c.notified) {
+      EXPECT_TRUE(desktop.notices.empty()) << c.focused << c.stopped;
+      continue;
+    }
+    ASSERT_EQ(desktop.notices.size(), 1u);
+    ASSERT_EQ(Count(StatusCompleted), 2);
+    std::int64_t saved = 0;
+    for (const TaskRef& task : app->compressTasks)
+      if (task->Status == StatusCompleted) saved += task->OriginalSize - task->CompressedSize;
+    EXPECT_EQ(desktop.notices[0].first, "Compression finished");
+    EXPECT_EQ(desktop.notices[0].second,
+              "2 photos compressed, " + FormatBytes(saved) + " saved\n1 failed");
+  }
+}
+
 TEST_F(BatchControl, TrashGoesThroughTheDesktopOnTheInterfaceThread) {
   app->settings.DeleteBehavior = MoveToTrash;
   const std::vector<std::string> sources = Jpegs("trash", 2);

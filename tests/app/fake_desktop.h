@@ -42,6 +42,7 @@ class FakeDesktop : public Desktop {
   int Posts() const { return posts_.load(); }
   int FrameRequests() const { return frames_.load(); }
   bool windowOpen = true;
+  bool focused = true;
   WindowFlags flags;
   std::vector<std::string> titles;
   std::vector<std::pair<TaskbarState, double>> taskbar;
@@ -49,6 +50,7 @@ class FakeDesktop : public Desktop {
   std::vector<std::string> trashed;
   Status trashAnswer;  // what MoveToTrash answers; on success the file is removed
   std::vector<std::string> shownURIs, launchedURIs, revealed, copied;
+  std::vector<std::pair<std::string, std::string>> notices;  // title, body
   int quits = 0;
 
   // --- Desktop ---
@@ -58,6 +60,7 @@ class FakeDesktop : public Desktop {
   bool HasWindow() const override { return windowOpen; }
   void SetTitle(const std::string& title) override { titles.push_back(title); }
   WindowFlags WindowState() const override { return flags; }
+  bool WindowFocused() const override { return windowOpen && focused; }
   void OnWindowStateChanged(std::function<void(WindowFlags)> changed) override;
   void SetTaskbarProgress(TaskbarState state, double fraction) override;
   void Quit() override { ++quits; }
@@ -68,6 +71,9 @@ class FakeDesktop : public Desktop {
   Status LaunchDefaultForURI(const std::string& uri) override;
   bool ShowItemInFileManager(const std::string& path) override;
   void CopyText(const std::string& text) override { copied.push_back(text); }
+  void Notify(const std::string& title, const std::string& body) override {
+    notices.emplace_back(title, body);
+  }
 
  private:
   std::mutex mutex_;
