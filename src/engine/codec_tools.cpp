@@ -7,6 +7,7 @@
 
 #include "engine/child_process.h"
 #include "engine/path_names.h"
+#include "engine/regular_file.h"
 #include "engine/tool_path.h"
 
 namespace tavrin {
@@ -43,14 +44,23 @@ Status CompressFile(std::stop_token token, const std::string& source, TempFile& 
     return runHiddenCommand(token, *tool, {src, out, "-d", "0", "-e", e, "--container=1"},
                             output.fd(), limits);
   }
-  Status first = runHiddenCommand(
-      token, *tool, {src, out, "--lossless_jpeg=1", "-q", "100", "-e", e}, output.fd(), limits);
-  if (first || token.stop_requested()) return first;
-  // The partial output must not survive into the fallback.
-  if (Status truncated = output.Truncate(); !truncated) return truncated;
-  Status fallback = runHiddenCommand(
-      token, *tool, {src, out, "--lossless_jpeg=0", "-d", "0", "-e", e}, output.fd(), limits);
-  return fallback ? fallback : first;
+  return runHiddenCommand(token, *tool, {src, out, "--lossless_jpeg=0", "-d", "0", "-e", e},
+                          output.fd(), limits);
+}
+
+Result<std::string> EncodePhoto(std::stop_token token, const std::string& source,
+                                std::string_view sourceBytes, TempFile& output, int effort,
+                                JxlEncoderWorker& encoder, const ChildLimits& limits) {
+  if (!HasPngExtension(source)) {
+    Result<std::string> transcoded = encoder.TranscodeJpeg(sourceBytes, effort);
+    if (transcoded || token.stop_requested()) return transcoded;
+    if (Status pixels = CompressFile(token, source, output, effort, limits); !pixels) {
+      return token.stop_requested() ? pixels.error() : transcoded.error();
+    }
+  } else if (Status encoded = CompressFile(token, source, output, effort, limits); !encoded) {
+    return encoded.error();
+  }
+  return readRegularFile(output.fdPath());
 }
 
 }  // namespace tavrin

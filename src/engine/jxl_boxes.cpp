@@ -1,13 +1,7 @@
 #include "engine/jxl_boxes.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-
-#include "model/sys_error.h"
 
 namespace tavrin {
 
@@ -23,17 +17,6 @@ std::uint64_t bigEndian(std::string_view bytes) {
 
 void putBigEndian32(char* out, std::uint32_t v) {
   for (int i = 3; i >= 0; --i, v >>= 8) out[i] = static_cast<char>(v & 0xFF);
-}
-
-Status writeAllAt(int fd, const std::string& path, std::string_view bytes, off_t at) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), at);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return SysError("write", path, put < 0 ? errno : EIO);
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-    at += put;
-  }
-  return {};
 }
 
 }  // namespace
@@ -75,34 +58,26 @@ std::string makeJxlBox(std::string_view type, std::string_view payload) {
   return box;
 }
 
-Status appendJxlBoxes(int fd, const std::string& path, std::string_view boxes) {
+Status appendJxlBoxes(std::string& file, std::string_view boxes) {
   if (boxes.empty()) return {};
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return SysError("stat", path, errno);
-  char start[kSignature.size()];
-  if (::pread(fd, start, sizeof start, 0) != static_cast<ssize_t>(sizeof start) ||
-      std::string_view(start, sizeof start) != kSignature) {
-    return Fail(path + ": not a JXL container");
-  }
-  // Walk the box headers only: the codestream itself is never read.
-  off_t pos = static_cast<off_t>(kSignature.size());
-  while (pos + 8 <= st.st_size) {
-    char header[16];
-    if (::pread(fd, header, sizeof header, pos) < 8) return SysError("read", path, EIO);
-    std::uint64_t size = bigEndian(std::string_view(header, 4));
-    if (size == 1) size = bigEndian(std::string_view(header + 8, 8));
+  if (!file.starts_with(kSignature)) return Fail("not a JXL container");
+  // Walk the box headers only: the codestream itself is never looked at.
+  std::size_t pos = kSignature.size();
+  while (file.size() - pos >= 8) {
+    std::uint64_t size = bigEndian(std::string_view(file).substr(pos, 4));
+    if (size == 1 && file.size() - pos >= 16)
+      size = bigEndian(std::string_view(file).substr(pos + 8, 8));
     if (size == 0) {
-      const std::uint64_t rest = static_cast<std::uint64_t>(st.st_size - pos);
-      if (rest > 0xFFFFFFFFu) return Fail(path + ": last box is too large to close");
-      char sized[4];
-      putBigEndian32(sized, static_cast<std::uint32_t>(rest));
-      if (Status s = writeAllAt(fd, path, {sized, 4}, pos); !s) return s;
+      const std::uint64_t rest = file.size() - pos;
+      if (rest > 0xFFFFFFFFu) return Fail("last box of the JXL is too large to close");
+      putBigEndian32(file.data() + pos, static_cast<std::uint32_t>(rest));
       break;
     }
-    if (size < 8) return Fail(path + ": not a well-formed JXL container");
-    pos += static_cast<off_t>(size);
+    if (size < 8 || size > file.size() - pos) return Fail("not a well-formed JXL container");
+    pos += static_cast<std::size_t>(size);
   }
-  return writeAllAt(fd, path, boxes, st.st_size);
+  file += boxes;
+  return {};
 }
 
 }  // namespace tavrin

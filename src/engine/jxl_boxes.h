@@ -24,8 +24,8 @@ const JxlBox* findJxlBox(const std::vector<JxlBox>& boxes, std::string_view type
 // A box with a 32-bit size field around the payload.
 std::string makeJxlBox(std::string_view type, std::string_view payload);
 
-// Appends boxes to the container file open at fd. A last box that runs to the end of the file
+// Appends boxes to a container file held in memory. A last box that runs to the end of the file
 // (size field 0) first gets its real size, so that what follows it stays a box of its own.
-Status appendJxlBoxes(int fd, const std::string& path, std::string_view boxes);
+Status appendJxlBoxes(std::string& file, std::string_view boxes);
 
 }  // namespace tavrin

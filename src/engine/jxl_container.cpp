@@ -1,6 +1,5 @@
 #include "engine/jxl_container.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
-#include <vector>
 
 #include "engine/jxl_boxes.h"
 #include "engine/regular_file.h"
@@ -25,17 +24,8 @@ constexpr std::array<unsigned char, 12> kContainerSignature = {0x00, 0x00, 0x00,
 constexpr std::string_view kJpegBox = "jbrd";
 constexpr std::size_t kSearchLimit = 65536;
 
-bool readFully(int fd, void* buf, std::size_t n) {
-  auto* p = static_cast<unsigned char*>(buf);
-  while (n > 0) {
-    const ssize_t got = ::read(fd, p, n);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    p += got;
-    n -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
+// Reads n bytes at an offset of the file; false when they are not all there.
+using ReadAt = std::function<bool(std::int64_t at, unsigned char* out, std::size_t n)>;
 
 std::uint64_t bigEndian(const unsigned char* p, int bytes) {
   std::uint64_t v = 0;
@@ -43,47 +33,50 @@ std::uint64_t bigEndian(const unsigned char* p, int bytes) {
   return v;
 }
 
-JxlKind walkBoxes(int fd, std::int64_t size) {
+JxlKind walkBoxes(const ReadAt& readAt, std::int64_t size) {
   std::int64_t pos = 12;
   while (size >= pos + 8) {
     unsigned char header[8];
-    if (!readFully(fd, header, sizeof header)) break;
+    if (!readAt(pos, header, sizeof header)) break;
     const std::string_view type(reinterpret_cast<const char*>(header + 4), 4);
     if (type == kJpegBox) return JxlFromJpeg;
     if (type == kPngProvenanceBox) return JxlFromPng;
     const std::uint64_t boxSize = bigEndian(header, 4);
-    std::int64_t skip;
+    std::int64_t next;
     if (boxSize == 0) {
-      skip = size - pos - 8;
+      next = size;
     } else if (boxSize == 1) {
       unsigned char extended[8];
-      if (!readFully(fd, extended, sizeof extended)) return JxlNative;
-      skip = static_cast<std::int64_t>(bigEndian(extended, 8) - 16);
+      if (!readAt(pos + 8, extended, sizeof extended)) return JxlNative;
+      next = pos + static_cast<std::int64_t>(bigEndian(extended, 8));
+      if (next < pos + 16) break;
     } else {
-      skip = static_cast<std::int64_t>(boxSize) - 8;
+      next = pos + static_cast<std::int64_t>(boxSize);
+      if (next < pos + 8) break;
     }
-    if (skip < 0) break;
-    const off_t next = ::lseek(fd, static_cast<off_t>(skip), SEEK_CUR);
-    if (next < 0) break;
     pos = next;
   }
   return JxlNative;
 }
 
-JxlKind searchPlainBytes(int fd, std::int64_t size) {
-  if (::lseek(fd, 0, SEEK_SET) != 0) return JxlNative;
-  std::vector<char> head(static_cast<std::size_t>(std::min<std::int64_t>(size, kSearchLimit)));
-  std::size_t have = 0;
-  while (have < head.size()) {
-    const ssize_t got = ::read(fd, head.data() + have, head.size() - have);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    have += static_cast<std::size_t>(got);
-  }
-  const std::string_view bytes(head.data(), have);
-  if (bytes.find(kJpegBox) != std::string_view::npos) return JxlFromJpeg;
-  if (bytes.find(kPngProvenanceBox) != std::string_view::npos) return JxlFromPng;
+JxlKind searchPlainBytes(std::string_view head) {
+  head = head.substr(0, kSearchLimit);
+  if (head.find(kJpegBox) != std::string_view::npos) return JxlFromJpeg;
+  if (head.find(kPngProvenanceBox) != std::string_view::npos) return JxlFromPng;
   return JxlNative;
+}
+
+// The kind by the file's first bytes: no boxes in a bare codestream, boxes in a container,
+// and in anything else a search of the head.
+JxlKind inspect(const ReadAt& readAt, std::int64_t size, const std::function<std::string()>& head) {
+  if (size < 12) return JxlNative;
+  unsigned char start[12];
+  if (!readAt(0, start, sizeof start)) return JxlNative;
+  if (start[0] == 0xFF && start[1] == 0x0A) return JxlNative;
+  if (std::memcmp(start, kContainerSignature.data(), sizeof start) == 0) {
+    return walkBoxes(readAt, size);
+  }
+  return searchPlainBytes(head());
 }
 
 }  // namespace
@@ -91,16 +84,47 @@ JxlKind searchPlainBytes(int fd, std::int64_t size) {
 JxlKind InspectJxl(const std::string& path) {
   Result<UniqueFd> opened = openRegularFile(path);  // a pipe named .jxl must not hold us up
   if (!opened) return JxlNative;
-  const UniqueFd& fd = *opened;
+  const int fd = opened->get();
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || st.st_size < 12) return JxlNative;
-  unsigned char start[12];
-  if (!readFully(fd.get(), start, sizeof start)) return JxlNative;
-  if (start[0] == 0xFF && start[1] == 0x0A) return JxlNative;  // bare codestream: no boxes
-  if (std::memcmp(start, kContainerSignature.data(), sizeof start) == 0) {
-    return walkBoxes(fd.get(), st.st_size);
-  }
-  return searchPlainBytes(fd.get(), st.st_size);
+  if (::fstat(fd, &st) != 0) return JxlNative;
+  const ReadAt readAt = [fd](std::int64_t at, unsigned char* out, std::size_t n) {
+    while (n > 0) {
+      const ssize_t got = ::pread(fd, out, n, static_cast<off_t>(at));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      out += got;
+      at += got;
+      n -= static_cast<std::size_t>(got);
+    }
+    return true;
+  };
+  return inspect(readAt, st.st_size, [&] {
+    std::string head(static_cast<std::size_t>(std::min<std::int64_t>(st.st_size, kSearchLimit)),
+                     '\0');
+    std::size_t have = 0;
+    while (have < head.size()) {
+      const ssize_t got =
+          ::pread(fd, head.data() + have, head.size() - have, static_cast<off_t>(have));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      have += static_cast<std::size_t>(got);
+    }
+    head.resize(have);
+    return head;
+  });
+}
+
+JxlKind InspectJxlBytes(std::string_view file) {
+  const ReadAt readAt = [file](std::int64_t at, unsigned char* out, std::size_t n) {
+    if (at < 0 || static_cast<std::uint64_t>(at) > file.size() ||
+        n > file.size() - static_cast<std::size_t>(at)) {
+      return false;
+    }
+    std::memcpy(out, file.data() + at, n);
+    return true;
+  };
+  return inspect(readAt, static_cast<std::int64_t>(file.size()),
+                 [file] { return std::string(file.substr(0, kSearchLimit)); });
 }
 
 std::string pngProvenanceBox(std::string_view metadata) {

@@ -12,6 +12,8 @@ enum JxlKind : int { JxlFromJpeg = 1, JxlFromPng = 2, JxlNative = 3 };
 
 // Never fails: anything unreadable is native.
 JxlKind InspectJxl(const std::string& path);
+// The same for a file held in memory.
+JxlKind InspectJxlBytes(std::string_view file);
 
 // Our box that marks a JXL made from a PNG: the marker, then what the PNG held beside its pixels.
 inline constexpr std::string_view kPngProvenanceBox = "tvpn";

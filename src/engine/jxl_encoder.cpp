@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace tavrin {
@@ -16,9 +18,29 @@ struct JxlEncoderWorker::State {
   std::vector<std::uint8_t> out = std::vector<std::uint8_t>(1 << 20);
 };
 
-JxlEncoderWorker::JxlEncoderWorker(int threads) : state_(std::make_unique<State>()) {
-  if (threads > 1) {
-    state_->runner = JxlThreadParallelRunnerCreate(nullptr, static_cast<std::size_t>(threads));
+namespace {
+
+// What the encoder says about a JPEG it refused.
+std::string refusal(JxlEncoder* enc) {
+  const std::string base = "the JXL encoder cannot keep this JPEG's bytes";
+  switch (JxlEncoderGetError(enc)) {
+    case JXL_ENC_ERR_JBRD:
+      return base + " (its layout cannot be recorded for rebuilding)";
+    case JXL_ENC_ERR_BAD_INPUT:
+      return base + " (it is damaged or of a kind the encoder does not read)";
+    case JXL_ENC_ERR_NOT_SUPPORTED:
+      return base + " (it uses coding the encoder does not support)";
+    default:
+      return base;
+  }
+}
+
+}  // namespace
+
+JxlEncoderWorker::JxlEncoderWorker(int threads)
+    : threads_(std::max(1, threads)), state_(std::make_unique<State>()) {
+  if (threads_ > 1) {
+    state_->runner = JxlThreadParallelRunnerCreate(nullptr, static_cast<std::size_t>(threads_));
   }
 }
 
@@ -46,7 +68,7 @@ Result<std::string> JxlEncoderWorker::TranscodeJpeg(std::string_view jpeg, int e
   }
   if (JxlEncoderAddJPEGFrame(settings, reinterpret_cast<const std::uint8_t*>(jpeg.data()),
                              jpeg.size()) != JXL_ENC_SUCCESS) {
-    return Fail("the JXL encoder cannot keep this JPEG's bytes");
+    return Fail(refusal(enc));
   }
   JxlEncoderCloseInput(enc);
   std::vector<std::uint8_t>& out = state_->out;
@@ -63,6 +85,20 @@ Result<std::string> JxlEncoderWorker::TranscodeJpeg(std::string_view jpeg, int e
   }
   return std::string(reinterpret_cast<const char*>(out.data()),
                      static_cast<std::size_t>(next - out.data()));
+}
+
+int EncoderThreads(int jobs) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::max(1, cores / std::max(1, jobs));
+}
+
+JxlEncoderWorker& ThreadEncoder(int threads) {
+  thread_local std::optional<JxlEncoderWorker> worker;
+  if (!worker || worker->threads() != std::max(1, threads)) {
+    worker.reset();
+    worker.emplace(threads);
+  }
+  return *worker;
 }
 
 }  // namespace tavrin

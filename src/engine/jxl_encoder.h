@@ -24,9 +24,19 @@ class JxlEncoderWorker {
   // JPEG's bytes (arithmetic coding, cut files, unusual sampling…).
   Result<std::string> TranscodeJpeg(std::string_view jpeg, int effort);
 
+  int threads() const { return threads_; }
+
  private:
+  int threads_;
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Encoder threads for each of `jobs` workers, so that together they use each core once.
+int EncoderThreads(int jobs);
+
+// The calling thread's own worker with that many encoder threads, kept for the thread's next
+// files (made again only when the count changes).
+JxlEncoderWorker& ThreadEncoder(int threads);
 
 }  // namespace tavrin

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/jpeg_rebuild.h"
 #include "engine/jxl_boxes.h"
 #include "engine/jxl_decoder.h"
 #include "engine/picture_size.h"
@@ -24,15 +25,6 @@ namespace {
 
 Error stopped() {
   return Fail("restore stopped");
-}
-
-// Why the decoder gave up: a file whose boxes do not add up was cut short or damaged around them.
-Error undecodable(std::string_view jxlBytes, const char* otherwise) {
-  if (listJxlBoxes(jxlBytes).empty() &&
-      jxlBytes.starts_with(std::string_view("\0\0\0\x0CJXL ", 8))) {
-    return Fail("the JXL file is cut short or its boxes are damaged");
-  }
-  return Fail(otherwise);
 }
 
 Status readBasicInfo(JxlDecoder* dec, JxlBasicInfo& info) {
@@ -67,49 +59,30 @@ class HashingWriter {
   std::int64_t written_ = 0;
 };
 
+// More than a sound JXL asks to write at once: a marker segment holds 64 KiB at most.
+constexpr std::size_t kLargestJpegPiece = std::size_t{64} << 20;
+
 Result<std::int64_t> rebuildJpeg(std::stop_token token, std::string_view jxlBytes,
                                  const RestoreOutput& output) {
   const std::vector<JxlBox> boxes = listJxlBoxes(jxlBytes);
   const JxlBox* recorded = findJxlBox(boxes, kJpegDigestBox);
-  JxlDecoderPtr dec = startJxlDecoder(jxlBytes, JXL_DEC_JPEG_RECONSTRUCTION | JXL_DEC_FULL_IMAGE);
-  if (!dec) return Fail("cannot start the JXL decoder");
-  // A JPEG is rarely more than a third larger than its JXL; a larger one is written in pieces.
-  std::vector<std::uint8_t> buffer(jxlBytes.size() + jxlBytes.size() / 2 + 65536);
   HashingWriter out(output);
-  bool reconstructing = false;
-  while (true) {
-    if (token.stop_requested()) return stopped();
-    switch (JxlDecoderProcessInput(dec.get())) {
-      case JXL_DEC_JPEG_RECONSTRUCTION:
-        reconstructing = true;
-        JxlDecoderSetJPEGBuffer(dec.get(), buffer.data(), buffer.size());
-        break;
-      case JXL_DEC_JPEG_NEED_MORE_OUTPUT: {
-        const std::size_t filled = buffer.size() - JxlDecoderReleaseJPEGBuffer(dec.get());
-        if (Status s = out.write(buffer.data(), filled); !s) return s.error();
-        JxlDecoderSetJPEGBuffer(dec.get(), buffer.data(), buffer.size());
-        break;
-      }
-      case JXL_DEC_FULL_IMAGE: {
-        if (!reconstructing) return Fail("JXL carries no JPEG reconstruction data");
-        const std::size_t filled = buffer.size() - JxlDecoderReleaseJPEGBuffer(dec.get());
-        if (Status s = out.write(buffer.data(), filled); !s) return s.error();
-        Result<std::string> digest = out.digest();
-        if (!digest) return digest.error();
-        if (recorded && recorded->payload != *digest) {
-          return Fail(
-              "rebuilt JPEG is not the original: its SHA-256 differs from the one "
-              "recorded when it was compressed");
-        }
-        return out.written();
-      }
-      case JXL_DEC_NEED_MORE_INPUT:
-        return Fail("JXL file ends early");
-      default:
-        return undecodable(jxlBytes,
-                           "the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged");
-    }
+  // A JPEG is rarely more than a third larger than its JXL; a larger one is written in pieces.
+  const std::size_t piece = jxlBytes.size() + jxlBytes.size() / 2 + 65536;
+  const JpegPieceSink write = [&](std::string_view p) {
+    return out.write(reinterpret_cast<const std::uint8_t*>(p.data()), p.size());
+  };
+  if (Status rebuilt = RebuildJpeg(token, jxlBytes, piece, kLargestJpegPiece, write); !rebuilt) {
+    return token.stop_requested() ? stopped() : rebuilt.error();
   }
+  Result<std::string> digest = out.digest();
+  if (!digest) return digest.error();
+  if (recorded && recorded->payload != *digest) {
+    return Fail(
+        "rebuilt JPEG is not the original: its SHA-256 differs from the one "
+        "recorded when it was compressed");
+  }
+  return out.written();
 }
 
 bool isSrgb(const JxlColorEncoding& c) {
@@ -240,7 +213,7 @@ Result<DecodedPng> decodePng(std::stop_token token, std::string_view jxlBytes, b
       case JXL_DEC_NEED_MORE_INPUT:
         return Fail("JXL file ends early");
       default:
-        return undecodable(jxlBytes, "JXL decoder cannot decode this file");
+        return UndecodableJxl(jxlBytes, "JXL decoder cannot decode this file");
     }
   }
 }

@@ -11,6 +11,7 @@
 #include "engine/failure_cause.h"
 #include "engine/jxl_boxes.h"
 #include "engine/jxl_container.h"
+#include "engine/jxl_encoder.h"
 #include "engine/jxl_restore.h"
 #include "engine/output_files.h"
 #include "engine/path_names.h"
@@ -160,33 +161,31 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
   if (!sourceBytes) return outcome.failed(sourceBytes.error());
   Result<PictureSize> declared = ReadDeclaredSize(*sourceBytes);
   if (!declared) return outcome.failed(Because(photoFault(*sourceBytes), declared.error()));
-  const PictureWork work = HasPngExtension(src.path) ? PictureWork::Pixels : PictureWork::Transcode;
+  const bool png = HasPngExtension(src.path);
+  const PictureWork work = png ? PictureWork::Pixels : PictureWork::Transcode;
   if (Status fits = RequirePictureFits(*declared, work, budget); !fits) {
     return outcome.failed(Because(FailureReason::TooLarge, fits.error()));
   }
-  const ChildLimits limits = CodecToolLimits(*declared, budget);
-  if (Status encoded = CompressFile(token, src.path, *temporary, settings.Effort, limits);
-      !encoded) {
-    if (token.stop_requested()) return outcome.pending();
-    return outcome.failed(explainEncodeFailure(src.path, encoded.error()));
-  }
-  Result<struct stat> out = temporary->Stat();
-  if (!out) return outcome.failed(out.error());
+  JxlEncoderWorker& encoder = ThreadEncoder(EncoderThreads(settings.Concurrency));
+  Result<std::string> result =
+      EncodePhoto(token, src.path, *sourceBytes, *temporary, settings.Effort, encoder,
+                  CodecToolLimits(*declared, budget));
+  if (token.stop_requested()) return outcome.pending();
+  if (!result) return outcome.failed(explainEncodeFailure(src.path, result.error()));
   // An encoder that exited 0 without writing must stay an empty output, not become a bare box.
   SourceRecords records;
-  if (out->st_size > 0) {
-    Result<SourceRecords> made = sourceRecords(src.path, *temporary);
+  if (!result->empty()) {
+    Result<SourceRecords> made = sourceRecords(*sourceBytes, png, *result);
     if (!made) return outcome.failed(made.error());
     records = std::move(*made);
   }
-  const std::int64_t written = out->st_size + static_cast<std::int64_t>(records.boxes.size());
+  const std::int64_t written = static_cast<std::int64_t>(result->size() + records.boxes.size());
   if (written >= src.st.st_size) return outcome.skipped(NoteAlreadyOptimal, written);
-  if (Status s = appendJxlBoxes(temporary->fd(), temporary->path(), records.boxes); !s) {
-    return outcome.failed(s.error());
-  }
+  if (Status s = appendJxlBoxes(*result, records.boxes); !s) return outcome.failed(s.error());
+  if (Status s = temporary->Replace(*result); !s) return outcome.failed(s.error());
 
   outcome.verifying();
-  const Status verified = VerifyCompression(token, src.path, temporary->fdPath(), budget);
+  const Status verified = VerifyCompression(token, *sourceBytes, *result, budget);
   if (token.stop_requested()) return outcome.pending();
   if (!verified) return outcome.failed(Because(FailureReason::Unproven, verified.error()));
   Result<Placed> placed =

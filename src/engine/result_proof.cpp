@@ -1,109 +1,49 @@
 #include "engine/result_proof.h"
 
 #include <jxl/decode.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "engine/jpeg_rebuild.h"
 #include "engine/jxl_container.h"
 #include "engine/jxl_decoder.h"
 #include "engine/regular_file.h"
 #include "engine/source_pixels.h"
-#include "model/sys_error.h"
 
 namespace tavrin {
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
-
 Error stopped() {
   return Fail("check stopped");
 }
 
-// Compares what the decoder rebuilds, chunk by chunk, with the source read alongside it.
-class StreamComparer {
- public:
-  StreamComparer(const std::string& path, int fd, std::int64_t size)
-      : path_(path), fd_(fd), size_(size), buffer_(kChunk) {}
-
-  Status next(const std::uint8_t* rebuilt, std::size_t n) {
-    if (static_cast<std::int64_t>(n) > size_ - offset_) {
-      return Fail("rebuilt JPEG is longer than the source (" + std::to_string(size_) + " bytes)");
+// Compares what the decoder rebuilds, piece by piece, with the source.
+Status proveJpegBytes(std::stop_token token, std::string_view jxlBytes, std::string_view source) {
+  std::size_t offset = 0;
+  // Room for the source and one byte more: a rebuilt JPEG that needs more is not the source, and
+  // the decoder is never asked to go on into a second piece, which it does slowly.
+  const std::size_t room = source.size() + 1;
+  const Status rebuilt = RebuildJpeg(token, jxlBytes, room, room, [&](std::string_view p) {
+    if (p.size() > source.size() - offset) {
+      return Status(Fail("rebuilt JPEG is longer than the source (" +
+                         std::to_string(source.size()) + " bytes)"));
     }
-    while (n > 0) {
-      const std::size_t want = std::min(n, buffer_.size());
-      const ssize_t got = ::read(fd_, buffer_.data(), want);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return SysError("read", path_, errno);
-      if (got == 0) return Fail("source " + path_ + " became shorter while it was compared");
-      const std::size_t have = static_cast<std::size_t>(got);
-      if (std::memcmp(buffer_.data(), rebuilt, have) != 0) {
-        std::size_t i = 0;
-        while (buffer_[i] == rebuilt[i]) ++i;
-        return Fail("rebuilt JPEG differs from the source at byte " +
-                    std::to_string(offset_ + static_cast<std::int64_t>(i)));
-      }
-      rebuilt += have;
-      n -= have;
-      offset_ += static_cast<std::int64_t>(have);
+    const auto [want, got] = std::mismatch(p.begin(), p.end(), source.begin() + offset);
+    if (want != p.end()) {
+      return Status(Fail("rebuilt JPEG differs from the source at byte " +
+                         std::to_string(offset + static_cast<std::size_t>(want - p.begin()))));
     }
-    return {};
-  }
-
-  Status finish() const {
-    if (offset_ == size_) return {};
-    return Fail("rebuilt JPEG has " + std::to_string(offset_) + " bytes, the source " +
-                std::to_string(size_));
-  }
-
- private:
-  const std::string& path_;
-  int fd_;
-  std::int64_t size_, offset_ = 0;
-  std::vector<std::uint8_t> buffer_;
-};
-
-Status proveJpegBytes(std::stop_token token, const std::string& jxlBytes,
-                      const std::string& source) {
-  Result<UniqueFd> fd = openRegularFile(source);
-  if (!fd) return fd.error();
-  struct stat st;
-  if (::fstat(fd->get(), &st) != 0) return SysError("stat", source, errno);
-  JxlDecoderPtr dec = startJxlDecoder(jxlBytes, JXL_DEC_JPEG_RECONSTRUCTION | JXL_DEC_FULL_IMAGE);
-  if (!dec) return Fail("cannot start the JXL decoder");
-  // Room for the source and one byte more: a rebuilt JPEG that needs more is not the source.
-  // The decoder is never asked to go on into a second buffer, which it does slowly.
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(st.st_size) + 1);
-  bool reconstructing = false;
-  while (true) {
-    if (token.stop_requested()) return stopped();
-    switch (JxlDecoderProcessInput(dec.get())) {
-      case JXL_DEC_JPEG_RECONSTRUCTION:
-        reconstructing = true;
-        JxlDecoderSetJPEGBuffer(dec.get(), out.data(), out.size());
-        break;
-      case JXL_DEC_JPEG_NEED_MORE_OUTPUT:
-        return Fail("rebuilt JPEG is longer than the source (" + std::to_string(st.st_size) +
-                    " bytes)");
-      case JXL_DEC_FULL_IMAGE: {
-        if (!reconstructing) return Fail("JXL carries no JPEG reconstruction data");
-        const std::size_t rebuilt = out.size() - JxlDecoderReleaseJPEGBuffer(dec.get());
-        StreamComparer compare(source, fd->get(), st.st_size);
-        if (Status s = compare.next(out.data(), rebuilt); !s) return s;
-        return compare.finish();
-      }
-      case JXL_DEC_NEED_MORE_INPUT:
-        return Fail("JXL file ends early");
-      default:
-        return Fail("JXL decoder cannot rebuild the JPEG from this file");
-    }
-  }
+    offset += p.size();
+    return Status();
+  });
+  if (!rebuilt) return token.stop_requested() ? stopped() : rebuilt;
+  if (offset == source.size()) return {};
+  return Fail("rebuilt JPEG has " + std::to_string(offset) + " bytes, the source " +
+              std::to_string(source.size()));
 }
 
 // Receives decoded pixels row segment by row segment and compares them with the source's.
@@ -229,30 +169,26 @@ Status ProveJxlPixels(std::stop_token token, const std::string& jxlBytes,
   }
 }
 
-namespace {
-
-Status provePixels(std::stop_token token, const std::string& jxlBytes, const std::string& source,
-                   std::uint64_t budgetBytes) {
-  Result<std::string> sourceBytes = readRegularFile(source);
-  if (!sourceBytes) return sourceBytes.error();
-  return ProveJxlPixels(token, jxlBytes, *sourceBytes, budgetBytes);
+Status ProveJxlBytes(std::stop_token token, std::string_view sourceBytes,
+                     const std::string& jxlBytes, std::uint64_t budgetBytes) {
+  const bool fromJpeg = InspectJxlBytes(jxlBytes) == JxlFromJpeg;
+  // An unreadable header is left to the decoder, which says what is wrong with it.
+  if (Result<PictureSize> declared = ReadJxlDeclaredSize(jxlBytes); declared) {
+    const PictureWork work = fromJpeg ? PictureWork::Transcode : PictureWork::Pixels;
+    if (Status fits = RequirePictureFits(*declared, work, budgetBytes); !fits) return fits;
+  }
+  if (fromJpeg) return proveJpegBytes(token, jxlBytes, sourceBytes);
+  return ProveJxlPixels(token, jxlBytes, sourceBytes, budgetBytes);
 }
-
-}  // namespace
 
 Status ProveJxlAgainstSource(std::stop_token token, const std::string& source,
                              const std::string& jxl, std::uint64_t budgetBytes) {
   Result<std::string> jxlBytes = readRegularFile(jxl);
   if (!jxlBytes) return jxlBytes.error();
   if (jxlBytes->empty()) return Fail("JXL file " + jxl + " is empty");
-  const bool fromJpeg = InspectJxl(jxl) == JxlFromJpeg;
-  // An unreadable header is left to the decoder, which says what is wrong with it.
-  if (Result<PictureSize> declared = ReadJxlDeclaredSize(*jxlBytes); declared) {
-    const PictureWork work = fromJpeg ? PictureWork::Transcode : PictureWork::Pixels;
-    if (Status fits = RequirePictureFits(*declared, work, budgetBytes); !fits) return fits;
-  }
-  if (fromJpeg) return proveJpegBytes(token, *jxlBytes, source);
-  return provePixels(token, *jxlBytes, source, budgetBytes);
+  Result<std::string> sourceBytes = readRegularFile(source);
+  if (!sourceBytes) return sourceBytes.error();
+  return ProveJxlBytes(token, *sourceBytes, *jxlBytes, budgetBytes);
 }
 
 }  // namespace tavrin

@@ -20,6 +20,10 @@ Status ProveJxlAgainstSource(std::stop_token token, const std::string& source,
                              const std::string& jxl,
                              std::uint64_t budgetBytes = JobMemoryBudget(1));
 
+// The same for a source and a JXL held in memory.
+Status ProveJxlBytes(std::stop_token token, std::string_view sourceBytes,
+                     const std::string& jxlBytes, std::uint64_t budgetBytes);
+
 // OK when the JXL held in jxlBytes decodes to the very pixels of the PNG or JPEG held in
 // pictureBytes, judged as above.
 Status ProveJxlPixels(std::stop_token token, const std::string& jxlBytes,

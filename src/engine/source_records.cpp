@@ -3,22 +3,16 @@
 #include "engine/jxl_boxes.h"
 #include "engine/jxl_container.h"
 #include "engine/jxl_restore.h"
-#include "engine/path_names.h"
-#include "engine/regular_file.h"
 #include "engine/sha256.h"
 
 namespace tavrin {
 
-Result<SourceRecords> sourceRecords(const std::string& source, const TempFile& result) {
+Result<SourceRecords> sourceRecords(std::string_view source, bool png, std::string_view result) {
   SourceRecords records;
-  if (HasPngExtension(source)) {
-    Result<std::string> png = readRegularFile(source);
-    if (!png) return png.error();
-    Result<std::string> jxl = readRegularFile(result.fdPath());
-    if (!jxl) return jxl.error();
-    Result<JxlPngTraits> traits = readJxlPngTraits(*jxl);
+  if (png) {
+    Result<JxlPngTraits> traits = readJxlPngTraits(result);
     Result<PngCarriage> carriage =
-        traits ? carryPngMetadata(*png, *traits) : Result<PngCarriage>(traits.error());
+        traits ? carryPngMetadata(source, *traits) : Result<PngCarriage>(traits.error());
     if (carriage) {
       records = {std::move(carriage->boxes), std::move(carriage->keepReason)};
     } else {
@@ -27,13 +21,11 @@ Result<SourceRecords> sourceRecords(const std::string& source, const TempFile& r
       records.keepReason =
           "its chunks cannot be carried in the JXL (" + carriage.error().message + ")";
     }
-  } else if (InspectJxl(result.fdPath()) != JxlFromJpeg) {
+  } else if (InspectJxlBytes(result) != JxlFromJpeg) {
     records.keepReason = "its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt";
   } else {
-    Result<std::string> jpeg = readRegularFile(source);
-    if (!jpeg) return jpeg.error();
     Sha256 sha;
-    sha.add(*jpeg);
+    sha.add(source);
     Result<std::string> digest = sha.finish();
     if (!digest) return digest.error();
     records.boxes = makeJxlBox(kJpegDigestBox, *digest);

@@ -88,6 +88,18 @@ Status TempFile::Truncate() {
   return {};
 }
 
+Status TempFile::Replace(std::string_view content) {
+  if (Status emptied = Truncate(); !emptied) return emptied;
+  for (off_t at = 0; !content.empty();) {
+    const ssize_t put = ::pwrite(fd_.get(), content.data(), content.size(), at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return SysError("write", path_, put < 0 ? errno : EIO);
+    content.remove_prefix(static_cast<std::size_t>(put));
+    at += put;
+  }
+  return {};
+}
+
 Result<struct stat> TempFile::Stat() const {
   struct stat st;
   if (::fstat(fd_.get(), &st) != 0) return SysError("stat", path_, errno);

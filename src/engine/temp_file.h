@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 #include "engine/unique_fd.h"
 #include "model/error.h"
@@ -37,6 +38,8 @@ class TempFile {
 
   // Drops every byte written so far.
   Status Truncate();
+  // Makes the file hold exactly content.
+  Status Replace(std::string_view content);
   Result<struct stat> Stat() const;
   // The source's permission bits and its access and modification times (to the nanosecond).
   // Failures are ignored: the content is what was proven.

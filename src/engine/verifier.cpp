@@ -1,6 +1,5 @@
 #include "engine/verifier.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,12 +31,10 @@ Result<std::string> fileSHA256(const std::string& path) {
   return hexDigits(*digest);
 }
 
-Status VerifyCompression(std::stop_token token, const std::string& source,
-                         const std::string& compressed, std::uint64_t budgetBytes) {
-  struct stat st;
-  if (::stat(compressed.c_str(), &st) != 0) return SysError("stat", compressed, errno);
-  if (st.st_size == 0) return Fail("compressed output is empty");
-  return ProveJxlAgainstSource(token, source, compressed, budgetBytes);
+Status VerifyCompression(std::stop_token token, std::string_view sourceBytes,
+                         const std::string& compressedBytes, std::uint64_t budgetBytes) {
+  if (compressedBytes.empty()) return Fail("compressed output is empty");
+  return ProveJxlBytes(token, sourceBytes, compressedBytes, budgetBytes);
 }
 
 }  // namespace tavrin

@@ -4,15 +4,17 @@
 
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 #include "engine/picture_size.h"
 #include "model/error.h"
 
 namespace tavrin {
 
-// OK means verified: the result is not empty and ProveJxlAgainstSource holds. Nothing is written.
-Status VerifyCompression(std::stop_token token, const std::string& source,
-                         const std::string& compressed,
+// OK means verified: the result is not empty and ProveJxlBytes holds for the bytes as they were
+// read and written; neither file is read again.
+Status VerifyCompression(std::stop_token token, std::string_view sourceBytes,
+                         const std::string& compressedBytes,
                          std::uint64_t budgetBytes = JobMemoryBudget(1));
 
 // 64 lower-case hexadecimal digits; the file is streamed, never loaded whole.

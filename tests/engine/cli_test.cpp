@@ -155,7 +155,7 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
   // The sentence a person acts on, then the encoder's own words for whoever digs deeper.
   EXPECT_NE(r.out.find(dir / "cmyk.jpg" +
                        ": CMYK JPEGs can't be converted without loss; the original was kept.\n"
-                       "    cjxl: "),
+                       "    the JXL encoder cannot keep this JPEG's bytes"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("Compressed 1 of 2 files"), std::string::npos) << r.out;
@@ -185,7 +185,7 @@ TEST_F(Cli, CtrlCStopsCleanlyWithNoTemporaryFileLeft) {
 
 TEST_F(Cli, ARunAfterAKilledOneRemovesItsTemporaryFiles) {
   TempDir dir, work;
-  writeFile(dir / "photo.jpg", makeJpeg({}));
+  writeFile(dir / "photo.png", makePng(64, 48));  // a PNG goes through the encoder tool
   // The encoder announces itself and sleeps, so the temporary file exists when the kill comes.
   writeFakeTool(work.path(), "cjxl", "echo $$ > \"$(dirname \"$0\")/started\"; exec sleep 60");
   std::optional<FakeToolsFirst> tools(work.path());
@@ -201,7 +201,7 @@ TEST_F(Cli, ARunAfterAKilledOneRemovesItsTemporaryFiles) {
   tools.reset();
   const CliRun r = run({"compress", dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.jpg", "photo.jxl"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.png", "photo.jxl"}));
 }
 
 TEST_F(Cli, ASourceThatCannotBeDeletedIsKeptAndTheLineSaysWhy) {

@@ -1,10 +1,8 @@
 #include "engine/jxl_container.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "engine/jxl_boxes.h"
-#include "engine/unique_fd.h"
 
 #include "test_support.h"
 
@@ -50,6 +48,7 @@ TEST(JxlContainer, KindsFollowTheBoxesAndTheirSizes) {
   for (const auto& c : cases) {
     writeFile(dir / "f.jxl", c.bytes);
     EXPECT_EQ(InspectJxl(dir / "f.jxl"), c.want) << c.name;
+    EXPECT_EQ(InspectJxlBytes(c.bytes), c.want) << c.name << " (held in memory)";
   }
   EXPECT_EQ(InspectJxl(dir / "missing.jxl"), JxlNative);
 }
@@ -66,17 +65,15 @@ TEST(JxlContainer, BoxesAreAppendedAfterClosingAnOpenEndedLastBox) {
        kSignature + ftyp + box(24, "jxlc", 16) + kProvenance},
       {"bare codestream", std::string("\xFF\x0A", 2) + std::string(20, 0), ""},
   };
-  TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    writeFile(dir / "f.jxl", c.before);
-    UniqueFd fd(::open((dir / "f.jxl").c_str(), O_RDWR));
-    const Status appended = appendJxlBoxes(fd.get(), dir / "f.jxl", kProvenance);
+    std::string file = c.before;
+    const Status appended = appendJxlBoxes(file, kProvenance);
     EXPECT_EQ(appended.ok(), !c.after.empty());
-    EXPECT_EQ(readFile(dir / "f.jxl"), c.after.empty() ? c.before : c.after);
+    EXPECT_EQ(file, c.after.empty() ? c.before : c.after);
     if (appended) {
-      EXPECT_EQ(InspectJxl(dir / "f.jxl"), JxlFromPng);
-      EXPECT_EQ(listJxlBoxes(c.after).back().payload, "Tavrin:PNG");
+      EXPECT_EQ(InspectJxlBytes(file), JxlFromPng);
+      EXPECT_EQ(listJxlBoxes(file).back().payload, "Tavrin:PNG");
     }
   }
 }

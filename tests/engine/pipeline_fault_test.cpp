@@ -8,7 +8,9 @@
 #include <optional>
 #include <thread>
 
+#include "engine/jxl_container.h"
 #include "engine/pipeline.h"
+#include "engine/result_proof.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -33,12 +35,11 @@ class PipelineFault : public ::testing::Test {
   }
   void TearDown() override { tools_.reset(); }
 
-  // The source of a case, alone in its folder.
-  std::string writeSource(WorkflowMode mode, const std::string& name = "") {
-    const std::string file =
-        name.empty() ? (mode == ModeCompress ? "photo.jpg" : "photo.jxl") : name;
-    const std::string path = photos_ / file;
-    writeFile(path, mode == ModeCompress ? makeJpeg({}) : realJxl());
+  // The source of a case, alone in its folder: to compress, a PNG, which the encoder tool
+  // handles (a JPEG is transcoded in this process).
+  std::string writeSource(WorkflowMode mode) {
+    const std::string path = photos_ / (mode == ModeCompress ? "photo.png" : "photo.jxl");
+    writeFile(path, mode == ModeCompress ? makePng(64, 48) : realJxl());
     return path;
   }
   void expectOnlySourceLeft(const std::string& source, const std::string& original) {
@@ -94,60 +95,35 @@ TEST_F(PipelineFault, EveryFaultEndsInItsOutcomeAndLeavesOnlyTheSource) {
   }
 }
 
-// A JXL of `jpeg` made by the real encoder.
-std::string jxlOf(const std::string& jpeg) {
-  TempDir dir;
-  writeFile(dir / "x.jpg", jpeg);
-  EXPECT_TRUE(compressTo(dir / "x.jpg", dir / "x.jxl"));
-  return readFile(dir / "x.jxl");
-}
-
-TEST_F(PipelineFault, ResultsThatDoNotRebuildTheSourceFailAndLeaveItUntouched) {
-  const std::string source = photos_ / "photo.jpg";
-  const std::string original = makeJpeg({.trailer = std::string(200, 't') + "A"});
-  std::string flipped = jxlOf(original);
-  const std::size_t box = flipped.find("jbrd");
-  ASSERT_NE(box, std::string::npos);
-  flipped[box + 40] = static_cast<char>(flipped[box + 40] ^ 0x01);
-  const std::string lastByteOff = jxlOf(original.substr(0, original.size() - 1) + "B");
-  const struct {
-    const char* name;
-    std::string result, want;
-  } cases[] = {
-      {"one byte of the reconstruction data flipped", flipped,
-       "JXL decoder cannot rebuild the JPEG from this file"},
-      {"rebuilt JPEG differs in its last byte", lastByteOff,
-       "rebuilt JPEG differs from the source at byte " + std::to_string(original.size() - 1)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    writeFile(work_ / "result.jxl", c.result);
-    writeFakeTool(work_.path(), "cjxl", "cat '" + (work_ / "result.jxl") + "' > \"$2\"");
-    writeFile(source, original);
-    AppSettings deleting;
-    deleting.DeleteBehavior = DeleteImmediately;
-    TaskRef task = processOne(source, ModeCompress, deleting);
-    EXPECT_EQ(task->Status, StatusFailed);
-    EXPECT_EQ(task->ErrorMessage, c.want);
-    EXPECT_EQ(task->Failure, FailureReason::Unproven);
-    expectOnlySourceLeft(source, original);
-  }
-}
-
-TEST_F(PipelineFault, FallbackEncodingIsProvenByPixelsAndFirstFailureIsNotFinal) {
-  writeFakeTool(work_.path(), "cjxl",
-                "case \"$3\" in --lossless_jpeg=1) echo refused >&2; exit 1;; esac\n"
-                "exec /usr/bin/cjxl \"$@\"");
-  writeFakeTool(work_.path(), "djxl", "touch \"$(dirname \"$0\")/djxl-ran\"; exit 1");
+TEST_F(PipelineFault, ResultsThatDoNotHoldTheSourceFailAndLeaveItUntouched) {
+  // A JXL of another picture: it decodes well, but not to the source's pixels.
+  TempDir other;
+  writeFile(other / "other.png", makePng(64, 48, 2));
+  ASSERT_TRUE(compressTo(other / "other.png", other / "other.jxl"));
+  writeFakeTool(work_.path(), "cjxl", "cat '" + (other / "other.jxl") + "' > \"$2\"");
   const std::string source = writeSource(ModeCompress);
-  TaskRef task = processOne(source, ModeCompress);
-  // Pixels alone rarely beat a small JPEG; either way no tool decoded anything, nothing is left.
-  EXPECT_TRUE(task->Status == StatusCompleted || task->Status == StatusSkipped)
+  const std::string original = readFile(source);
+  TaskRef task = processOne(source, ModeCompress, deletingSources());
+  EXPECT_EQ(task->Status, StatusFailed);
+  EXPECT_TRUE(task->ErrorMessage.starts_with("decoded pixels differ from the source at"))
       << task->ErrorMessage;
-  EXPECT_FALSE(exists(work_ / "tools/djxl-ran"));
-  for (const std::string& name : photos_.names()) {
-    EXPECT_EQ(name.find(".$temp$"), std::string::npos) << name;
-  }
+  EXPECT_EQ(task->Failure, FailureReason::Unproven);
+  expectOnlySourceLeft(source, original);
+}
+
+TEST_F(PipelineFault, JpegTheTranscoderRefusesIsStoredAsPixelsProvenAndKept) {
+  tools_.reset();  // the real encoder tool stores the pixels
+  const std::string source = photos_ / "photo.jpg";
+  const std::string original = cutJpeg();
+  writeFile(source, original);
+  TaskRef task = processOne(source, ModeCompress, deletingSources());
+  ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+  EXPECT_EQ(task->SourceKeptReason,
+            "its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt");
+  EXPECT_EQ(readFile(source), original);
+  EXPECT_NE(InspectJxl(task->OutputPath), JxlFromJpeg);
+  EXPECT_TRUE(ProveJxlAgainstSource({}, source, task->OutputPath));
+  EXPECT_EQ(photos_.names(), (std::set<std::string>{"photo.jpg", "photo.jxl"}));
 }
 
 struct HangCase {

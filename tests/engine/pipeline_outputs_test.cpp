@@ -13,10 +13,11 @@
 
 #include "engine/batch.h"
 #include "engine/jxl_container.h"
+#include "engine/jxl_encoder.h"
 #include "engine/output_files.h"
 #include "engine/pipeline.h"
+#include "engine/result_proof.h"
 #include "engine/source_identity.h"
-#include "engine/verifier.h"
 #include "model/temp_names.h"
 #include "test_support.h"
 
@@ -46,15 +47,14 @@ TEST(PipelineOutputs, ExistingEntriesAtTheFinalNameAreNeverReplaced) {
   EXPECT_EQ(task->OutputPath, dir / "photo (3).jxl");
   EXPECT_EQ(readFile(dir / "photo.jxl"), "someone else's file");
   EXPECT_EQ(readFile(dir / "photo (2).jxl"), "and another one");
-  EXPECT_TRUE(VerifyCompression({}, dir / "photo.jpg", task->OutputPath));
+  EXPECT_TRUE(ProveJxlAgainstSource({}, dir / "photo.jpg", task->OutputPath));
 }
 
 TEST(PipelineOutputs, SameStemSourcesEncodingTogetherNeverShareATemporaryFile) {
   TempDir dir, work;
-  const std::string jpgLower = dir / "photo.jpg", jpgUpper = dir / "photo.JPG";
-  writeFile(jpgLower, makeJpeg({.seed = 1}));
-  writeFile(jpgUpper, makeJpeg({.seed = 2}));
-  writeFile(dir / "photo.png", makePng(64, 48));
+  const std::vector<std::string> sources = {dir / "photo.png", dir / "photo.PNG",
+                                            dir / "photo.Png"};
+  for (int i = 0; i < 3; ++i) writeFile(sources[i], makePng(64, 48, i + 1));
   writeFile(dir / "photo.$temp$.jxl", "a stray file that is not this batch's");
   // All three wait for each other inside the encoder, so their temporaries exist at once.
   writeFakeTool(work.path(), "cjxl",
@@ -65,9 +65,7 @@ TEST(PipelineOutputs, SameStemSourcesEncodingTogetherNeverShareATemporaryFile) {
   FakeToolsFirst tools(work.path());
 
   std::vector<TaskRef> tasks;
-  for (const std::string& path : {jpgLower, jpgUpper, dir / "photo.png"}) {
-    tasks.push_back(NewTaskItem(path, 0, ModeCompress));
-  }
+  for (const std::string& path : sources) tasks.push_back(NewTaskItem(path, 0, ModeCompress));
   Recorder recorder;
   AppSettings settings;
   settings.Concurrency = 3;
@@ -77,55 +75,13 @@ TEST(PipelineOutputs, SameStemSourcesEncodingTogetherNeverShareATemporaryFile) {
   std::set<std::string> outputs;
   for (const TaskRef& t : tasks) {
     ASSERT_EQ(t->Status, StatusCompleted) << t->FilePath << ": " << t->ErrorMessage;
+    EXPECT_TRUE(ProveJxlAgainstSource({}, t->FilePath, t->OutputPath)) << t->FilePath;
     outputs.insert(t->OutputPath);
   }
   EXPECT_EQ(outputs, (std::set<std::string>{dir / "photo.jxl", dir / "photo (2).jxl",
                                             dir / "photo (3).jxl"}));
-  EXPECT_TRUE(VerifyCompression({}, jpgLower, tasks[0]->OutputPath));
-  EXPECT_TRUE(VerifyCompression({}, jpgUpper, tasks[1]->OutputPath));
-  EXPECT_EQ(InspectJxl(tasks[2]->OutputPath), JxlFromPng);
   EXPECT_EQ(readFile(dir / "photo.$temp$.jxl"), "a stray file that is not this batch's");
   EXPECT_EQ(dir.names().size(), 7u);  // three sources, three results, the stray file
-}
-
-TEST(PipelineOutputs, PathsBeginningWithADashAreNeverTakenForOptions) {
-  TempDir dir;
-  ScopedCwd cwd(dir.path());
-  const std::string original = makeJpeg({});
-  writeFile(dir / "-photo.jpg", original);
-
-  TaskRef task = processOne("-photo.jpg", ModeCompress);
-  ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
-  EXPECT_EQ(task->OutputPath, "-photo.jxl");
-  ::unlink("-photo.jpg");
-  TaskRef back = processOne("-photo.jxl", ModeRestore);
-  ASSERT_EQ(back->Status, StatusCompleted) << back->ErrorMessage;
-  EXPECT_EQ(back->OutputPath, "-photo.jpg");
-  EXPECT_EQ(readFile(dir / "-photo.jpg"), original);
-}
-
-TEST(PipelineOutputs, ResultKeepsPermissionBitsAndNanosecondTimesOfTheSource) {
-  for (mode_t mode : {0600, 0640, 0644}) {
-    SCOPED_TRACE(mode);
-    TempDir dir;
-    const std::string source = dir / "photo.jpg";
-    writeFile(source, makeJpeg({}), mode);
-    const timespec times[2] = {{1500000000, 1}, {1600000000, 123456789}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
-
-    TaskRef task = processOne(source, ModeCompress);
-    ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
-    const struct stat out = statOf(task->OutputPath);
-    EXPECT_EQ(out.st_mode & 0777, mode);
-    EXPECT_EQ(out.st_mtim.tv_sec, 1600000000);
-    EXPECT_EQ(out.st_mtim.tv_nsec, 123456789);
-    EXPECT_EQ(out.st_atim.tv_nsec, 123456789);
-
-    TaskRef back = processOne(task->OutputPath, ModeRestore);
-    ASSERT_EQ(back->Status, StatusCompleted) << back->ErrorMessage;
-    EXPECT_EQ(statOf(back->OutputPath).st_mode & 0777, mode);
-    EXPECT_EQ(statOf(back->OutputPath).st_mtim.tv_nsec, 123456789);
-  }
 }
 
 TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
@@ -153,7 +109,7 @@ TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
       moveToTrash = [&](const std::string& path, const SourceIdentity&) -> Status {
         called = true;
         EXPECT_EQ(path, source);
-        EXPECT_TRUE(VerifyCompression({}, path, dir / "photo.jxl"));  // result already there
+        EXPECT_TRUE(ProveJxlAgainstSource({}, path, dir / "photo.jxl"));  // result already there
         if (c.trash == Refuses) return Fail("trash is on another disk");
         std::filesystem::rename(path, trash / "photo.jpg");
         return {};
@@ -185,8 +141,9 @@ TEST(PipelineOutputs, ASourceChangedAfterItWasProvenIsKept) {
     for (DeleteBehavior behavior : {MoveToTrash, DeleteImmediately}) {
       SCOPED_TRACE(std::string(change.name) + ", behaviour " + std::to_string(behavior));
       TempDir dir, work;
-      const std::string original = makeJpeg({});
-      const std::string source = writeFile(dir / "photo.jpg", original);
+      // A PNG: only the encoder tool, which a JPEG no longer goes through, gives room to act.
+      const std::string original = makePng(64, 48);
+      const std::string source = writeFile(dir / "photo.png", original);
       // The pause lets the file's times move on from those taken before the encoder started.
       writeFakeTool(work.path(), "cjxl",
                     std::string("sleep 0.05; ") + change.change + "\nexec /usr/bin/cjxl \"$@\"");
@@ -203,7 +160,7 @@ TEST(PipelineOutputs, ASourceChangedAfterItWasProvenIsKept) {
       EXPECT_EQ(task->SourceKeptReason, "changed after it was proven");
       EXPECT_EQ(readFile(source), original);
       EXPECT_FALSE(trashed);
-      EXPECT_TRUE(VerifyCompression({}, source, dir / "photo.jxl"));
+      EXPECT_TRUE(ProveJxlAgainstSource({}, source, dir / "photo.jxl"));
     }
   }
 }
@@ -304,28 +261,33 @@ TEST(PipelineOutputs, FlushingReportsAMissingFile) {
 }
 
 TEST(PipelineOutputs, ResultNotSmallerIsSkippedWithItsSize) {
+  // A tiny JPEG: its reconstruction data and the digest box outweigh what transcoding saves.
+  const std::string jpeg = makeJpeg({.width = 8, .height = 8});
+  Result<std::string> transcoded = JxlEncoderWorker(1).TranscodeJpeg(jpeg, 7);
+  ASSERT_TRUE(transcoded);
   const struct {
     const char* name;
     std::string source;
-    int shorter;        // than the source, what the encoder writes
-    std::int64_t more;  // than the source, what the result holds
+    std::int64_t result;  // what the encoder writes, without our boxes
+    std::int64_t boxes;   // what our boxes add
   } cases[] = {
-      {"photo.jpg", makeJpeg({}), 0, 0},
+      {"photo.jpg", jpeg, static_cast<std::int64_t>(transcoded->size()), 40},
       // 10 bytes fewer of codestream plus the 18-byte provenance box are 8 more.
-      {"shot.png", makePng(40, 30), 10, 8},
+      {"shot.png", makePng(40, 30), static_cast<std::int64_t>(makePng(40, 30).size()) - 10, 18},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir, work;
-    const std::int64_t written = static_cast<std::int64_t>(c.source.size()) - c.shorter;
+    // Only the tool's output can be chosen; a JPEG's is the real transcoder's.
     writeFakeTool(work.path(), "cjxl",
-                  "head -c " + std::to_string(written) + " /dev/zero > \"$2\"");
+                  "head -c " + std::to_string(c.result) + " /dev/zero > \"$2\"");
     FakeToolsFirst tools(work.path());
     writeFile(dir / c.name, c.source);
     TaskRef task = processOne(dir / c.name, ModeCompress);
+    ASSERT_GE(c.result + c.boxes, static_cast<std::int64_t>(c.source.size()));
     EXPECT_EQ(task->Status, StatusSkipped);
     EXPECT_EQ(task->Note, NoteAlreadyOptimal);
-    EXPECT_EQ(task->CompressedSize, static_cast<std::int64_t>(c.source.size()) + c.more);
+    EXPECT_EQ(task->CompressedSize, c.result + c.boxes);
     EXPECT_EQ(dir.names(), std::set<std::string>{c.name});
   }
 }

@@ -75,8 +75,8 @@ TEST(PipelineRealTools, UntranscodableJpegFailsWithFirstAttemptErrorAndSourceUnt
     TaskRef task = processOne(source, ModeCompress);
     EXPECT_EQ(task->Status, StatusFailed);
     EXPECT_EQ(task->Failure, c.reason);
-    EXPECT_TRUE(task->ErrorMessage.starts_with("cjxl: ")) << task->ErrorMessage;
-    EXPECT_NE(task->ErrorMessage.find("JxlEncoderAddJPEGFrame() failed."), std::string::npos)
+    // The encoder tool cannot store their pixels either; the transcoder's refusal is told.
+    EXPECT_TRUE(task->ErrorMessage.starts_with("the JXL encoder cannot keep this JPEG's bytes ("))
         << task->ErrorMessage;
     EXPECT_EQ(readFile(source), original);
     EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jpg"});

@@ -35,6 +35,9 @@ TEST(RestoreProof, UnprovableRestoreFailsAndKeepsTheJxl) {
   const std::size_t digest = jpegJxl.rfind(kJpegDigestBox);
   ASSERT_NE(jbrd, std::string::npos);
   ASSERT_NE(digest, std::string::npos);
+  // Damage that once had the decoder ask for more room forever without writing anything.
+  std::string stalls = compressed("photo.jpg", makeJpeg({.seed = 1}));
+  stalls[stalls.size() / 2] = static_cast<char>(stalls[stalls.size() / 2] ^ 0x55);
   std::string otherDigest = jpegJxl;
   otherDigest[digest + 4] = static_cast<char>(otherDigest[digest + 4] ^ 0x01);
   const struct {
@@ -42,6 +45,8 @@ TEST(RestoreProof, UnprovableRestoreFailsAndKeepsTheJxl) {
     std::string jxl, want;
   } cases[] = {
       {"8 bytes flipped in the reconstruction data", flipped(jpegJxl, jbrd + 40, 8),
+       "the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged"},
+      {"a byte of the codestream flipped", stalls,
        "the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged"},
       {"SHA-256 of another JPEG recorded", otherDigest,
        "rebuilt JPEG is not the original: its SHA-256 differs from the one recorded when it was "

@@ -214,6 +214,15 @@ TEST(ResultProof, JpegResultsMustRebuildEveryByte) {
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().message, c.want);
   }
+
+  std::string flipped = readFile(result);
+  const std::size_t box = flipped.find("jbrd");
+  ASSERT_NE(box, std::string::npos);
+  flipped[box + 40] = static_cast<char>(flipped[box + 40] ^ 0x01);
+  const Status damaged = ProveJxlBytes({}, bytes, flipped, JobMemoryBudget(1));
+  ASSERT_FALSE(damaged);
+  EXPECT_EQ(damaged.error().message,
+            "the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged");
 }
 
 }  // namespace

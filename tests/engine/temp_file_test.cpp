@@ -85,7 +85,7 @@ TEST(TempFile, AnUncommittedTemporaryIsRemovedButNeverWhatTookItsName) {
 
 // The swap happens while the real tool runs: the fake steps aside to the real one at once.
 TEST(TempFile, SwappingTheNameDuringATaskRedirectsNothing) {
-  const std::string jpeg = makeJpeg({});
+  const std::string jpeg = cutJpeg();  // the encoder tool stores its pixels
 
   const struct {
     const char* source;

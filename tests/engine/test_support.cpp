@@ -50,11 +50,25 @@ Status compressTo(const std::string& source, const std::string& out, int effort)
   const std::string_view base = BaseName(out), ext = ExtensionOf(out);
   Result<TempFile> temp = TempFile::Create(FolderOf(out), std::string(base), std::string(ext));
   if (!temp) return temp.error();
-  if (Status written = CompressFile({}, source, *temp, effort); !written) return written;
+  Result<std::string> jxl =
+      EncodePhoto({}, source, readFile(source), *temp, effort, ThreadEncoder(1));
+  if (!jxl) return jxl.error();
+  if (Status written = temp->Replace(*jxl); !written) return written;
   ::unlink(out.c_str());
   Result<std::string> placed = temp->Commit(std::string(base));
   if (!placed) return placed.error();
   return {};
+}
+
+std::string cutJpeg() {
+  constexpr int kWidth = 128, kHeight = 96;
+  std::vector<std::uint8_t> gradient(kWidth * kHeight * 3);
+  for (std::size_t i = 0; i < gradient.size(); ++i) {
+    gradient[i] = static_cast<std::uint8_t>(i / 3 % kWidth);
+  }
+  const std::string whole =
+      jpegFromPixels({gradient, kWidth, kHeight, PixelLayout::Rgb}, {.quality = 100});
+  return whole.substr(0, whole.size() / 2);
 }
 
 AppSettings deletingSources() {

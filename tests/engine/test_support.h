@@ -48,8 +48,13 @@ TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings
 
 const Translator& translator();
 
-// The encoder's output put at `out` (replacing a file there), as the pipeline writes it.
+// The encoder's output put at `out` (replacing a file there), as the pipeline writes it before
+// adding boxes of its own.
 Status compressTo(const std::string& source, const std::string& out, int effort = 3);
+
+// A JPEG cut short: the transcoder refuses it, and its pixels (a gradient, the lost part flat)
+// make a lossless JXL smaller than it.
+std::string cutJpeg();
 
 // Settings that delete a source once its result is proven.
 AppSettings deletingSources();

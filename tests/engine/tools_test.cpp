@@ -210,12 +210,9 @@ TEST(CodecTools, EffortIsClampedAndTheCommandLineFollowsTheExtension) {
     std::string want;
   } cases[] = {
       {"/p/a.PNG", 0, "/p/a.PNG /proc/self/fd/3 -d 0 -e 1 --container=1\n"},
-      {"/p/a.jpeg", 12,
-       "/p/a.jpeg /proc/self/fd/3 --lossless_jpeg=1 -q 100 -e 9\n"
-       "/p/a.jpeg /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 9\n"},
-      {"-a.tif", 7,
-       "./-a.tif /proc/self/fd/3 --lossless_jpeg=1 -q 100 -e 7\n"
-       "./-a.tif /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 7\n"},
+      // A JPEG reaches the tool only to have its pixels stored.
+      {"/p/a.jpeg", 12, "/p/a.jpeg /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 9\n"},
+      {"-a.tif", 7, "./-a.tif /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 7\n"},
   };
   for (const auto& c : cases) {
     ::unlink((work / "tools/calls").c_str());

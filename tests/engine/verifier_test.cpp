@@ -25,30 +25,24 @@ TEST(Verifier, Sha256IsStreamedAsLowerCaseHex) {
             "open " + (dir / "missing") + ": No such file or directory");
 }
 
-TEST(Verifier, EveryResultIsProvenInProcessAndNothingIsWritten) {
-  TempDir dir;
-  writeFile(dir / "photo.jpg", makeJpeg({}));
-  writeFile(dir / "shot.png", makePng(8, 8));
-  writeFile(dir / "empty.jxl", "");
-  writeFile(dir / "native.jxl", std::string("\xFF\x0A", 2) + "codestream");
-  writeFile(dir / "broken.jxl", "garbage with jbrd marker");
+TEST(Verifier, EveryResultIsProvenInProcessFromTheBytesInMemory) {
+  const std::string jpeg = makeJpeg({}), png = makePng(8, 8);
+  const std::string native = std::string("\xFF\x0A", 2) + "codestream";
   const struct {
     std::string source, compressed, want;
   } cases[] = {
-      {"photo.jpg", "empty.jxl", "compressed output is empty"},
-      {"photo.jpg", "missing.jxl", "stat " + (dir / "missing.jxl") + ": No such file or directory"},
+      {jpeg, "", "compressed output is empty"},
       // Results without reconstruction data are decoded to pixels, a PNG's as well.
-      {"shot.png", "broken.jxl", "JXL decoder cannot rebuild the JPEG from this file"},
-      {"shot.png", "native.jxl", "decoded picture is 256x144, the source 8x8"},
-      {"photo.jpg", "native.jxl", "decoded picture is 256x144, the source 64x48"},
+      {png, "garbage with jbrd marker",
+       "the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged"},
+      {png, native, "decoded picture is 256x144, the source 8x8"},
+      {jpeg, native, "decoded picture is 256x144, the source 64x48"},
   };
   for (const auto& c : cases) {
-    const Status s = VerifyCompression({}, dir / c.source, dir / c.compressed);
+    const Status s = VerifyCompression({}, c.source, c.compressed);
     ASSERT_FALSE(s) << c.want;
     EXPECT_EQ(s.error().message, c.want);
   }
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"broken.jxl", "empty.jxl", "native.jxl",
-                                                "photo.jpg", "shot.png"}));
 }
 
 }  // namespace
