@@ -91,35 +91,54 @@ void printRatio(const Contender& a, const Contender& b, const char* goal) {
               b.name, median(wall), median(cpu), wall.size(), goal);
 }
 
-// Peak resident memory in KiB of the command, as the kernel counted it for it and its children.
-long peakKiB(const std::string& command, const fs::path& scratch) {
-  const fs::path report = scratch / "peak.txt";
-  shell("/usr/bin/time -f %M -o '" + report.string() + "' " + command);
-  long kib = 0;
-  std::ifstream(report) >> kib;
-  return kib;
+struct Footprint {
+  long peakKiB = 0, minorFaults = 0;
+};
+
+// Peak resident memory and minor page faults of the command, as the kernel counted them for it
+// and its children.
+Footprint footprint(const std::string& command, const fs::path& scratch) {
+  const fs::path report = scratch / "footprint.txt";
+  shell("/usr/bin/time -f '%M %R' -o '" + report.string() + "' sh -c \"" + command + "\"");
+  Footprint f;
+  std::ifstream(report) >> f.peakKiB >> f.minorFaults;
+  return f;
 }
 
-void memoryBenchmark(const fs::path& root, int rounds) {
+// One job: its peak on one photo against cjxl's, and the memory it faults in per photo over the
+// corpus (a worker that reuses its buffers faults in little after the first photo).
+void memoryBenchmark(const fs::path& root, const fs::path& corpus, int photos, int rounds) {
   const fs::path one = root / "one";
   writeCorpus(one, 1, 3.8, false);
-  const std::string photo = (one / "photo0.jpg").string();
-  const std::string ours = std::string("'") + TAVRIN_CLI_PATH + "' compress --jobs 1 --effort 7 '" +
-                           one.string() + "' > /dev/null";
-  const std::string cjxl = "cjxl '" + photo + "' '" + root.string() +
-                           "/one.jxl' --lossless_jpeg=1 -q 100 -e 7 2>/dev/null";
-  std::vector<double> ratios;
-  long oursKiB = 0, cjxlKiB = 0;
+  auto ours = [](const fs::path& folder) {
+    return std::string("'") + TAVRIN_CLI_PATH + "' compress --jobs 1 --effort 7 '" +
+           folder.string() + "' > /dev/null";
+  };
+  auto cjxl = [](const fs::path& folder) {
+    return "for f in '" + folder.string() +
+           "'/*.jpg; do cjxl \\$f \\$f.jxl --lossless_jpeg=1 -q 100 -e 7 2>/dev/null; done";
+  };
+  auto clear = [](const fs::path& folder) { shell("rm -f '" + folder.string() + "'/*.jxl"); };
+  std::vector<double> peaks, faults;
+  Footprint oursOne, cjxlOne, oursAll, cjxlAll;
   for (int r = 0; r < rounds; ++r) {
-    shell("rm -f '" + one.string() + "'/*.jxl");
-    oursKiB = peakKiB(ours, root);
-    cjxlKiB = peakKiB(cjxl, root);
-    ratios.push_back(static_cast<double>(oursKiB) / static_cast<double>(cjxlKiB));
+    clear(one);
+    oursOne = footprint(ours(one), root);
+    clear(one);
+    cjxlOne = footprint(cjxl(one), root);
+    peaks.push_back(static_cast<double>(oursOne.peakKiB) / static_cast<double>(cjxlOne.peakKiB));
   }
+  clear(corpus);
+  oursAll = footprint(ours(corpus), root);
+  clear(corpus);
+  cjxlAll = footprint(cjxl(corpus), root);
   std::printf(
-      "  peak memory of one job on one 3.8 MP JPEG: tavrin-cli %ld KiB, cjxl %ld KiB (last round)\n"
-      "  tavrin-cli / cjxl peak = %.2f (median of %d rounds; goal <= 1.2)\n",
-      oursKiB, cjxlKiB, median(ratios), rounds);
+      "  one job on one 3.8 MP JPEG: peak tavrin-cli %ld KiB, cjxl %ld KiB (last round)\n"
+      "  tavrin-cli / cjxl peak = %.2f (median of %d rounds; goal <= 1.2)\n"
+      "  faulted in per photo over %d photos, one job: tavrin-cli %.1f MB, cjxl %.1f MB\n",
+      oursOne.peakKiB, cjxlOne.peakKiB, median(peaks), rounds, photos,
+      static_cast<double>(oursAll.minorFaults) * 4096 / 1e6 / photos,
+      static_cast<double>(cjxlAll.minorFaults) * 4096 / 1e6 / photos);
 }
 
 }  // namespace
@@ -174,7 +193,7 @@ void encodeBenchmark(int rounds) {
   printRatio(jpeg[0], jpeg[1], "0.75");
   printRatio(jpeg[0], jpeg[2], "0.55");
   printRatio(png[0], png[1], "1.0");
-  memoryBenchmark(root, rounds);
+  memoryBenchmark(root, jpegs, 12, rounds);
   std::printf("  load average at the end %s\n", loadAverage().c_str());
   fs::remove_all(root);
 }

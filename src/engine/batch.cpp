@@ -1,5 +1,7 @@
 #include "engine/batch.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -20,6 +22,16 @@ void postProcessing(const BatchCallbacks& callbacks, const TaskRef& item) {
     item->Note = NoteNone;
     item->Failure = FailureReason::Unknown;
     item->ErrorMessage.clear();
+  });
+}
+
+// Workers keep the big buffers of one photo for the next instead of mapping and faulting them in
+// afresh: freed memory stays in the process while a batch runs (given back when it ends).
+void keepFreedMemory() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most the allocator takes
+    ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
   });
 }
 
@@ -74,10 +86,12 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSetti
     }
   };
   const int workers = std::min(total, std::max(1, settings.Concurrency));
+  keepFreedMemory();
   {
     std::vector<std::jthread> pool;
     for (int i = 0; i < workers; ++i) pool.emplace_back(worker);
   }
+  ::malloc_trim(0);
   const bool cancelled = token.stop_requested();
   if (callbacks.OnFinish) {
     callbacks.Dispatch([onFinish = callbacks.OnFinish, cancelled] { onFinish(cancelled); });

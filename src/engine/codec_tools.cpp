@@ -35,16 +35,17 @@ ChildLimits CodecToolLimits(PictureSize declared, std::uint64_t budgetBytes) {
 }
 
 Status CompressFile(std::stop_token token, const std::string& source, TempFile& output, int effort,
-                    const ChildLimits& limits) {
+                    int threads, const ChildLimits& limits) {
   Result<std::string> tool = ResolveToolPath("cjxl");
   if (!tool) return tool.error();
   const std::string e = std::to_string(std::clamp(effort, 1, 9));
   const std::string src = toolArg(source), &out = childOutputPath();
+  const std::string t = "--num_threads=" + std::to_string(std::max(1, threads));
   if (HasPngExtension(source)) {
-    return runHiddenCommand(token, *tool, {src, out, "-d", "0", "-e", e, "--container=1"},
+    return runHiddenCommand(token, *tool, {src, out, "-d", "0", "-e", e, "--container=1", t},
                             output.fd(), limits);
   }
-  return runHiddenCommand(token, *tool, {src, out, "--lossless_jpeg=0", "-d", "0", "-e", e},
+  return runHiddenCommand(token, *tool, {src, out, "--lossless_jpeg=0", "-d", "0", "-e", e, t},
                           output.fd(), limits);
 }
 
@@ -54,10 +55,13 @@ Result<std::string> EncodePhoto(std::stop_token token, const std::string& source
   if (!HasPngExtension(source)) {
     Result<std::string> transcoded = encoder.TranscodeJpeg(sourceBytes, effort);
     if (transcoded || token.stop_requested()) return transcoded;
-    if (Status pixels = CompressFile(token, source, output, effort, limits); !pixels) {
+    if (Status pixels = CompressFile(token, source, output, effort, encoder.threads(), limits);
+        !pixels) {
       return token.stop_requested() ? pixels.error() : transcoded.error();
     }
-  } else if (Status encoded = CompressFile(token, source, output, effort, limits); !encoded) {
+  } else if (Status encoded =
+                 CompressFile(token, source, output, effort, encoder.threads(), limits);
+             !encoded) {
     return encoded.error();
   }
   return readRegularFile(output.fdPath());

@@ -19,13 +19,15 @@ namespace tavrin {
 ChildLimits CodecToolLimits(PictureSize declared, std::uint64_t budgetBytes);
 
 // A PNG becomes a lossless JXL container; a JPEG (one that cannot be transcoded in process) is
-// stored as lossless pixels. The tool writes through output's descriptor, never by a name.
+// stored as lossless pixels, with that many threads. The tool writes through output's descriptor,
+// never by a name.
 Status CompressFile(std::stop_token token, const std::string& source, TempFile& output, int effort,
-                    const ChildLimits& limits = {});
+                    int threads = 1, const ChildLimits& limits = {});
 
 // The photo's JXL, in memory: a JPEG transcoded in this process by encoder or, when it cannot be,
 // its pixels stored by the tool (when that fails too, the transcoder's error counts); a PNG by
-// the tool. What the tool wrote to output is read back once; output is otherwise left as it is.
+// the tool. The tool gets the encoder's threads. What the tool wrote to output is read back once;
+// output is otherwise left as it is.
 Result<std::string> EncodePhoto(std::stop_token token, const std::string& source,
                                 std::string_view sourceBytes, TempFile& output, int effort,
                                 JxlEncoderWorker& encoder, const ChildLimits& limits = {});

@@ -200,25 +200,26 @@ TEST(ChildProcess, CancellingKillsTheToolAndWhatItStarted) {
   EXPECT_FALSE(runHiddenCommand(stop.get_token(), "/bin/true", {}));  // not even started
 }
 
-TEST(CodecTools, EffortIsClampedAndTheCommandLineFollowsTheExtension) {
+TEST(CodecTools, EffortIsClampedThreadsBoundedAndTheCommandLineFollowsTheExtension) {
   TempDir work, out;
   writeFakeTool(work.path(), "cjxl", "echo \"$*\" >> \"$(dirname \"$0\")/calls\"; exit 1");
   FakeToolsFirst tools(work.path());
   const struct {
     const char* source;
-    int effort;
+    int effort, threads;
     std::string want;
   } cases[] = {
-      {"/p/a.PNG", 0, "/p/a.PNG /proc/self/fd/3 -d 0 -e 1 --container=1\n"},
+      {"/p/a.PNG", 0, 2, "/p/a.PNG /proc/self/fd/3 -d 0 -e 1 --container=1 --num_threads=2\n"},
       // A JPEG reaches the tool only to have its pixels stored.
-      {"/p/a.jpeg", 12, "/p/a.jpeg /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 9\n"},
-      {"-a.tif", 7, "./-a.tif /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 7\n"},
+      {"/p/a.jpeg", 12, 1,
+       "/p/a.jpeg /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 9 --num_threads=1\n"},
+      {"-a.tif", 7, 0, "./-a.tif /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 7 --num_threads=1\n"},
   };
   for (const auto& c : cases) {
     ::unlink((work / "tools/calls").c_str());
     Result<TempFile> temp = TempFile::Create(out.path(), "x", ".jxl");
     ASSERT_TRUE(temp);
-    EXPECT_FALSE(CompressFile({}, c.source, *temp, c.effort));
+    EXPECT_FALSE(CompressFile({}, c.source, *temp, c.effort, c.threads));
     EXPECT_EQ(readFile(work / "tools/calls"), c.want) << c.source;
   }
 }
