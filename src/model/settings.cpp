@@ -1,6 +1,7 @@
 #include "model/settings.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "model/json_file.h"
 #include "model/task.h"
@@ -84,8 +85,26 @@ std::string SettingsFilePath() {
   return SettingsDir() + "/settings.json";
 }
 
+std::string DesktopLanguage() {
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string_view(v ? v : "");
+  };
+  std::string_view locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (!(locale = env(name)).empty()) break;
+  const std::string_view preferred = env("LANGUAGE").substr(0, env("LANGUAGE").find(':'));
+  if (!preferred.empty() && !locale.empty() && locale != "C" && locale != "POSIX")
+    locale = preferred;
+  const bool chinese =
+      locale.starts_with("zh") &&
+      (locale.size() == 2 || std::string_view("_.@-").find(locale[2]) != std::string_view::npos);
+  return chinese ? "zh-CN" : "en-US";
+}
+
 AppSettings DefaultSettings(int cores) {
   AppSettings s;
+  s.Language = DesktopLanguage();
   const int n = cores > 0 ? cores : 1;
   s.Concurrency = n / 2 > 1 ? n / 2 : 1;
   return s;

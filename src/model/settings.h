@@ -26,6 +26,10 @@ struct AppSettings {
 // The "Tavrin" folder of the user's configuration folder.
 std::string SettingsDir();
 std::string SettingsFilePath();
+// The language of the desktop's messages, as gettext picks it (LANGUAGE unless the locale is
+// "C", then LC_ALL, LC_MESSAGES, LANG): "zh-CN" for any Chinese locale (zh_*), else "en-US".
+std::string DesktopLanguage();
+// Workers by core count; the desktop's language.
 AppSettings DefaultSettings(int cores);
 // Never fails: a missing or malformed file gives the defaults. cores ≤ 0 means unknown.
 AppSettings LoadSettings(int cores);

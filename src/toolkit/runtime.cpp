@@ -13,6 +13,9 @@ namespace tavrin::ui {
 namespace {
 
 constexpr Rect kEverywhere{-1e9f, -1e9f, 2e9f, 2e9f};
+// Frames in a row drawn again because the views read places the layout then moved: enough for
+// a resize to settle, and a bound for a view whose place depends on itself.
+constexpr int kMaxCatchUpFrames = 2;
 
 bool solid(const Node& n) {
   const Style& s = n.style;
@@ -77,6 +80,23 @@ const Node* Runtime::Find(std::string_view key) const {
 Rect Runtime::ScreenRect(std::string_view key) const {
   auto it = byKey_.find(std::string(key));
   return it == byKey_.end() ? Rect{} : places_[it->second].screen;
+}
+
+Rect Runtime::rectForView(std::string_view key) {
+  auto it = byKey_.find(std::string(key));
+  if (it == byKey_.end()) return {};  // new: views size it by other means
+  const Rect r = places_[it->second].screen;
+  rectsRead_.emplace_back(key, r);
+  return r;
+}
+
+// Whether a view built this frame from a place that this frame's layout changed (a list sized
+// for the window before a resize, a popup placed by its last size).
+bool Runtime::viewsReadStalePlaces() const {
+  return std::any_of(rectsRead_.begin(), rectsRead_.end(), [this](const auto& read) {
+    auto it = byKey_.find(read.first);
+    return it != byKey_.end() && !(places_[it->second].screen == read.second);
+  });
 }
 
 bool Runtime::Hovered(std::string_view key) const {
@@ -348,6 +368,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   windowAction_ = WindowAction::None;
   clipboard_.reset();
   modalShown_ = false;
+  rectsRead_.clear();
   for (const Node& n : nodes_) modalShown_ = modalShown_ || n.style.modal;
 
   const bool assisted = !queuedPresses_.empty() || !queuedValues_.empty();
@@ -419,21 +440,25 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   text_.Trim();
   forgetUnseen();
 
-  // State changed by a click or key is read by elements built earlier in the same frame:
-  // one more frame shows it.
-  bool acted = std::any_of(input.events.begin(), input.events.end(), [](const InputEvent& ev) {
-    return ev.kind != InputEvent::Move && ev.kind != InputEvent::Leave &&
-           ev.kind != InputEvent::Cancel;
+  // State changed by a click, key or drag is read by elements built earlier in the same
+  // frame: one more frame shows it.
+  const bool dragged = !pressedKey_.empty() || !thumbDrag_.key.empty();
+  bool acted = std::any_of(input.events.begin(), input.events.end(), [&](const InputEvent& ev) {
+    return (ev.kind == InputEvent::Move && dragged) ||
+           (ev.kind != InputEvent::Move && ev.kind != InputEvent::Leave &&
+            ev.kind != InputEvent::Cancel);
   });
+  catchUpFrames_ = viewsReadStalePlaces() ? catchUpFrames_ + 1 : 0;
+  const bool behind = catchUpFrames_ > 0 && catchUpFrames_ <= kMaxCatchUpFrames;
   FrameResult result;
-  result.wantsFrame = animating_ || acted || assisted;
+  result.wantsFrame = animating_ || acted || assisted || behind;
   result.window = windowAction_;
   result.edge = windowEdge_;
   result.clipboard = std::move(clipboard_);
   clipboard_.reset();
   result.repaintedAll = !damage;
   result.damage = damage.value_or(Rect{0, 0, window.w, window.h});
-  result.onlySpinners = animating_ && !animated_ && !acted;
+  result.onlySpinners = animating_ && !animated_ && !acted && !behind;
   if (wakeAt_ != std::numeric_limits<double>::infinity())
     result.wakeIn = std::max(0.0, wakeAt_ - now_);
   if (pointerInside_) {

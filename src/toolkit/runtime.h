@@ -80,8 +80,9 @@ struct HoverTip {
 };
 
 struct FrameResult {
-  // Draw the next frame too: something animates, or this frame handled a click, key, wheel
-  // or drop whose effect elements built earlier in the frame could not show yet.
+  // Draw the next frame too: something animates; this frame handled a click, key, wheel, drop
+  // or drag whose effect elements built earlier in the frame could not show yet; or the views
+  // read a place (El::rect) that this frame's layout moved, as a resize does.
   bool wantsFrame = false;
   Cursor cursor = Cursor::Default;
   double wakeIn = -1;  // seconds until a frame is due (a tooltip's delay); negative for none
@@ -161,6 +162,8 @@ class Runtime {
                                   cairo_surface_t* target);
   void skipUndamaged();
   KeyState& keyState(std::string_view key);
+  Rect rectForView(std::string_view key);  // ScreenRect, remembered to check after the layout
+  bool viewsReadStalePlaces() const;
   // Focus (runtime_focus.cpp): a press takes it; after the build, scopes, requests and Tab.
   void pressFocus(float x, float y);
   void settleFocus();
@@ -184,6 +187,8 @@ class Runtime {
   std::unordered_map<std::string, int> byKey_;
   std::unordered_map<std::string, Kept<KeyState>> keys_;
   std::unordered_map<std::string, Kept<Animation>> animations_;
+  std::vector<std::pair<std::string, Rect>> rectsRead_;  // by this frame's views
+  int catchUpFrames_ = 0;                                // in a row, for a layout that moved
 
   uint64_t frame_ = 0;
   double now_ = 0;

@@ -5,15 +5,27 @@
 
 namespace tavrin::ui {
 
+namespace {
+cairo_surface_t* newSurface(float width, float height, double scale) {
+  return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width * scale)),
+                                    static_cast<int>(std::ceil(height * scale)));
+}
+}  // namespace
+
 TestHost::TestHost(float width, float height, Runtime::View view, double scale)
     : rt_(std::move(view)), width_(width), height_(height), scale_(scale) {
-  surface_ =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width * scale)),
-                                 static_cast<int>(std::ceil(height * scale)));
+  surface_ = newSurface(width, height, scale);
 }
 
 TestHost::~TestHost() {
   cairo_surface_destroy(surface_);
+}
+
+void TestHost::Resize(float width, float height) {
+  width_ = width;
+  height_ = height;
+  cairo_surface_destroy(surface_);
+  surface_ = newSurface(width, height, scale_);
 }
 
 void TestHost::push(InputEvent ev) {

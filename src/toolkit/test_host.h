@@ -7,6 +7,7 @@
 //   host.Press(); host.Release(); host.Frame();    // a click within one frame
 //   host.KeyDown(Key::O, Ctrl); host.Frame();
 //   host.Advance(110); host.Frame();               // 110 ms later
+//   host.Resize(1280, 800); host.Frame();          // the window maximised
 //   host.RectOf("cmd-add-btn"); host.FillOf(...); host.OpacityOf(...); host.TextOf(...);
 //   host.SavePng("/tmp/frame.png");
 //   host.Clipboard();                              // the last text a view copied
@@ -46,6 +47,7 @@ class TestHost {
   void KeyDown(Key key, unsigned mods = NoMods);
   void Drop(std::vector<std::string> paths);
   void Leave();
+  void Resize(float width, float height);  // the next frames draw at this size
   Environment& Env() { return input_.env; }
   void Advance(double ms) { now_ += ms / 1000; }
   double Now() const { return now_; }

@@ -33,7 +33,7 @@ Semantics* El::semantic() {
 
 Rect El::rect() const {
   const std::string& key = ui_->nodes_[index_].style.key;
-  return key.empty() ? Rect{} : ui_->rt_.ScreenRect(key);
+  return key.empty() ? Rect{} : ui_->rectForView(key);
 }
 
 Ui::Ui(Runtime& rt, NodeList& nodes) : rt_(rt), nodes_(nodes) {

@@ -177,6 +177,7 @@ class Ui {
  private:
   friend class El;
   bool takeActivation(const std::string& key);
+  Rect rectForView(std::string_view key) { return rt_.rectForView(key); }
   Semantics* semantic(int index);
   Runtime& rt_;
   NodeList& nodes_;

@@ -13,8 +13,9 @@
 
 namespace tavrin::test {
 
-// A configuration folder of the test's own ($XDG_CONFIG_HOME) and UTC as the local zone,
-// so the stores write into the test's folder and times print predictably.
+// A configuration folder of the test's own ($XDG_CONFIG_HOME), UTC as the local zone and an
+// English desktop, so the stores write into the test's folder, times print predictably and
+// defaults do not follow the machine's language.
 class IsolatedConfig : public ::testing::Test {
  protected:
   IsolatedConfig() { tzset(); }
@@ -33,6 +34,8 @@ class IsolatedConfig : public ::testing::Test {
  private:
   ScopedEnv config_{"XDG_CONFIG_HOME", dir.path().c_str()};
   std::optional<ScopedEnv> zone_{std::in_place, "TZ", "UTC0"};
+  ScopedEnv language_{"LANGUAGE", nullptr}, all_{"LC_ALL", nullptr},
+      messages_{"LC_MESSAGES", nullptr}, lang_{"LANG", "C.UTF-8"};
 };
 
 }  // namespace tavrin::test

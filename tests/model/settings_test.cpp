@@ -70,6 +70,37 @@ TEST_F(SettingsStore, NoFileGivesDefaultsByCoreCount) {
   EXPECT_EQ(s.Language, "en-US");
 }
 
+TEST_F(SettingsStore, FirstStartSpeaksTheDesktopsLanguage) {
+  struct {
+    const char *language, *all, *messages, *lang, *want;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, "zh_CN.UTF-8", "zh-CN"},
+      {nullptr, nullptr, nullptr, "zh_TW", "zh-CN"},
+      {nullptr, nullptr, nullptr, "zh", "zh-CN"},
+      {nullptr, nullptr, nullptr, "en_GB.UTF-8", "en-US"},
+      {nullptr, nullptr, nullptr, "zu_ZA", "en-US"},
+      {nullptr, nullptr, nullptr, "zhx", "en-US"},
+      {nullptr, nullptr, nullptr, nullptr, "en-US"},
+      {nullptr, nullptr, "zh_CN.UTF-8", "en_US.UTF-8", "zh-CN"},
+      {nullptr, "en_US.UTF-8", "zh_CN.UTF-8", "zh_CN.UTF-8", "en-US"},
+      {"zh_CN:en", nullptr, nullptr, "en_US.UTF-8", "zh-CN"},
+      {"en:zh_CN", nullptr, nullptr, "zh_CN.UTF-8", "en-US"},
+      {"zh_CN", "C", nullptr, nullptr, "en-US"},  // the C locale ignores LANGUAGE
+      {"zh_CN", nullptr, nullptr, nullptr, "en-US"},
+  };
+  for (const auto& c : cases) {
+    test::ScopedEnv language("LANGUAGE", c.language), all("LC_ALL", c.all),
+        messages("LC_MESSAGES", c.messages), lang("LANG", c.lang);
+    EXPECT_EQ(LoadSettings(4).Language, c.want)
+        << (c.language ? c.language : "-") << " " << (c.all ? c.all : "-") << " "
+        << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
+  }
+  // A saved choice wins over the desktop.
+  WriteConfig("settings.json", R"({"language": "en-US"})");
+  test::ScopedEnv lang("LANG", "zh_CN.UTF-8");
+  EXPECT_EQ(LoadSettings(4).Language, "en-US");
+}
+
 TEST_F(SettingsStore, LoadReadsClampsAndFallsBack) {
   struct {
     const char* json;

@@ -99,6 +99,27 @@ void capsule(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& 
       });
 }
 
+// Beside the start button, where the setting acts: sources will not reach the trash.
+void deleteHint(App& app, Ui& ui, const SurfacePalette& p) {
+  if (app.settings.DeleteBehavior != DeleteImmediately) return;
+  const std::string text = app.tr->T("Island_DeletePermanentlyHint");
+  Row(ui,
+      {.key = "island-delete-hint",
+       .height = 26,
+       .shrink = false,
+       .padding = {0, 10},
+       .gap = 5,
+       .align = Center,
+       .fill = p.DangerSoft,
+       .color = p.Danger,
+       .radius = 13,
+       .label = text},
+      [&] {
+        Icon(ui, Icons().iconAlert, {.width = 12, .height = 12, .shrink = false});
+        Text(ui, text, {.fontSize = 11.5f, .weight = 600});
+      });
+}
+
 void actionButton(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& p) {
   const Translator& tr = *app.tr;
   const bool running = app.isProcessing;
@@ -159,7 +180,10 @@ void buildFloatingBottomChrome(App& app, Ui& ui, const WorkspaceFigures& figures
        .passThroughSelf = true},
       [&] {
         capsule(app, ui, figures, p);
-        actionButton(app, ui, figures, p);
+        Row(ui, {.shrink = false, .gap = 8, .align = Center}, [&] {
+          deleteHint(app, ui, p);
+          actionButton(app, ui, figures, p);
+        });
       });
 }
 

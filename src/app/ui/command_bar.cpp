@@ -20,17 +20,18 @@ constexpr float kDisabledOpacity = 0.45f;
 void addButton(App& app, Ui& ui, const SurfacePalette& p) {
   const Translator& tr = *app.tr;
   PopupMenu menu(ui, "cmd-add-btn", app.addMenuOpen);
-  El trigger = menu.Trigger({.height = 32,
-                             .padding = {0, 12},
-                             .gap = 6,
-                             .justify = Center,
-                             .align = Center,
-                             .border = {1, p.ButtonBorder},
-                             .radius = 5,
-                             .opacity = app.isProcessing ? kDisabledOpacity : 1,
-                             .disabled = app.isProcessing,
-                             .label = tr.T("Toolbar_Add"),
-                             .tooltip = tr.T("Toolbar_AddTooltip")});
+  El trigger = menu.Trigger(
+      {.height = 32,
+       .padding = {0, 12},
+       .gap = 6,
+       .justify = Center,
+       .align = Center,
+       .border = {1, p.ButtonBorder},
+       .radius = 5,
+       .opacity = app.isProcessing ? kDisabledOpacity : 1,
+       .disabled = app.isProcessing,
+       .label = tr.T("Toolbar_Add"),
+       .tooltip = tr.T(app.isProcessing ? "Toolbar_AddBusyTooltip" : "Toolbar_AddTooltip")});
   if (menu.Opened()) {  // one menu at a time
     app.contextMenuTaskID.clear();
     app.langMenuOpen = app.deleteMenuOpen = false;

@@ -110,6 +110,12 @@ TEST_F(BarTest, BatchDisablesAddAndModeButNotThePageButtons) {
   Frame();
   for (const char* key : {"cmd-add-btn", "seg-compress", "seg-restore"})
     EXPECT_TRUE(host.DisabledOf(key)) << key;
+  host.MoveTo("cmd-add-btn");
+  Frame();
+  host.Advance(600);
+  Frame();
+  EXPECT_TRUE(host.Exists("toolkit-tooltip")) << "the disabled button says why";
+  EXPECT_EQ(host.runtime().Find("cmd-add-btn")->style.tooltip, T("Toolbar_AddBusyTooltip"));
   ClickOn("seg-restore");
   ClickOn("cmd-add-btn");
   EXPECT_EQ(app->mode, ModeCompress);
@@ -117,6 +123,8 @@ TEST_F(BarTest, BatchDisablesAddAndModeButNotThePageButtons) {
   ClickOn("cmd-settings-btn");
   EXPECT_EQ(app->currentView, ViewSettings);
   app->isProcessing = false;
+  Frame();
+  EXPECT_EQ(host.runtime().Find("cmd-add-btn")->style.tooltip, T("Toolbar_AddTooltip"));
 }
 
 TEST_F(BarTest, ModeSegmentMovesTheThumbOver200Ms) {

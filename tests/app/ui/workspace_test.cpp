@@ -464,6 +464,30 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
   }
 }
 
+TEST_F(WorkspaceTest, PermanentDeletionIsShownBesideTheStartButton) {
+  Add("/photos/a.jpg", 1000);
+  const std::string hint = T("Island_DeletePermanentlyHint");
+  for (DeleteBehavior behavior : {Keep, MoveToTrash, DeleteImmediately}) {
+    SCOPED_TRACE(behavior);
+    app->settings.DeleteBehavior = behavior;
+    for (bool running : {false, true}) {
+      app->isProcessing = running;
+      Frames();
+      ASSERT_EQ(host.Exists("island-delete-hint"), behavior == DeleteImmediately);
+      if (!host.Exists("island-delete-hint")) continue;
+      const Rect shown = host.RectOf("island-delete-hint"),
+                 action = host.RectOf("island-action-host");
+      EXPECT_EQ(tree().Texts("island-delete-hint"), std::vector<std::string>{hint});
+      EXPECT_EQ(host.LabelOf("island-delete-hint"), hint);
+      EXPECT_LE(shown.x + shown.w, action.x);
+      EXPECT_LE(shown.x + shown.w, action.x - 4) << "a gap before the button";
+      EXPECT_GE(shown.x, host.RectOf("island-capsule").x + host.RectOf("island-capsule").w);
+      EXPECT_NEAR(shown.y + shown.h / 2, action.y + action.h / 2, 0.5f);
+      Shot(std::string("delete-hint") + (running ? "-running" : ""));
+    }
+  }
+}
+
 TEST_F(WorkspaceTest, ProgressBarEasesToTheFinishedShareWithASliverAtTheStart) {
   for (int i = 0; i < 4; ++i) Add("/photos/" + std::to_string(i) + ".jpg", 1000);
   app->isProcessing = true;
