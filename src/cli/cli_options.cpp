@@ -170,7 +170,7 @@ Options:
 
 Names holding control characters are shown quoted, as 'a'$'\n''b' (JSON escapes them).
 Ctrl+C stops cleanly: running encoders are killed and no temporary file is left behind.
-Needs cjxl and djxl (Debian package libjxl-tools) beside the program or on PATH.
+Needs cjxl (Debian package libjxl-tools) beside the program or on PATH.
 
 Exit status: 0 nothing failed, 1 some file failed or a path could not be read,
              2 usage error, 130 stopped with Ctrl+C (or SIGTERM, SIGHUP).

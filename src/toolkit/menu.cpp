@@ -56,6 +56,7 @@ El PopupMenu::beginPopup() {
     popup.style().passThrough = true;
     return popup;
   }
+  ui_->PopupOpen();
   if (Semantics* s = popup.semantic()) s->role = Role::Menu;
   if (!ui_->State(key_ + "-popup").hovered && local_->highlightByPointer)
     local_->highlight = local_->lastHovered = local_->focused = -1;

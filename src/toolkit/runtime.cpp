@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "toolkit/tooltip.h"
 #include "toolkit/ui.h"
@@ -370,6 +371,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   modalShown_ = false;
   rectsRead_.clear();
   for (const Node& n : nodes_) modalShown_ = modalShown_ || n.style.modal;
+  popupShown_ = std::exchange(popupOpen_, false);
 
   const bool assisted = !queuedPresses_.empty() || !queuedValues_.empty();
   takeActions();

@@ -211,6 +211,8 @@ class Runtime {
   std::vector<KeyPress> keyPresses_;
   std::vector<std::string> dropped_;
   bool modalShown_ = false;
+  bool popupShown_ = false;  // a popup menu was open when the last frame ended
+  bool popupOpen_ = false;   // one is open in this frame
   bool animating_ = false;
   bool animated_ = false;  // an Animate value moved this frame (not only spinners)
   struct {

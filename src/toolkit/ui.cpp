@@ -42,7 +42,8 @@ Ui::Ui(Runtime& rt, NodeList& nodes) : rt_(rt), nodes_(nodes) {
 }
 
 bool Ui::Shortcut(unsigned mods, Key key) {
-  return !rt_.modalShown_ && KeyPressed(key, mods);
+  if (rt_.modalShown_ || (mods == NoMods && rt_.popupShown_)) return false;
+  return KeyPressed(key, mods);
 }
 
 bool Ui::KeyPressed(Key key, unsigned mods) {

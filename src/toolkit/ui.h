@@ -43,7 +43,8 @@
 // Focus (focus.h): Focused(key), FocusVisible(), RequestFocus(key), FocusRingOn(part),
 // FocusScope(el); pressables are focusable, and Space or Enter clicks the focused one.
 // Input: Shortcut(Ctrl | Shift, Key::O) is true once per press with exactly those modifiers
-// and false while a modal element is shown; KeyPressed() is the same without the modal rule;
+// and false while a modal element is shown, or, for keys without modifiers, while a popup menu
+// is open (the menu owns Escape, arrows and Enter); KeyPressed() is the same without these rules;
 // DroppedFiles() and FileDragOver() for file drops on the window.
 // State: Animate(key, target, ms[, CubicBezier(...)]) eases towards target (a new key starts
 // at its target; the host keeps drawing while any value moves); Local<T>(key) is a value the
@@ -118,6 +119,8 @@ class Ui {
   const std::vector<std::string>& DroppedFiles() const { return rt_.dropped_; }
   bool FileDragOver() const { return rt_.env_.dragOver; }
   bool ModalShown() const { return rt_.modalShown_; }
+  // A popup menu that is open this frame says so; the next frame's plain-key shortcuts wait.
+  void PopupOpen() { rt_.popupOpen_ = true; }
   float PointerX() const { return rt_.pointerX_; }
   float PointerY() const { return rt_.pointerY_; }
   unsigned PointerMods() const { return rt_.pointerMods_; }  // of the last press or release

@@ -55,8 +55,8 @@ TEST(TaskText, EveryFailureReasonIsOneSentenceInEachLanguage) {
        "was kept.",
        "文件在转换过程中发生了变化，请重试。原文件已保留。"},
       {FailureReason::ToolMissing,
-       "The JPEG XL tools (cjxl, djxl) are missing; install libjxl-tools and retry.",
-       "缺少 JPEG XL 工具（cjxl、djxl），请安装 libjxl-tools 后重试。"},
+       "The JPEG XL encoder (cjxl) is missing; install libjxl-tools and retry.",
+       "缺少 JPEG XL 编码器（cjxl），请安装 libjxl-tools 后重试。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.reason));

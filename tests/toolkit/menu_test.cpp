@@ -16,10 +16,14 @@ struct MenuWindow {
   bool open = false, rowMenu = false;
   float triggerY = 10;
   int choice = 1, chosen = -1, openedFrames = 0, elsewhereClicks = 0, contextChoice = -1;
+  int escapeShortcuts = 0, ctrlShortcuts = 0;
   std::vector<bool> highlighted;
   TestHost host{300, 200, [this](Ui& ui) { build(ui); }};
 
   void build(Ui& ui) {
+    // Window shortcuts come first, as in the program, before any menu is built.
+    if (ui.Shortcut(NoMods, Key::Escape)) ++escapeShortcuts;
+    if (ui.Shortcut(Ctrl, Key::Q)) ++ctrlShortcuts;
     Box(ui, {.width = Fill, .height = Fill}, [&] {
       PopupMenu menu(ui, "combo", open);
       menu.Trigger({.width = 80, .height = 30, .absolute = true, .top = triggerY, .left = 10});
@@ -193,6 +197,26 @@ TEST(PopupMenu, KeyboardOnlyChoosesAndTheFocusComesBack) {
   key(Key::Escape);
   EXPECT_FALSE(w.open);
   EXPECT_EQ(w.host.runtime().FocusedKey(), "combo");
+}
+
+// An open menu owns the plain keys: Escape closes it and nothing else (a page behind stays);
+// shortcuts with modifiers keep working.
+TEST(PopupMenu, EscapeClosesTheMenuBeforeItReachesWindowShortcuts) {
+  MenuWindow w;
+  w.host.Frame();
+  w.host.Click(50, 25);
+  w.host.Frame();
+  ASSERT_TRUE(w.open);
+  w.host.KeyDown(Key::Q, Ctrl);
+  w.host.Frame();
+  EXPECT_EQ(w.ctrlShortcuts, 1);
+  w.host.KeyDown(Key::Escape);
+  w.host.Frame();
+  EXPECT_FALSE(w.open);
+  EXPECT_EQ(w.escapeShortcuts, 0);
+  w.host.KeyDown(Key::Escape);
+  w.host.Frame();
+  EXPECT_EQ(w.escapeShortcuts, 1);
 }
 
 TEST(ContextMenu, OpensAtThePointerOnSecondaryClickInsideTheWindow) {
