@@ -1,13 +1,12 @@
 // frame_bench: cost of the window's frame and frames drawn by an idle window.
 //   frame_bench [--png-prefix PATH]   (the idle part needs a display, e.g. under xvfb-run)
 // 1. Build + layout + paint of the 820 x 588 frame (title bar, command bar, empty workspace),
-//    light and dark: median over many frames and its share of a 60 fps frame budget.
+//    light and dark: median CPU time over many frames and its share of a 60 fps frame budget.
 // 2. Frames drawn in 5 seconds by the real window host once the frame has settled, beside the
 //    same window while the pages switch back and forth.
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "app/app.h"
 #include "app/ui/view.h"
+#include "bench_helpers.h"
 #include "main_loop.h"
 #include "shell/gtk_host.h"
 #include "support/files.h"
@@ -30,14 +30,14 @@ double frameCost(App& app, bool dark, const char* png) {
   ui::TestHost host(820, 588, [&](ui::Ui& ui) { View(app, ui); });
   host.Env().dark = dark;
   for (int i = 0; i < 20; ++i) host.Frame();  // warm caches as a running window would
+  // This thread's CPU time: other programs on the machine hardly move it, unlike wall time.
   std::vector<double> ms;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     host.Move(400 + (i & 1), 300);  // input: the whole window is painted again
-    auto start = std::chrono::steady_clock::now();
+    const double start = bench::threadCpuMs();
     host.Advance(16);
     host.Frame();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count());
+    ms.push_back(bench::threadCpuMs() - start);
   }
   std::sort(ms.begin(), ms.end());
   if (png) (void)host.SavePng(png);

@@ -3,7 +3,6 @@
 // window showing the workspace page at the default window size.
 
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,13 +28,6 @@ inline double msSince(Clock::time_point start) {
 }
 
 // Resident memory of this process in MB.
-// CPU time of the calling thread: what the interface thread itself spent on a frame.
-inline double threadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 inline double residentMB() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)

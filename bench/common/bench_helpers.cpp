@@ -1,6 +1,7 @@
 #include "bench_helpers.h"
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,12 @@ double cpuSeconds(const std::function<void()>& work) {
   const double before = usedSeconds({RUSAGE_SELF, RUSAGE_CHILDREN});
   work();
   return usedSeconds({RUSAGE_SELF, RUSAGE_CHILDREN}) - before;
+}
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> values) {

@@ -15,6 +15,8 @@ double seconds(const std::function<void()>& work);
 double childCpuSeconds(const std::function<void()>& work);
 // CPU seconds of this process and of its waited-for children during the work.
 double cpuSeconds(const std::function<void()>& work);
+// CPU time of the calling thread in ms: what the interface thread itself spent on a frame.
+double threadCpuMs();
 // The middle value (the upper of the two middle ones for an even count); 0 for none.
 double median(std::vector<double> values);
 // Runs a shell command; a failure ends the benchmark.
