@@ -23,6 +23,11 @@ struct OpenDialogOptions {
   bool multiple = false;  // several files at once
 };
 
+// The window's own words, in the interface language: its title and its caption buttons' names.
+struct WindowTexts {
+  std::string title, minimize, maximize, restore, close;
+};
+
 struct WindowFlags {
   bool maximized = false;
   bool fullScreen = false;
@@ -42,7 +47,7 @@ class Desktop {
   // The main window. Before it exists (and after it closed) HasWindow is false and the
   // window members do nothing.
   virtual bool HasWindow() const = 0;
-  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetWindowTexts(const WindowTexts& texts) = 0;
   virtual WindowFlags WindowState() const = 0;
   // Whether the window has the keyboard focus, so the user sees what it shows.
   virtual bool WindowFocused() const = 0;

@@ -48,8 +48,13 @@ void GtkDesktop::RequestFrame() {
   window_.Host().runtime().RequestFrame();
 }
 
-void GtkDesktop::SetTitle(const std::string& title) {
-  if (open_) window_.SetTitle(title);
+void GtkDesktop::SetWindowTexts(const WindowTexts& texts) {
+  if (!open_) return;
+  window_.SetTitle(texts.title);
+  window_.SetCaptionNames({.minimize = texts.minimize,
+                           .maximize = texts.maximize,
+                           .restore = texts.restore,
+                           .close = texts.close});
 }
 
 WindowFlags GtkDesktop::WindowState() const {

@@ -27,7 +27,7 @@ class GtkDesktop : public Desktop {
   void Post(std::function<void()> callback) override;
   void RequestFrame() override;
   bool HasWindow() const override { return open_; }
-  void SetTitle(const std::string& title) override;
+  void SetWindowTexts(const WindowTexts& texts) override;
   WindowFlags WindowState() const override;
   bool WindowFocused() const override;
   void OnWindowStateChanged(std::function<void(WindowFlags)> changed) override;

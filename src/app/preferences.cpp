@@ -6,9 +6,19 @@
 
 namespace tavrin::app {
 
+void nameWindow(App& app) {
+  if (!app.hasWindow()) return;
+  const Translator& tr = *app.tr;
+  app.win->SetWindowTexts({.title = tr.T("App_WindowTitle"),
+                           .minimize = tr.T("Caption_Minimize"),
+                           .maximize = tr.T("Caption_Maximize"),
+                           .restore = tr.T("Caption_Restore"),
+                           .close = tr.T("Caption_Close")});
+}
+
 void refreshLanguageSideEffects(App& app) {
   app.tr->SetLanguage(app.settings.Language);
-  if (app.hasWindow()) app.win->SetTitle(app.tr->T("App_WindowTitle"));
+  nameWindow(app);
   // Nothing to rename on this desktop, so no background task is needed for it.
   UpdateContextMenuTitles(app.tr->T("Menu_Compress"), app.tr->T("Menu_Restore"));
 }

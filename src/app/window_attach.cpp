@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/dispatch_queue.h"
+#include "app/preferences.h"
 #include "services/cli.h"
 
 namespace tavrin::app {
@@ -8,7 +9,7 @@ void App::SetWindow(Desktop* desktop) {
   win = desktop;
   queue_->Attach(desktop);
   if (hasWindow()) {
-    win->SetTitle(tr->T("App_WindowTitle"));
+    nameWindow(*this);
     const WindowFlags flags = win->WindowState();
     windowMaximized = flags.maximized;
     windowFullScreen = flags.fullScreen;

@@ -70,6 +70,18 @@ const char* keyOf(CaptionButton button) {
   return "caption-close";
 }
 
+const std::string& nameOf(CaptionButton button, bool maximized, const CaptionNames& names) {
+  switch (button) {
+    case CaptionButton::Minimize:
+      return names.minimize;
+    case CaptionButton::Maximize:
+      return maximized ? names.restore : names.maximize;
+    case CaptionButton::Close:
+      return names.close;
+  }
+  return names.close;
+}
+
 ui::WindowAction actionOf(CaptionButton button) {
   switch (button) {
     case CaptionButton::Minimize:
@@ -83,7 +95,7 @@ ui::WindowAction actionOf(CaptionButton button) {
 }
 
 void buildSide(ui::Ui& ui, const std::vector<CaptionButton>& buttons, bool right, float height,
-               bool maximized) {
+               bool maximized, const CaptionNames& names) {
   if (buttons.empty()) return;
   const ui::Theme& theme = ui.CurrentTheme();
   const ui::Color ink = ui.WindowActive() ? theme.text : theme.text.WithAlpha(0.55f);
@@ -105,7 +117,8 @@ void buildSide(ui::Ui& ui, const std::vector<CaptionButton>& buttons, bool right
                                        .height = height,
                                        .justify = ui::Center,
                                        .align = ui::Center,
-                                       .cursor = ui::Cursor::Default});
+                                       .cursor = ui::Cursor::Default,
+                                       .label = nameOf(button, maximized, names)});
       const ui::Color face = slot.pressed()   ? theme.text.WithAlpha(0.20f)
                              : slot.hovered() ? theme.text.WithAlpha(0.11f)
                                               : ui::Color{};
@@ -139,10 +152,11 @@ ui::CaptionMetrics CaptionMetricsFor(const CaptionLayout& layout, float height) 
   return {.height = height, .left = sideWidth(layout.left), .right = sideWidth(layout.right)};
 }
 
-void BuildCaptionButtons(ui::Ui& ui, const CaptionLayout& layout, float height, bool maximized) {
+void BuildCaptionButtons(ui::Ui& ui, const CaptionLayout& layout, float height, bool maximized,
+                         const CaptionNames& names) {
   ui.AtRoot([&] {
-    buildSide(ui, layout.left, false, height, maximized);
-    buildSide(ui, layout.right, true, height, maximized);
+    buildSide(ui, layout.left, false, height, maximized, names);
+    buildSide(ui, layout.right, true, height, maximized, names);
   });
 }
 

@@ -95,7 +95,8 @@ MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)
 
   host_ = std::make_unique<GtkHost>(window_, [this, view = std::move(view)](ui::Ui& ui) {
     view(ui);
-    if (!FullScreen()) BuildCaptionButtons(ui, layout_, options_.captionHeight, Maximized());
+    if (!FullScreen())
+      BuildCaptionButtons(ui, layout_, options_.captionHeight, Maximized(), captionNames_);
   });
   gtk_widget_set_size_request(host_->widget(), options.minWidth, options.minHeight);
   gtk_window_set_default_size(window_, options.width, options.height);
@@ -171,6 +172,11 @@ void MainWindow::Close() {
 
 void MainWindow::SetTitle(const std::string& title) {
   gtk_window_set_title(window_, title.c_str());
+}
+
+void MainWindow::SetCaptionNames(CaptionNames names) {
+  captionNames_ = std::move(names);
+  host_->runtime().RequestFrame();
 }
 
 void MainWindow::Present(const LaunchToken& token) {

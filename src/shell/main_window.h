@@ -49,6 +49,7 @@ class MainWindow {
   void Show();
   void Close();
   void SetTitle(const std::string& title);
+  void SetCaptionNames(CaptionNames names);
   bool Maximized() const { return state_ & GDK_WINDOW_STATE_MAXIMIZED; }
   bool FullScreen() const { return state_ & GDK_WINDOW_STATE_FULLSCREEN; }
   bool Minimized() const { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
@@ -86,6 +87,7 @@ class MainWindow {
   std::unique_ptr<GtkHost> host_;
   GtkSettings* settings_ = nullptr;
   CaptionLayout layout_;
+  CaptionNames captionNames_;
   unsigned state_ = 0;  // GdkWindowState bits
   bool open_ = false;
   bool placeable_ = false;  // the display lets us read and set positions

@@ -18,6 +18,8 @@ El DragRegion(Ui& ui, Style style) {
   style.pressable = true;
   if (!style.cursor) style.cursor = Cursor::Default;
   El region = Row(ui, std::move(style));
+  // Window chrome, not a control: a screen reader meets what is inside (the title), if anything.
+  if (Semantics* s = region.semantic()) s->role = Role::Presentation;
   const std::string key = ui.NodeAt(region.index()).style.key;
   DragLocal& local = ui.Local<DragLocal>(key + "/drag");
   for (const PointerPress& p : ui.Presses()) {

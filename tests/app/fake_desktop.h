@@ -58,7 +58,7 @@ class FakeDesktop : public Desktop {
   void Post(std::function<void()> callback) override;
   void RequestFrame() override { ++frames_; }
   bool HasWindow() const override { return windowOpen; }
-  void SetTitle(const std::string& title) override { titles.push_back(title); }
+  void SetWindowTexts(const WindowTexts& texts) override { titles.push_back(texts.title); }
   WindowFlags WindowState() const override { return flags; }
   bool WindowFocused() const override { return windowOpen && focused; }
   void OnWindowStateChanged(std::function<void(WindowFlags)> changed) override;

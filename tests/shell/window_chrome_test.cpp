@@ -4,6 +4,8 @@
 #include "shell/caption_buttons.h"
 #include "shell/file_dialog.h"
 #include "shell/window_placement.h"
+#include "toolkit/drag_region.h"
+#include "toolkit/test_host.h"
 
 namespace tavrin::shell {
 namespace {
@@ -31,6 +33,30 @@ TEST(DecorationLayout, ReservesWidthOnlyWhereButtonsAre) {
   EXPECT_EQ(m.left, 0);
   EXPECT_GT(m.right, 24);
   EXPECT_GT(CaptionMetricsFor(ParseDecorationLayout(":minimize,close"), 40).right, m.right);
+}
+
+// A screen reader meets the title and three named buttons, never the bare drag area.
+TEST(CaptionButtons, AreNamedInTheProgramsWordsAndTheTitleBarIsNoButton) {
+  const CaptionNames chinese{
+      .minimize = "最小化", .maximize = "最大化", .restore = "向下还原", .close = "关闭"};
+  bool maximized = false;
+  ui::TestHost host(400, 100, [&](ui::Ui& ui) {
+    ui::Row(ui, {.width = ui::Fill, .height = 40}, [&] {
+      ui::DragRegion(ui, {.key = "title"}, [&] { ui::Text(ui, "Tavrin"); });
+      ui::DragRegion(ui, {.key = "drag", .height = ui::Fill, .grow = 1});
+    });
+    BuildCaptionButtons(ui, ParseDecorationLayout(":minimize,maximize,close"), 40, maximized,
+                        chinese);
+  });
+  host.Assist();
+  host.Frame();
+  EXPECT_NE(host.Find(ui::Role::Label, "Tavrin"), nullptr);
+  std::vector<std::string> buttons;
+  for (const ui::SemanticNode* b : host.FindAll(ui::Role::PushButton)) buttons.push_back(b->name);
+  EXPECT_EQ(buttons, (std::vector<std::string>{"最小化", "最大化", "关闭"}));
+  maximized = true;
+  host.Frame();
+  EXPECT_NE(host.Find(ui::Role::PushButton, "向下还原"), nullptr);
 }
 
 TEST(WindowPlacement, KeepsReachablePositionsAndMovesLostOnes) {
