@@ -32,7 +32,9 @@ Role derivedRole(const Node& n, bool insideNamed) {
   if (n.style.pressable) return Role::PushButton;
   if (insideNamed) return Role::None;
   if (n.kind == Kind::Text && !n.text.empty()) return Role::Label;
-  if (n.kind == Kind::Image) return Role::Image;
+  // A picture nobody named is decoration (what "alt" left empty means on the web).
+  if (n.kind == Kind::Image && !(n.style.label.empty() && n.style.tooltip.empty()))
+    return Role::Image;
   return Role::None;
 }
 

@@ -5,7 +5,8 @@
 // asks for semantics (Ui::Semantic returns null otherwise, so that a frame costs nothing more):
 //   if (Semantics* s = seg.semantic()) s->role = Role::RadioButton, s->checked = chosen;
 // The rest is derived when the frame is laid out:
-//   role      a pressable is a push button, text a label, an image an image; other elements
+//   role      a pressable is a push button, text a label, an image with a label or tooltip an
+//             image (one without is decoration); other elements
 //             are not exposed themselves, their exposed descendants go to the nearest exposed
 //             ancestor
 //   name      the style's label, else the texts inside (for roles named by their content), else

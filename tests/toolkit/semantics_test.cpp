@@ -11,6 +11,8 @@ namespace tavrin::ui {
 namespace {
 
 struct Page {
+  const uint8_t pixel[4] = {0, 0, 0, 255};
+  Bitmap picture = Bitmap::FromRgba(1, 1, pixel, 4);
   int starts = 0;
   bool busy = false, dialogOpen = false;
   double effort = 3;
@@ -18,6 +20,8 @@ struct Page {
   void Build(Ui& ui) {
     Column(ui, {.width = Fill, .height = Fill, .gap = 4}, [&] {
       Text(ui, "Photos");
+      Image(ui, picture, ImageFit::Cover, {.width = 8, .height = 8, .label = "Logo"});
+      Image(ui, picture, ImageFit::Cover, {.width = 8, .height = 8});  // decoration
       El start = Pressable(ui, {.key = "start", .height = 20, .tooltip = "Starts the batch"},
                            [&] { Text(ui, "Start"); });
       if (start.clicked()) ++starts;
@@ -58,6 +62,7 @@ TEST_F(SemanticsTest, RolesNamesAndStatesComeFromTheElements) {
     unsigned states;
   } cases[] = {
       {Role::Label, "Photos", "", StateEnabled | StateShowing},
+      {Role::Image, "Logo", "", StateEnabled | StateShowing},
       {Role::PushButton, "Start", "Starts the batch", StateEnabled | StateFocusable | StateShowing},
       {Role::PushButton, "Add", "", StateEnabled | StateFocusable | StateShowing},
       {Role::PushButton, "Clear", "", StateShowing},
@@ -74,6 +79,7 @@ TEST_F(SemanticsTest, RolesNamesAndStatesComeFromTheElements) {
   // Texts inside a button name it and are not exposed apart; faded elements are not exposed.
   EXPECT_EQ(host.Find(Role::Label, "Start"), nullptr);
   EXPECT_EQ(host.Find(Role::PushButton, "x"), nullptr);
+  EXPECT_EQ(host.FindAll(Role::Image).size(), 1u);  // a picture without a name is decoration
   const SemanticNode* slider = host.Find(Role::Slider, "Effort");
   EXPECT_EQ(slider->value, (ValueRange{3, 1, 9, 1}));
 }

@@ -88,8 +88,8 @@ void settingsIconBadge(Ui& ui, const SvgIcon& icon, const SurfacePalette& p) {
       [&] { Icon(ui, icon, {.width = 16, .height = 16, .color = p.Accent}); });
 }
 
-void styleComboDropdownTrigger(El trigger, Ui& ui, std::string_view text, bool danger,
-                               bool menuOpen, const SurfacePalette& p) {
+void styleComboDropdownTrigger(El trigger, Ui& ui, std::string_view name, std::string_view text,
+                               bool danger, bool menuOpen, const SurfacePalette& p) {
   Style& s = trigger.style();
   s.width = 172;
   s.height = 32;
@@ -100,8 +100,9 @@ void styleComboDropdownTrigger(El trigger, Ui& ui, std::string_view text, bool d
   s.radius = 5;
   s.border = {1, p.ButtonBorder};
   s.cursor = Cursor::Pointer;
-  s.label = std::string(text);
-  if (Semantics* sem = trigger.semantic()) sem->role = Role::ComboBox;
+  s.label = std::string(name);
+  // Read as "Interface Language, combo box, English".
+  if (Semantics* sem = trigger.semantic()) sem->role = Role::ComboBox, sem->description = text;
   s.fill = fillFor(trigger, {p.ButtonBg, p.ButtonHover, p.ButtonPressed}, menuOpen);
   trigger.Add([&] {
     Text(ui, std::string(text),

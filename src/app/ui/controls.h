@@ -28,7 +28,9 @@ ui::El pillBadge(ui::Ui& ui, std::string text, ui::Color textColor, ui::Color fi
 ui::El settingsBadgeBox(ui::Ui& ui, const SurfacePalette& p);
 void settingsIconBadge(ui::Ui& ui, const ui::SvgIcon& icon, const SurfacePalette& p);
 // Turns a menu's trigger into the closed state of a dropdown list: the choice and a chevron.
-void styleComboDropdownTrigger(ui::El trigger, ui::Ui& ui, std::string_view text, bool danger,
-                               bool menuOpen, const SurfacePalette& p);
+// `name` is what a screen reader calls it (the setting), `text` the choice shown.
+void styleComboDropdownTrigger(ui::El trigger, ui::Ui& ui, std::string_view name,
+                               std::string_view text, bool danger, bool menuOpen,
+                               const SurfacePalette& p);
 
 }  // namespace tavrin::app

@@ -87,7 +87,8 @@ void updateButton(App& app, Ui& ui, const SurfacePalette& p) {
 
 El buildAboutSettingsGroup(App& app, Ui& ui, const SurfacePalette& p) {
   return Column(ui, {.key = "settings-about", .width = Fill, .gap = 8}, [&] {
-    Text(ui, app.tr->T("Settings_AboutUpdates"), {.color = p.Text, .fontSize = 13, .weight = 600});
+    headingText(ui, app.tr->T("Settings_AboutUpdates"),
+                {.color = p.Text, .fontSize = 13, .weight = 600});
     settingCard(ui, p).Add([&] {
       Row(ui, {.grow = 1, .minWidth = 0, .gap = 14, .align = Center}, [&] {
         logoBadge(app, ui, p);

@@ -53,6 +53,7 @@ void settingRow(Ui& ui, const SurfacePalette& p, const SvgIcon& icon, const std:
 // A dropdown whose menu closes the window's other menus when it opens.
 struct Dropdown {
   const char* key;
+  const char* nameKey;  // the setting's title, what a screen reader calls the dropdown
   bool App::*open;
   bool App::*otherOpen;
 };
@@ -62,7 +63,7 @@ void dropdown(App& app, Ui& ui, const SurfacePalette& p, const Dropdown& d, cons
               bool danger, Items&& items) {
   PopupMenu menu(ui, d.key, app.*d.open);
   El trigger = menu.Trigger({});
-  styleComboDropdownTrigger(trigger, ui, text, danger, menu.IsOpen(), p);
+  styleComboDropdownTrigger(trigger, ui, app.tr->T(d.nameKey), text, danger, menu.IsOpen(), p);
   if (menu.Opened()) {
     app.*d.otherOpen = false;
     app.addMenuOpen = false;
@@ -83,13 +84,13 @@ bool radioItem(Ui& ui, PopupMenu& menu, const SurfacePalette& p, const std::stri
 void languageDropdown(App& app, Ui& ui, const SurfacePalette& p) {
   const Translator& tr = *app.tr;
   const bool chinese = app.settings.Language == "zh-CN";
-  dropdown(app, ui, p, {"settings-lang-combo", &App::langMenuOpen, &App::deleteMenuOpen},
-           tr.T(chinese ? "Settings_LangZhCN" : "Settings_LangEnUS"), false, [&](PopupMenu& menu) {
-             if (radioItem(ui, menu, p, tr.T("Settings_LangZhCN"), chinese))
-               setLanguage(app, "zh-CN");
-             if (radioItem(ui, menu, p, tr.T("Settings_LangEnUS"), !chinese))
-               setLanguage(app, "en-US");
-           });
+  dropdown(
+      app, ui, p,
+      {"settings-lang-combo", "Settings_LanguageLabel", &App::langMenuOpen, &App::deleteMenuOpen},
+      tr.T(chinese ? "Settings_LangZhCN" : "Settings_LangEnUS"), false, [&](PopupMenu& menu) {
+        if (radioItem(ui, menu, p, tr.T("Settings_LangZhCN"), chinese)) setLanguage(app, "zh-CN");
+        if (radioItem(ui, menu, p, tr.T("Settings_LangEnUS"), !chinese)) setLanguage(app, "en-US");
+      });
 }
 
 const char* deleteBehaviorKey(DeleteBehavior behavior) {
@@ -107,7 +108,9 @@ void deleteDropdown(App& app, Ui& ui, const SurfacePalette& p) {
   const Translator& tr = *app.tr;
   const DeleteBehavior current = app.settings.DeleteBehavior;
   dropdown(
-      app, ui, p, {"settings-delete-combo", &App::deleteMenuOpen, &App::langMenuOpen},
+      app, ui, p,
+      {"settings-delete-combo", "Settings_DeleteStrategyTitle", &App::deleteMenuOpen,
+       &App::langMenuOpen},
       tr.T(deleteBehaviorKey(current)), current == DeleteImmediately, [&](PopupMenu& menu) {
         for (DeleteBehavior choice : {Keep, MoveToTrash, DeleteImmediately}) {
           const bool danger = choice == DeleteImmediately;

@@ -75,7 +75,9 @@ void taskList(App& app, Ui& ui, const SurfacePalette& p) {
                         .grow = 1,
                         .minHeight = 0,
                         .padding = {4, 4, 68, 4},
-                        .gap = 2},
+                        .gap = 2,
+                        .label = app.tr->T(app.mode == ModeRestore ? "Toolbar_RestoreSegment"
+                                                                   : "Toolbar_CompressSegment")},
                        app.activeListState(), app.activeSelection(),
                        {.count = static_cast<int>(tasks.size()),
                         .rowHeight = kTaskRowHeight,
