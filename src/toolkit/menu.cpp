@@ -18,6 +18,11 @@ std::string keyOf(Ui& ui, const El& e) {
 PopupMenu::PopupMenu(Ui& ui, std::string key, bool& open)
     : ui_(&ui), key_(std::move(key)), open_(&open), local_(&ui.Local<Local>(key_ + "/menu")) {
   if (open && !local_->wasOpen) opening();
+  // A pointer resting where a menu opened from the keyboard must not take the highlight from
+  // the focused item: Enter would choose something else than a screen reader announced.
+  pointerMoved_ = ui.PointerX() != local_->pointerX || ui.PointerY() != local_->pointerY;
+  local_->pointerX = ui.PointerX();
+  local_->pointerY = ui.PointerY();
 }
 
 PopupMenu::~PopupMenu() {
@@ -57,7 +62,10 @@ El PopupMenu::beginPopup() {
     return popup;
   }
   ui_->PopupOpen();
-  if (Semantics* s = popup.semantic()) s->role = Role::Menu;
+  if (Semantics* s = popup.semantic()) {
+    s->role = Role::Menu;
+    if (triggerIndex_ >= 0) s->name = ui_->NodeAt(triggerIndex_).style.label;  // the dropdown's
+  }
   if (!ui_->State(key_ + "-popup").hovered && local_->highlightByPointer)
     local_->highlight = local_->lastHovered = local_->focused = -1;
   followFocus();
@@ -104,11 +112,11 @@ MenuItem PopupMenu::Item(Style style) {
   enabled_.push_back(!disabled);
   Local& l = *local_;
   bool hovered = item.el.hovered();
-  if (hovered && l.lastHovered != n) {
+  if (hovered && l.lastHovered != n && pointerMoved_) {
     l.highlight = n;
     l.highlightByPointer = true;
   }
-  if (hovered) l.lastHovered = n;
+  if (hovered && pointerMoved_) l.lastHovered = n;
   if (!hovered && l.lastHovered == n) l.lastHovered = -1;
   item.highlighted = !disabled && l.highlight == n;
   item.chosen = !disabled && !chosen_ && (item.el.clicked() || enterChoice_ == n);

@@ -67,7 +67,8 @@ class PopupMenu {
     bool wasOpen = false, highlightByPointer = false;
     int highlight = -1, lastHovered = -1, focused = -1;
     float anchorX = 0, anchorY = 0;
-    std::vector<bool> enabled;  // items of the last frame
+    float pointerX = -1, pointerY = -1;  // where the pointer was in the last frame
+    std::vector<bool> enabled;           // items of the last frame
     std::vector<std::string> keys;
   };
   void opening();
@@ -76,7 +77,7 @@ class PopupMenu {
   std::string key_;
   bool* open_;
   Local* local_;
-  bool opened_ = false, atPointer_ = false, reanchored_ = false;
+  bool opened_ = false, atPointer_ = false, reanchored_ = false, pointerMoved_ = false;
   int triggerIndex_ = -1;
 
  private:

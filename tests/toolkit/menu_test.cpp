@@ -199,6 +199,33 @@ TEST(PopupMenu, KeyboardOnlyChoosesAndTheFocusComesBack) {
   EXPECT_EQ(w.host.runtime().FocusedKey(), "combo");
 }
 
+// A pointer resting where the popup opens takes the highlight only once it moves: Enter chooses
+// the item that has the focus.
+TEST(PopupMenu, ARestingPointerLeavesTheHighlightOnTheFocusedItem) {
+  MenuWindow w;
+  w.choice = 2;
+  w.host.Frame();
+  w.host.Move(50, 58);  // where the first item will be
+  w.host.Frame();
+  w.host.KeyDown(Key::Tab);
+  w.host.Frame();
+  w.host.KeyDown(Key::Enter);
+  for (int i = 0; i < 3; ++i) w.host.Frame();  // measured, shown, under the pointer
+  ASSERT_TRUE(w.open);
+  ASSERT_EQ(w.host.RectOf("combo-item-0").y, 48);
+  EXPECT_EQ(w.highlighted, (std::vector<bool>{false, false, true}));
+  w.host.KeyDown(Key::Enter);
+  w.host.Frame();
+  EXPECT_EQ(w.chosen, 2);
+
+  w.host.KeyDown(Key::Enter);
+  w.host.Frame();
+  w.host.Frame();
+  w.host.Move(50, 60);
+  w.host.Frame();
+  EXPECT_EQ(w.highlighted, (std::vector<bool>{true, false, false}));
+}
+
 // An open menu owns the plain keys: Escape closes it and nothing else (a page behind stays);
 // shortcuts with modifiers keep working.
 TEST(PopupMenu, EscapeClosesTheMenuBeforeItReachesWindowShortcuts) {

@@ -143,7 +143,8 @@ struct ComboTrigger {
   bool open = false;
   TestHost host{300, 200, [this](Ui& ui) {
                   PopupMenu menu(ui, "combo", open);
-                  styleComboDropdownTrigger(menu.Trigger({}), ui, "English", false, open, kLight);
+                  styleComboDropdownTrigger(menu.Trigger({}), ui, "Interface Language", "English",
+                                            false, open, kLight);
                 }};
 };
 
@@ -153,7 +154,7 @@ TEST(ComboTrigger, ShowsHoverForAsLongAsItsMenuIsOpen) {
   EXPECT_EQ(c.host.FillOf("combo"), kLight.ButtonBg);
   EXPECT_EQ(c.host.RectOf("combo").w, 172);
   EXPECT_EQ(c.host.RectOf("combo").h, 32);
-  EXPECT_EQ(c.host.LabelOf("combo"), "English");
+  EXPECT_EQ(c.host.LabelOf("combo"), "Interface Language");  // the setting, for screen readers
   c.open = true;
   c.host.Move(290, 190);
   c.host.Frame();

@@ -70,6 +70,8 @@ TEST_F(SettingsPage, EachControlSavesItsSettingAtOnce) {
 }
 
 TEST_F(SettingsPage, PermanentDeletionCancelledLeavesEverythingAsItWas) {
+  host.Assist();  // the dropdown's choice, as a screen reader reads it
+  auto shown = [&] { return host.Find(ui::Role::ComboBox, "Original File Handling")->description; };
   host.Frame();
   choose("settings-delete-combo", 1);
   const std::string before = settingsFile();
@@ -79,12 +81,12 @@ TEST_F(SettingsPage, PermanentDeletionCancelledLeavesEverythingAsItWas) {
   Click("delete-confirm-dialog-cancel");
   EXPECT_FALSE(app->showDeleteConfirmModal);
   EXPECT_EQ(settingsFile(), before);
-  EXPECT_EQ(host.LabelOf("settings-delete-combo"), "Move to Trash");
+  EXPECT_EQ(shown(), "Move to Trash");
 
   choose("settings-delete-combo", 2);
   Click("delete-confirm-dialog-primary");
   EXPECT_EQ(settingsFile(), settingsJson(2, 4, 7, "en-US"));
-  EXPECT_EQ(host.LabelOf("settings-delete-combo"), "Delete Permanently");
+  EXPECT_EQ(shown(), "Delete Permanently");
 }
 
 TEST_F(SettingsPage, SliderDragSavesOncePerStep) {
