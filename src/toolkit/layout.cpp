@@ -226,8 +226,9 @@ void settleText(NodeList& nodes, TextEngine& text) {
   for (Node& n : nodes) {
     if (n.kind != Kind::Text) continue;
     n.wrapWidth = n.style.wrap ? n.rect.w : kOneLine;
-    n.shown =
-        n.style.ellipsis && !n.style.wrap ? text.Ellipsize(n.text, n.Text(), n.rect.w) : n.text;
+    n.shown = n.style.ellipsis && !n.style.wrap
+                  ? text.Ellipsize(n.text, n.Text(), n.rect.w, n.style.keepEnd)
+                  : n.text;
   }
 }
 

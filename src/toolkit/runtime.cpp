@@ -18,10 +18,16 @@ constexpr Rect kEverywhere{-1e9f, -1e9f, 2e9f, 2e9f};
 // a resize to settle, and a bound for a view whose place depends on itself.
 constexpr int kMaxCatchUpFrames = 2;
 
+// A text cut short by its ellipsis can be read whole in a tooltip.
+bool cutText(const Node& n) {
+  return n.kind == Kind::Text && n.shown != n.text;
+}
+
 bool solid(const Node& n) {
   const Style& s = n.style;
   if (s.passThroughSelf) return false;
-  return !s.key.empty() || s.fill.Visible() || s.glass || s.modal || !s.tooltip.empty();
+  return !s.key.empty() || s.fill.Visible() || s.glass || s.modal || !s.tooltip.empty() ||
+         cutText(n);
 }
 
 // Whether a node paints exactly as it did: spinners aside, painting depends only on these.
@@ -226,12 +232,18 @@ void Runtime::applyEvents(const FrameInput& input) {
 // pointer reaches another element with a tooltip.
 void Runtime::followTip(bool pressed) {
   std::string text;
-  if (pointerInside_ && pressedKey_.empty() && secondaryPressedKey_.empty())
-    for (int i : hitChain(pointerX_, pointerY_))
+  if (pointerInside_ && pressedKey_.empty() && secondaryPressedKey_.empty()) {
+    const std::vector<int> chain = hitChain(pointerX_, pointerY_);
+    // A tooltip given by the view says more than the cut text under it.
+    for (int i : chain)
       if (!nodes_[i].style.tooltip.empty()) {
         text = nodes_[i].style.tooltip;
         break;
       }
+    if (text.empty() && !chain.empty() && cutText(nodes_[chain.front()])) {
+      text = nodes_[chain.front()].text;
+    }
+  }
   if (text != tip_.text) tip_ = {std::move(text), now_, 0, 0, false};
   if (now_ < tip_.since + kTooltipDelay) tip_.x = pointerX_, tip_.y = pointerY_;
   if (pressed) tip_.dismissed = true;

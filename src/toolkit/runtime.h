@@ -70,7 +70,8 @@ struct PointerPress {
   std::string target;  // key of the pressable element under the pointer; empty when none
 };
 
-// The tooltip under the pointer: the innermost element with one, since when it is hovered,
+// The tooltip under the pointer: the innermost element with one (else the whole of a text cut
+// short under the pointer), since when it is hovered,
 // and whether a press dismissed it until the pointer moves to another element.
 struct HoverTip {
   std::string text;

@@ -29,7 +29,10 @@
 //              Resize* cursors name the window edge they resize)
 //   a11y       label (accessible name), tooltip
 //   text       fontSize, weight (400-800), tabular (tabular figures), wrap (else one line),
-//              ellipsis (an overflowing single line ends in "..."), lineHeight (factor)
+//              ellipsis (an overflowing single line ends in "..."; a text so cut shows its
+//              whole self as a tooltip unless it or an element around it has one), keepEnd
+//              (with ellipsis: cut in the middle, keeping the end; for file names),
+//              lineHeight (factor)
 
 #include <limits>
 #include <optional>
@@ -141,7 +144,7 @@ struct Style {
   std::string label{}, tooltip{};
 
   float fontSize = 13, weight = 400;
-  bool tabular = false, wrap = false, ellipsis = false;
+  bool tabular = false, wrap = false, ellipsis = false, keepEnd = false;
   float lineHeight = 0;
 
   bool operator==(const Style&) const = default;

@@ -107,11 +107,13 @@ TextExtent TextEngine::Measure(std::string_view text, const TextStyle& style, fl
   return entry(text, style, wrapWidth).extent;
 }
 
-std::string TextEngine::Ellipsize(std::string_view text, const TextStyle& style, float maxWidth) {
+std::string TextEngine::Ellipsize(std::string_view text, const TextStyle& style, float maxWidth,
+                                  bool keepEnd) {
   Entry& whole = entry(text, style, kOneLine);
   if (whole.extent.width <= maxWidth + 0.01f) return std::string(text);
 
   std::string key = cacheKey(text, style, maxWidth);
+  key.push_back(keepEnd ? 'e' : 's');
   if (auto it = shortened_.find(key); it != shortened_.end()) {
     it->second.second = generation_;
     return it->second.first;
@@ -119,17 +121,32 @@ std::string TextEngine::Ellipsize(std::string_view text, const TextStyle& style,
   float room = maxWidth - Measure(kDots, style, kOneLine).width;
   std::string result;
   if (room >= 0) {
+    // The end keeps up to half the room: where two names differ, after a common start.
+    std::string tail;
+    if (keepEnd) {
+      const float tailRoom = room / 2;
+      int index = 0, trailing = 0;
+      pango_layout_xy_to_index(whole.layout,
+                               static_cast<int>((whole.extent.width - tailRoom) * PANGO_SCALE), 0,
+                               &index, &trailing);
+      tail = std::string(text.substr(static_cast<size_t>(index)));
+      while (!tail.empty() && Measure(tail, style, kOneLine).width > tailRoom + 0.01f) {
+        tail.erase(0, static_cast<size_t>(g_utf8_next_char(tail.c_str()) - tail.c_str()));
+      }
+      room -= Measure(tail, style, kOneLine).width;
+    }
     int index = 0, trailing = 0;
     pango_layout_xy_to_index(whole.layout, static_cast<int>(room * PANGO_SCALE), 0, &index,
                              &trailing);
     std::string prefix(text.substr(0, static_cast<size_t>(index)));
     // xy_to_index gives the character under the edge; drop characters until the dots fit.
-    while (!prefix.empty() && Measure(prefix + kDots, style, kOneLine).width > maxWidth + 0.01f) {
+    while (!prefix.empty() &&
+           Measure(prefix + kDots + tail, style, kOneLine).width > maxWidth + 0.01f) {
       const char* prev = g_utf8_find_prev_char(prefix.c_str(), prefix.c_str() + prefix.size());
       prefix.resize(prev ? static_cast<size_t>(prev - prefix.c_str()) : 0);
     }
     while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
-    result = prefix + kDots;
+    result = prefix + kDots + tail;
   }
   shortened_[key] = {result, generation_};
   return result;

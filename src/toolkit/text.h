@@ -6,6 +6,7 @@
 //   TextStyle st{.size = 12.5f, .weight = 600, .tabular = true};
 //   TextExtent e = text.Measure("Hello 你好", st, kOneLine);   // logical pixels
 //   std::string s = text.Ellipsize("a long name", st, 60);    // "a long..." when it does not fit
+//   text.Ellipsize("a long name", st, 60, true);             // "a lo...name"
 //   text.Draw(cr, s, st, kOneLine);    // top left at the current point, in the source colour
 //   text.SetScale(1.25f);              // the desktop's text scaling; sizes are multiplied by it
 //   text.Trim();                       // once per frame
@@ -48,7 +49,9 @@ class TextEngine {
   TextEngine& operator=(const TextEngine&) = delete;
 
   TextExtent Measure(std::string_view text, const TextStyle& style, float wrapWidth);
-  std::string Ellipsize(std::string_view text, const TextStyle& style, float maxWidth);
+  // keepEnd cuts in the middle, so that the end stays ("IMG_20...(2).jpg").
+  std::string Ellipsize(std::string_view text, const TextStyle& style, float maxWidth,
+                        bool keepEnd = false);
   void Draw(cairo_t* cr, std::string_view text, const TextStyle& style, float wrapWidth);
   void Trim();
   void SetScale(float scale);

@@ -1,6 +1,7 @@
 // Text measuring, "..." shortening, wrapping, tabular figures and weights, with real fonts.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "toolkit/test_host.h"
@@ -43,6 +44,40 @@ TEST(Text, OverflowingSingleLineEndsInThreeFullStopsAndFits) {
     }
     EXPECT_LE(engine.Measure(shown, style, kOneLine).width, c.width + 0.01f) << shown;
   }
+}
+
+// Two names that differ only at the end stay different however narrow their column.
+TEST(Text, KeepingTheEndCutsInTheMiddle) {
+  const struct {
+    std::string text;
+    float width;
+    std::string end;  // what must stay
+  } cases[] = {
+      {"IMG_20240101_123456_holiday_at_the_lake_2024.jpg", 130, "2024.jpg"},
+      {"IMG_20240101_123456_holiday_at_the_lake_2024 (2).jpg", 130, "(2).jpg"},
+      {"这是一个非常非常长的中文文件名用于测试省略号.png", 120, ".png"},
+      {"short.jpg", 200, "short.jpg"},
+  };
+  TextEngine engine;
+  TextStyle style{.size = 12};
+  std::set<std::string> shownNames;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TestHost host(300, 50, [&](Ui& ui) {
+      Row(ui, {.width = c.width}, [&] {
+        Text(ui, c.text,
+             {.key = "t", .minWidth = 0, .fontSize = 12, .ellipsis = true, .keepEnd = true});
+      });
+    });
+    host.Frame();
+    const std::string shown = host.TextOf("t");
+    shownNames.insert(shown);
+    EXPECT_TRUE(EndsWith(shown, c.end)) << shown;
+    EXPECT_EQ(shown.find("...") != std::string::npos, shown != c.text) << shown;
+    EXPECT_EQ(shown.substr(0, 3), c.text.substr(0, 3)) << "the start stays too";
+    EXPECT_LE(engine.Measure(shown, style, kOneLine).width, c.width + 0.01f) << shown;
+  }
+  EXPECT_EQ(shownNames.size(), std::size(cases));
 }
 
 TEST(Text, SingleLineWithoutEllipsisKeepsItsWidth) {

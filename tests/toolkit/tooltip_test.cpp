@@ -63,5 +63,37 @@ TEST(Tooltip, StaysInsideTheWindow) {
   EXPECT_LE(tip.y + tip.h, 185);  // above the pointer
 }
 
+// A text cut by its ellipsis can be read whole; one that fits needs no tooltip, and a tooltip
+// of the element around it says more than the text.
+TEST(Tooltip, ACutTextShowsItsWholeSelfUnlessItsElementHasATip) {
+  const std::string whole = "Native JXL, skipped by the restore";
+  const struct {
+    const char* name;
+    float width;
+    std::string around, want;
+  } cases[] = {
+      {"cut", 60, "", whole},
+      {"fits", 290, "", ""},
+      {"cut, with a tip around it", 60, "why it was skipped", "why it was skipped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string tip;
+    TestHost host(300, 100, [&](Ui& ui) {
+      Row(ui, {.width = c.width, .height = 30, .tooltip = c.around},
+          [&] { Text(ui, whole, {.key = "t", .minWidth = 0, .ellipsis = true}); });
+      tip = ui.Tip().text;
+    });
+    host.Frame();
+    const Rect r = host.RectOf("t");
+    host.Move(r.x + 5, r.y + r.h / 2);
+    host.Frame();
+    host.Advance(600);
+    host.Frame();
+    EXPECT_EQ(tip, c.want);
+    EXPECT_EQ(host.Exists("toolkit-tooltip"), !c.want.empty());
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::ui
