@@ -34,6 +34,9 @@ void describePipelineOutcome(const TaskItem& task, const Translator& tr, FileOut
                        ? "a JPEG XL file of its own: not made from a JPEG or PNG"
                        : "the result (" + std::to_string(task.CompressedSize) +
                              " bytes) is not smaller than the source";
+      if (task.Note == NoteDamagedSource) {
+        out.reason = FailureSentence(FailureReason::Damaged, task.DirectoryPath, tr);
+      }
       break;
   }
 }

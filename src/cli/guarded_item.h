@@ -1,7 +1,7 @@
 #pragma once
 // tavrin-cli's step for one file: the engine's pipeline, run only while this process holds the
-// source's lock, and only when no proven result is already beside the source. The window program
-// runs the pipeline alone; these checks belong to runs over archives.
+// source's lock. The engine's rule for a proven result already beside the source is applied here
+// first, so that a dry run can tell it and the report can say why a file there was not trusted.
 
 #include <atomic>
 #include <cstddef>

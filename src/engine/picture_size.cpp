@@ -28,7 +28,9 @@ std::string tooLarge(PictureSize size, const std::string& why) {
 
 Status requireBytesFor(PictureSize size, std::uint64_t leastBytes, std::size_t fileBytes) {
   if (fileBytes >= leastBytes) return {};
-  return Fail(tooLarge(size, "more than its " + std::to_string(fileBytes) + " bytes can hold"));
+  // A header promising more than the file holds belongs to a file cut short or damaged.
+  return Fail(tooLarge(size, "more than its " + std::to_string(fileBytes) + " bytes can hold"),
+              FailureReason::Damaged);
 }
 
 std::uint32_t bigEndian16(const unsigned char* p) {
@@ -148,8 +150,9 @@ Status RequirePictureFits(PictureSize size, PictureWork work, std::uint64_t budg
   if (size.pixels() <= limit) return {};
   char megapixels[32];
   std::snprintf(megapixels, sizeof megapixels, "%.1f", static_cast<double>(limit) / 1e6);
-  return Fail(tooLarge(
-      size, std::string("more than the ") + megapixels + " megapixels one job may hold in memory"));
+  return Fail(tooLarge(size, std::string("more than the ") + megapixels +
+                                 " megapixels one job may hold in memory"),
+              FailureReason::TooLarge);
 }
 
 Status CheckJxlFits(std::string_view fileBytes, PictureWork work, std::uint64_t budgetBytes) {

@@ -64,12 +64,13 @@ class Outcome {
   void verifying() const {
     post([](TaskItem& t) { t.Note = NoteVerifying; });
   }
-  void completed(std::int64_t original, std::int64_t produced, Placed placed,
-                 bool recordStat) const {
+  // note: NoteAlreadyConverted when an earlier run's result is the one.
+  void completed(std::int64_t original, std::int64_t produced, Placed placed, bool recordStat,
+                 TaskNote note = NoteNone) const {
     auto onStat = recordStat ? callbacks_.OnRecordSavedStat : nullptr;
-    post([original, produced, placed = std::move(placed), onStat](TaskItem& t) {
+    post([original, produced, placed = std::move(placed), onStat, note](TaskItem& t) {
       t.Status = StatusCompleted;
-      t.Note = NoteNone;
+      t.Note = note;
       t.OriginalSize = original;
       t.CompressedSize = produced;
       t.OutputPath = placed.path;
@@ -86,6 +87,19 @@ class Outcome {
   TaskRef item_;
   const BatchCallbacks& callbacks_;
 };
+
+std::int64_t sizeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// Reading the source failed after it was looked at: gone meanwhile, or not readable.
+Error sourceReadError(const std::string& path, Error error) {
+  struct stat st;
+  const bool gone = ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+  return Because(gone ? FailureReason::SourceMissing : FailureReason::SourceUnreadable,
+                 std::move(error));
+}
 
 Error sourceStatError(const std::string& path) {
   const int err = errno;
@@ -158,7 +172,7 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
   // A crafted header must be refused before any encoder or decoder sees the file.
   const std::uint64_t budget = JobMemoryBudget(settings.Concurrency);
   Result<std::string> sourceBytes = readRegularFile(src.path);
-  if (!sourceBytes) return outcome.failed(sourceBytes.error());
+  if (!sourceBytes) return outcome.failed(sourceReadError(src.path, sourceBytes.error()));
   Result<PictureSize> declared = ReadDeclaredSize(*sourceBytes);
   if (!declared) return outcome.failed(Because(photoFault(*sourceBytes), declared.error()));
   const bool png = HasPngExtension(src.path);
@@ -180,9 +194,15 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
     records = std::move(*made);
   }
   const std::int64_t written = static_cast<std::int64_t>(result->size() + records.boxes.size());
-  if (written >= src.st.st_size) return outcome.skipped(NoteAlreadyOptimal, written);
+  if (written >= src.st.st_size) {
+    // "Optimal" would praise a file that is only cut short.
+    const bool damaged = photoFault(*sourceBytes) == FailureReason::Damaged;
+    return outcome.skipped(damaged ? NoteDamagedSource : NoteAlreadyOptimal, written);
+  }
   if (Status s = appendJxlBoxes(*result, records.boxes); !s) return outcome.failed(s.error());
-  if (Status s = temporary->Replace(*result); !s) return outcome.failed(s.error());
+  if (Status s = temporary->Replace(*result); !s) {
+    return outcome.failed(Because(FailureReason::FolderNotWritable, s.error()));
+  }
 
   outcome.verifying();
   const Status verified = VerifyCompression(token, *sourceBytes, *result, budget);
@@ -208,8 +228,33 @@ Status applyDeleteBehavior(const std::string& source, const SourceIdentity& prov
   return {};
 }
 
+void SettleAlreadyConverted(const TaskRef& item, const EarlierResult& earlier,
+                            const Result<SourceIdentity>& identity, const AppSettings& settings,
+                            const BatchCallbacks& callbacks, bool lookOnly) {
+  const std::string& source = item->FilePath;
+  const std::string& result = *earlier.proven;
+  const bool removesSource =
+      settings.DeleteBehavior == MoveToTrash || settings.DeleteBehavior == DeleteImmediately;
+  const std::int64_t sourceBytes = sizeOf(source), resultBytes = sizeOf(result);
+  Placed placed{result, {}};
+  if (!lookOnly && removesSource) {
+    Status handled = identity ? Status() : Status(identity.error());
+    if (handled && !earlier.sourceMayGo) {
+      handled = Fail("its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt");
+    }
+    if (handled) handled = syncFileAndFolder(result);
+    if (handled) {
+      handled =
+          applyDeleteBehavior(source, *identity, settings.DeleteBehavior, callbacks.MoveToTrash);
+    }
+    if (!handled) placed.sourceKeptReason = handled.error().message;
+  }
+  Outcome(item, callbacks)
+      .completed(sourceBytes, resultBytes, std::move(placed), false, NoteAlreadyConverted);
+}
+
 void processSingleItem(std::stop_token token, const TaskRef& item, const BatchCallbacks& callbacks,
-                       const AppSettings& settings) {
+                       const AppSettings& settings, EarlierResults earlier) {
   const Outcome outcome(item, callbacks);
   SourceInfo src;
   src.path = item->FilePath;
@@ -225,6 +270,13 @@ void processSingleItem(std::stop_token token, const TaskRef& item, const BatchCa
   Result<SourceIdentity> identity = IdentifySource(src.path);
   if (!identity) return outcome.failed(identity.error());
   src.identity = *identity;
+  if (earlier == EarlierResults::Trust) {
+    const EarlierResult found = FindProvenResult(token, src.path, item->Mode);
+    if (token.stop_requested()) return outcome.pending();
+    if (found.proven) {
+      return SettleAlreadyConverted(item, found, identity, settings, callbacks, false);
+    }
+  }
   src.folder = FolderOf(src.path);
   const std::string_view base = BaseName(src.path);
   src.stem = std::string(base.substr(0, base.size() - ExtensionOf(src.path).size()));

@@ -63,6 +63,11 @@ TaskRef NewTaskItem(std::string_view path, std::int64_t size, WorkflowMode mode)
 }
 
 namespace {
+std::string_view stemOf(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 bool entryExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
@@ -91,7 +96,14 @@ std::string TaskItem::FormattedOriginalSize() const {
 }
 
 std::string TaskItem::FormattedCompressedSize() const {
-  return CompressedSize <= 0 ? "\u2014" : FormatBytes(CompressedSize);
+  return ResultKept() ? FormatBytes(CompressedSize) : "\u2014";
+}
+
+std::string TaskItem::OtherOutputName() const {
+  if (OutputPath.empty()) return {};
+  const std::size_t slash = OutputPath.rfind('/');
+  std::string name = slash == std::string::npos ? OutputPath : OutputPath.substr(slash + 1);
+  return stemOf(name) == stemOf(FileName) ? std::string() : name;
 }
 
 double TaskItem::SavingsRatio() const {

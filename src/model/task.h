@@ -31,6 +31,7 @@ enum TaskNote : int {
   NoteAlreadyOptimal,    // skipped: the result was not smaller
   NoteNativeJxl,         // skipped: a JXL made by neither a JPEG nor a PNG
   NoteAlreadyConverted,  // completed: a proven result was already beside the source
+  NoteDamagedSource,     // skipped: the source is cut short or damaged; its result was not smaller
 };
 
 struct TaskItem {
@@ -55,7 +56,13 @@ struct TaskItem {
   // The file that opening or revealing the task acts on.
   std::string ResolvedPath() const;
   std::string FormattedOriginalSize() const;
+  // A result is on disk: one that was not smaller was never kept.
+  bool ResultKept() const { return Status == StatusCompleted && CompressedSize > 0; }
+  // "—" unless a result was kept.
   std::string FormattedCompressedSize() const;
+  // The result's file name when it is not the one expected (another file held that name, so
+  // "a (2).jpg"); empty otherwise.
+  std::string OtherOutputName() const;
   // Fraction of the original saved; only meaningful when 0 < CompressedSize < OriginalSize.
   double SavingsRatio() const;
   std::string SavingsText(const Translator& tr) const;

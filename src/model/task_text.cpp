@@ -16,9 +16,22 @@ const std::string& StatusLabel(const TaskItem& task, const Translator& tr) {
     case StatusSkipped:
       if (task.Note == NoteAlreadyOptimal) return tr.T("Table_AlreadyOptimal");
       if (task.Note == NoteNativeJxl) return tr.T("Status_NativeJxl");
+      if (task.Note == NoteDamagedSource) return tr.T("Status_DamagedSource");
       return tr.T("Status_Skipped");
   }
   return tr.T("Status_Pending");
+}
+
+std::string StatusSentence(const TaskItem& task, const Translator& tr) {
+  if (task.Status == StatusFailed) return FailureSentence(task.Failure, task.DirectoryPath, tr);
+  if (task.Status != StatusSkipped) return {};
+  if (task.Note == NoteDamagedSource) {
+    return FailureSentence(FailureReason::Damaged, task.DirectoryPath, tr);
+  }
+  if (task.Note == NoteAlreadyOptimal && task.CompressedSize > 0) {
+    return tr.Tf("Status_NotSmallerFmt", FormatBytes(task.CompressedSize));
+  }
+  return {};
 }
 
 std::string FailureSentence(FailureReason reason, const std::string& folder, const Translator& tr) {

@@ -15,4 +15,7 @@ const std::string& StatusLabel(const TaskItem& task, const Translator& tr);
 // One sentence saying what went wrong and what to do; folder is where the result was to go.
 std::string FailureSentence(FailureReason reason, const std::string& folder, const Translator& tr);
 
+// Why a failed or skipped task ended so, in one sentence; empty when its label says it all.
+std::string StatusSentence(const TaskItem& task, const Translator& tr);
+
 }  // namespace tavrin

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
+
 #include "engine/jxl_container.h"
 #include "test_support.h"
 
@@ -51,12 +53,14 @@ TEST(PipelineRealTools, JpegKindsCompressVerifiedAndRestoreByteForByte) {
     EXPECT_EQ(readFile(source), original);
     EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.jpg", "photo.jxl"}));
 
-    // The kept JPEG takes the plain name, so the rebuilt one takes the next free one.
+    // Beside the kept JPEG the restore would find it already there; without it, it rebuilds it.
+    std::filesystem::rename(source, dir / "kept.jpg");
     TaskRef back = processOne(task->OutputPath, ModeRestore);
     ASSERT_EQ(back->Status, StatusCompleted) << back->ErrorMessage;
-    EXPECT_EQ(back->OutputPath, dir / "photo (2).jpg");
+    EXPECT_EQ(back->Note, NoteNone);
+    EXPECT_EQ(back->OutputPath, dir / "photo.jpg");
     EXPECT_EQ(readFile(back->OutputPath), original);
-    EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.jpg", "photo.jxl", "photo (2).jpg"}));
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"kept.jpg", "photo.jxl", "photo.jpg"}));
   }
 }
 
@@ -81,6 +85,20 @@ TEST(PipelineRealTools, UntranscodableJpegFailsWithFirstAttemptErrorAndSourceUnt
     EXPECT_EQ(readFile(source), original);
     EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jpg"});
   }
+}
+
+// Its pixels alone make a file larger than the half that is left: a warning, not "Optimal".
+TEST(PipelineRealTools, ACutJpegIsADamagedFileNeverAnOptimalOne) {
+  TempDir dir;
+  const std::string whole = makeJpeg({.width = 256, .height = 192});
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  writeFile(dir / "photo.jpg", cut);
+  TaskRef task = processOne(dir / "photo.jpg", ModeCompress);
+  ASSERT_EQ(task->Status, StatusSkipped) << task->ErrorMessage;
+  EXPECT_EQ(task->Note, NoteDamagedSource);
+  EXPECT_EQ(task->FormattedCompressedSize(), "\u2014") << "its result was not kept";
+  EXPECT_EQ(readFile(dir / "photo.jpg"), cut);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jpg"});
 }
 
 std::vector<unsigned char> pngPixels(const std::string& path) {

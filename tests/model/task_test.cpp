@@ -77,12 +77,32 @@ TEST(TaskItem, SavingsTextByModeAndStatus) {
   }
   t->Status = StatusSkipped;
   EXPECT_EQ(t->SavingsText(tr), tr.T("Table_AlreadyOptimal"));
+  EXPECT_EQ(t->FormattedCompressedSize(), "\u2014") << "a result not smaller was not kept";
 
   auto r = NewTaskItem("/p.jxl", 1000, ModeRestore);
   r->Status = StatusSkipped;
   EXPECT_EQ(r->SavingsText(tr), "");
   r->Status = StatusCompleted;
   EXPECT_EQ(r->SavingsText(tr), tr.T("Table_LosslessBadge"));
+}
+
+TEST(TaskItem, OtherOutputNameOnlyWhenTheResultTookAnotherName) {
+  const struct {
+    const char *source, *output, *want;
+  } cases[] = {
+      {"/d/a.jpg", "", ""},
+      {"/d/a.jpg", "/d/a.jxl", ""},
+      {"/d/a.jxl", "/d/a.png", ""},
+      {"/d/a.jxl", "/d/a (2).jpg", "a (2).jpg"},
+      {"/d/a.jpg", "/d/a (3).jxl", "a (3).jxl"},
+      {"/d/a.b.jpeg", "/d/a.b.jxl", ""},
+      {"/d/a.jxl", "/d/a_restored.jxl", "a_restored.jxl"},
+  };
+  for (const auto& c : cases) {
+    TaskRef t = NewTaskItem(c.source, 1, ModeCompress);
+    t->OutputPath = c.output;
+    EXPECT_EQ(t->OtherOutputName(), c.want) << c.source << " -> " << c.output;
+  }
 }
 
 TEST(TaskItem, ResolvedPathPrefersExistingOutputThenSource) {

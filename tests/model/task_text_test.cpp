@@ -82,6 +82,7 @@ TEST(TaskText, StatusesFollowTheLanguageOfTheMomentNotOfTheirSetting) {
       {StatusSkipped, NoteNone, "Skipped", "已跳过"},
       {StatusSkipped, NoteAlreadyOptimal, "Optimal", "已最优"},
       {StatusSkipped, NoteNativeJxl, "Native JXL, skipped", "原生 JXL，无需还原"},
+      {StatusSkipped, NoteDamagedSource, "Damaged file", "文件已损坏"},
   };
   Translator tr;
   for (const auto& c : cases) {
@@ -93,6 +94,41 @@ TEST(TaskText, StatusesFollowTheLanguageOfTheMomentNotOfTheirSetting) {
     EXPECT_EQ(StatusLabel(task, tr), c.chinese);
     tr.SetLanguage("en-US");  // the same record, drawn again after a switch
     EXPECT_EQ(StatusLabel(task, tr), c.english);
+  }
+}
+
+// A failed or skipped row explains itself; a result that was not kept is named with its size.
+TEST(TaskText, FailedAndSkippedTasksSayWhyInOneSentence) {
+  const struct {
+    TaskStatus status;
+    TaskNote note;
+    std::int64_t resultSize;
+    const char* english;
+    const char* chinese;
+  } cases[] = {
+      {StatusSkipped, NoteAlreadyOptimal, 250'675,
+       "The result (244.8 KB) was not smaller; the original was kept.",
+       "转换结果（244.8 KB）并未更小，原文件已保留。"},
+      {StatusSkipped, NoteDamagedSource, 250'675,
+       "The file is cut short or damaged; the original was kept.",
+       "文件不完整或已损坏，原文件已保留。"},
+      {StatusFailed, NoteNone, 0,
+       "Cannot write to the folder /photos; check its permissions and retry. The original was "
+       "kept.",
+       "无法写入文件夹 /photos，请检查权限后重试。原文件已保留。"},
+      {StatusSkipped, NoteNativeJxl, 0, "", ""},
+      {StatusCompleted, NoteNone, 1000, "", ""},
+  };
+  const Translator en = inLanguage("en-US"), zh = inLanguage("zh-CN");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    TaskRef task = NewTaskItem("/photos/a.jpg", 100'000, ModeCompress);
+    task->Status = c.status;
+    task->Note = c.note;
+    task->CompressedSize = c.resultSize;
+    task->Failure = FailureReason::FolderNotWritable;
+    EXPECT_EQ(StatusSentence(*task, en), c.english);
+    EXPECT_EQ(StatusSentence(*task, zh), c.chinese);
   }
 }
 

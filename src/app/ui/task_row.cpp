@@ -61,11 +61,33 @@ void nameCell(Ui& ui, const TaskItem& t, TaskRowContext& ctx, const SurfacePalet
           else
             Icon(ui, Icons().iconPhoto, {.width = 14, .height = 14, .color = p.TextMuted});
         });
+    // Names that differ only at the end ("… (2).jpg") must still look different when cut.
     Column(ui, {.grow = 1, .minWidth = 0, .gap = 1}, [&] {
-      Text(ui, t.FileName,
-           {.minWidth = 0, .color = p.Text, .fontSize = 12, .weight = 500, .ellipsis = true});
+      Row(ui, {.width = Fill, .minWidth = 0, .gap = 6, .align = Center}, [&] {
+        Text(ui, t.FileName,
+             {.minWidth = 0,
+              .color = p.Text,
+              .tooltip = t.FilePath,
+              .fontSize = 12,
+              .weight = 500,
+              .ellipsis = true,
+              .keepEnd = true});
+        // The result took another name: a file of the expected one was already there.
+        if (const std::string other = t.OtherOutputName(); !other.empty())
+          Text(ui, "\u2192 " + other,
+               {.minWidth = 0,
+                .color = p.TextMuted,
+                .tooltip = t.OutputPath,
+                .fontSize = 12,
+                .ellipsis = true,
+                .keepEnd = true});
+      });
       Text(ui, t.DirectoryPath,
-           {.minWidth = 0, .color = p.TextTertiary, .fontSize = 10, .ellipsis = true});
+           {.minWidth = 0,
+            .color = p.TextTertiary,
+            .fontSize = 10,
+            .ellipsis = true,
+            .keepEnd = true});
     });
   });
 }
@@ -94,17 +116,15 @@ void describeRow(ListRow& row, const TaskItem& t, const Translator& tr) {
   if (!s) return;
   s->name = t.FileName + ", " + StatusLabel(t, tr);
   s->description = t.FormattedOriginalSize();
-  if (t.CompressedSize > 0) s->description += " \u2192 " + t.FormattedCompressedSize();
+  if (t.ResultKept()) s->description += " \u2192 " + t.FormattedCompressedSize();
   if (t.Status == StatusCompleted && t.Mode == ModeCompress)
     s->description += ", " + t.SavingsText(tr);
   s->busy = t.Status == StatusProcessing;
 }
 
 void statusCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfacePalette& p) {
-  const TaskStatusLook look = taskStatusLook(t.Status, p);
-  std::string why;
-  if (t.Status == StatusFailed) why = FailureSentence(t.Failure, t.DirectoryPath, tr);
-  Row(ui, {.width = kColStatus, .gap = 6, .align = Center, .tooltip = std::move(why)}, [&] {
+  const TaskStatusLook look = taskStatusLook(t, p);
+  Row(ui, {.width = kColStatus, .gap = 6, .align = Center, .tooltip = StatusSentence(t, tr)}, [&] {
     if (look.spinner)
       Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = look.color});
     else if (look.icon)
@@ -121,7 +141,9 @@ void actionCell(Ui& ui, const TaskRef& task, const ListRow& row, App& app,
     Style& s = reveal.style();
     s.focusable = false;  // the row's menu has it; the list is one stop of the Tab order
     s.width = s.height = 28;
-    s.tooltip = app.tr->T("Table_RevealInExplorer");
+    // A finished row's button shows the result, and says so.
+    const bool onResult = task->Status == StatusCompleted && !task->OutputPath.empty();
+    s.tooltip = app.tr->T(onResult ? "Table_RevealResult" : "Table_RevealInExplorer");
     const Color icon = reveal.hovered()              ? p.Text
                        : row.hovered || row.selected ? p.TextMuted
                                                      : p.TextTertiary;
@@ -154,9 +176,16 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
       entry.Danger = danger;
       return renderAcrylicMenuItem(ui, menu, p, entry);
     };
-    if (item(icons.iconFolderOpen, "Context_ShowInExplorer")) revealTaskFile(app, task);
-    if (item(icons.iconExternal, "Context_OpenFile")) openTaskFile(app, task);
-    if (item(icons.iconCopy, "Context_CopyPath")) ui.CopyText(task->ResolvedPath());
+    // Each item is named after the file it acts on: the result once there is one.
+    const std::string target = task->ResolvedPath();
+    const bool onResult = target != task->FilePath;
+    if (item(icons.iconFolderOpen, onResult ? "Context_ShowResult" : "Context_ShowInExplorer"))
+      revealTaskFile(app, task);
+    if (item(icons.iconExternal, onResult ? "Context_OpenResult" : "Context_OpenFile"))
+      openTaskFile(app, task);
+    if (item(icons.iconCopy, onResult ? "Context_CopyResultPath" : "Context_CopyPath"))
+      ui.CopyText(target);
+    if (onResult && item(icons.iconCopy, "Context_CopyOriginalPath")) ui.CopyText(task->FilePath);
     if (task->Status == StatusFailed && item(icons.iconCopy, "Context_CopyErrorDetails"))
       ui.CopyText(task->ErrorMessage);
     if (app.isProcessing) return;  // the list cannot change while a batch runs
@@ -196,10 +225,7 @@ void buildTaskRow(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx
                  .passThrough = true});
         nameCell(ui, t, ctx, p);
         sizeCell(ui, t.FormattedOriginalSize(), p.TextMuted);
-        if (t.CompressedSize <= 0)
-          sizeCell(ui, "\u2014", p.TextMuted);
-        else
-          sizeCell(ui, t.FormattedCompressedSize(), p.Text);
+        sizeCell(ui, t.FormattedCompressedSize(), t.ResultKept() ? p.Text : p.TextMuted);
         savingsCell(ui, t, tr, p);
         statusCell(ui, t, tr, p);
         actionCell(ui, task, row, ctx.app, p);

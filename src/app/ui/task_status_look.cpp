@@ -5,9 +5,9 @@
 
 namespace tavrin::app {
 
-TaskStatusLook taskStatusLook(TaskStatus status, const SurfacePalette& p) {
+TaskStatusLook taskStatusLook(const TaskItem& task, const SurfacePalette& p) {
   const IconSet& icons = Icons();
-  switch (status) {
+  switch (task.Status) {
     case StatusProcessing:
       return {nullptr, true, p.Accent};
     case StatusCompleted:
@@ -15,6 +15,7 @@ TaskStatusLook taskStatusLook(TaskStatus status, const SurfacePalette& p) {
     case StatusFailed:
       return {&icons.iconAlert, false, p.Danger};
     case StatusSkipped:
+      if (task.Note == NoteDamagedSource) return {&icons.iconAlert, false, p.Warning};
       return {&icons.iconMinus, false, p.Warning};
     case StatusPending:
       break;

@@ -13,6 +13,7 @@ struct TaskStatusLook {
   Color color;
 };
 
-TaskStatusLook taskStatusLook(TaskStatus status, const SurfacePalette& p);
+// By status; a damaged source is a warning that stands out from a plain skip.
+TaskStatusLook taskStatusLook(const TaskItem& task, const SurfacePalette& p);
 
 }  // namespace tavrin::app

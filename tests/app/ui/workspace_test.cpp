@@ -210,19 +210,25 @@ TEST(TaskStatusLook, IconAndColourByStatus) {
   const IconSet& icons = Icons();
   struct Case {
     TaskStatus status;
+    TaskNote note;
     const SvgIcon* icon;
     bool spinner;
     Color color;
   };
   const Case cases[] = {
-      {StatusPending, nullptr, false, p.TextMuted},
-      {StatusProcessing, nullptr, true, p.Accent},
-      {StatusCompleted, &icons.iconCheck, false, p.Success},
-      {StatusFailed, &icons.iconAlert, false, p.Danger},
-      {StatusSkipped, &icons.iconMinus, false, p.Warning},
+      {StatusPending, NoteNone, nullptr, false, p.TextMuted},
+      {StatusProcessing, NoteNone, nullptr, true, p.Accent},
+      {StatusCompleted, NoteNone, &icons.iconCheck, false, p.Success},
+      {StatusFailed, NoteNone, &icons.iconAlert, false, p.Danger},
+      {StatusSkipped, NoteNone, &icons.iconMinus, false, p.Warning},
+      {StatusSkipped, NoteAlreadyOptimal, &icons.iconMinus, false, p.Warning},
+      {StatusSkipped, NoteDamagedSource, &icons.iconAlert, false, p.Warning},
   };
   for (const Case& c : cases) {
-    const TaskStatusLook look = taskStatusLook(c.status, p);
+    TaskItem task;
+    task.Status = c.status;
+    task.Note = c.note;
+    const TaskStatusLook look = taskStatusLook(task, p);
     EXPECT_EQ(look.icon, c.icon) << c.status;
     EXPECT_EQ(look.spinner, c.spinner) << c.status;
     EXPECT_EQ(look.color, c.color) << c.status;
@@ -251,6 +257,11 @@ TEST_F(WorkspaceTest, RowsShowSizesBadgesAndStatusesByState) {
        T("Status_Completed"), p.Success, Kind::Icon},
       {StatusFailed, 0, NoteNone, dash, dash, T("Status_Failed"), p.Danger, Kind::Icon},
       {StatusSkipped, 0, NoteNone, dash, dash, T("Status_Skipped"), p.Warning, Kind::Icon},
+      // A result that was not smaller was never kept: no size for it.
+      {StatusSkipped, 1'200'000, NoteAlreadyOptimal, dash, dash, T("Table_AlreadyOptimal"),
+       p.Warning, Kind::Icon},
+      {StatusSkipped, 1'200'000, NoteDamagedSource, dash, dash, T("Status_DamagedSource"),
+       p.Warning, Kind::Icon},
   };
   std::vector<TaskRef> tasks;
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -353,15 +364,21 @@ TEST_F(WorkspaceTest, OneRowMenuAtATimeAndItsItemsAct) {
   EXPECT_EQ(app->currentTasks()[0], second);
 }
 
-TEST_F(WorkspaceTest, LongNamesAndFoldersEndInDotsAndSizesLineUp) {
-  const std::string folder = "/photos/" + std::string(120, 'f');
-  TaskRef longOne = Add(folder + "/" + std::string(150, 'n') + ".jpg", 1'000);
+// Names are cut in the middle, so that two that differ only at the end still differ.
+TEST_F(WorkspaceTest, LongNamesAndFoldersKeepTheirEndsAndSizesLineUp) {
+  const std::string folder = "/photos/" + std::string(120, 'f') + "/2024";
+  const std::string stem = folder + "/" + std::string(150, 'n') + "_2024";
+  TaskRef longOne = Add(stem + ".jpg", 1'000);
+  TaskRef second = Add(stem + " (2).jpg", 1'000);
   TaskRef big = Add("/photos/b.jpg", 123'456'789);
   Frames();
   const Tree tree = this->tree();
   const std::vector<std::string> texts = tree.Texts(RowKey(longOne));
+  EXPECT_TRUE(texts[0].ends_with("_2024.jpg")) << texts[0];
+  EXPECT_TRUE(tree.Texts(RowKey(second))[0].ends_with("(2).jpg")) << tree.Texts(RowKey(second))[0];
+  EXPECT_TRUE(texts[1].ends_with("/2024")) << texts[1];
   for (int i : {0, 1}) {
-    EXPECT_EQ(texts[i].substr(texts[i].size() - 3), "...") << texts[i];
+    EXPECT_NE(texts[i].find("..."), std::string::npos) << texts[i];
     EXPECT_LT(texts[i].size(), 100u);
   }
   const Node* a = tree.Text(RowKey(longOne), "1000 B");
@@ -393,6 +410,77 @@ TEST_F(WorkspaceTest, SelectedRowFollowsWindowActivity) {
     EXPECT_EQ(bar->style.fill, p.*c.bar) << c.active;
     EXPECT_EQ(bar->style.height.value, 16);
   }
+}
+
+// Hovering a cut text shows it whole (a name: its full path); a skipped row says why.
+TEST_F(WorkspaceTest, CutTextsAndSkippedRowsCanBeReadWhole) {
+  const std::string name = photos / (std::string(150, 'n') + ".jpg");
+  TaskRef longName = Add(name, 1000);
+  TaskRef optimal = Add("/photos/optimal.jpg", 1000, StatusSkipped, 1200);
+  optimal->Note = NoteAlreadyOptimal;
+  TaskRef damaged = Add("/photos/cut.jpg", 1000, StatusSkipped, 1200);
+  damaged->Note = NoteDamagedSource;
+  Frames();
+  auto hoverStatus = [&](const TaskRef& task) {
+    const Rect row = host.RectOf(RowKey(task));
+    host.Move(row.x + row.w - 4 - 10 - kColAction - 8 - kColStatus / 2, row.y + row.h / 2);
+    host.Frame();
+    host.Advance(600);
+    host.Frame();
+    return tip;
+  };
+  const Node* nameText = tree().Text(RowKey(longName), longName->FileName);
+  ASSERT_NE(nameText, nullptr);
+  host.Move(nameText->rect.x + 20, nameText->rect.y + nameText->rect.h / 2);
+  host.Frame();
+  host.Advance(600);
+  host.Frame();
+  EXPECT_EQ(tip, name);
+  EXPECT_EQ(hoverStatus(optimal), app->tr->Tf("Status_NotSmallerFmt", "1.2 KB"));
+  EXPECT_EQ(hoverStatus(damaged), T("Failure_Damaged"));
+
+  app->mode = ModeRestore;
+  TaskRef native = Add("/photos/native.jxl", 1000, StatusSkipped);
+  native->Note = NoteNativeJxl;
+  Frames();
+  ASSERT_NE(tree().Texts(RowKey(native))[5], T("Status_NativeJxl")) << "cut in its column";
+  EXPECT_EQ(hoverStatus(native), T("Status_NativeJxl"));
+}
+
+// A finished row's menu names the result it acts on, and offers the original's path too; the
+// row says when the result had to take another name.
+TEST_F(WorkspaceTest, RowActionsAreNamedAfterTheFileTheyActOn) {
+  const std::string source = tavrin::test::writeFile(photos / "a.jpg", "jpeg");
+  const std::string result = tavrin::test::writeFile(photos / "a (2).jxl", "jxl");
+  TaskRef done = Add(source, 4, StatusCompleted, 3);
+  done->OutputPath = result;
+  TaskRef waiting = Add(photos / "b.jpg", 4);
+  Frames();
+  EXPECT_NE(tree().Text(RowKey(done), "\u2192 a (2).jxl"), nullptr);
+  EXPECT_EQ(tree().Text(RowKey(waiting), "\u2192 b.jxl"), nullptr);
+  EXPECT_EQ(host.runtime().Find("reveal-" + done->ID)->style.tooltip, T("Table_RevealResult"));
+
+  RightClick(RowKey(done));
+  EXPECT_EQ(MenuLabels(done),
+            (std::vector<std::string>{T("Context_ShowResult"), T("Context_OpenResult"),
+                                      T("Context_CopyResultPath"), T("Context_CopyOriginalPath"),
+                                      T("Context_RemoveItem")}));
+  const struct {
+    int item;
+    std::string copied;
+  } copies[] = {{2, result}, {3, source}};
+  for (const auto& c : copies) {
+    if (app->contextMenuTaskID.empty()) RightClick(RowKey(done));
+    host.MoveTo(RowKey(done) + "-menu-item-" + std::to_string(c.item));
+    host.Press();
+    host.Release();
+    host.Frame();
+    EXPECT_EQ(host.Clipboard(), c.copied);
+  }
+  RightClick(RowKey(waiting));
+  EXPECT_EQ(MenuLabels(waiting),
+            (std::vector<std::string>{T("Context_ShowInExplorer"), T("Context_OpenFile"),
+                                      T("Context_CopyPath"), T("Context_RemoveItem")}));
 }
 
 // The island's figures and buttons, from the list alone (no batch actually runs).
