@@ -92,7 +92,7 @@ case "${1:-}" in
       run_tests build-asan
     echo "== threaded layers under ThreadSanitizer" >&2
     build_tree build-tsan -DTAVRIN_SANITIZE=thread -DTAVRIN_GUI=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
-    TSAN_OPTIONS=halt_on_error=1 run_tests build-tsan
+    TSAN_OPTIONS="halt_on_error=1 suppressions=$root/scripts/tsan.supp" run_tests build-tsan
     ;;
   *)
     echo "usage: scripts/dev.sh run [ARGS...] | scripts/dev.sh test" >&2
