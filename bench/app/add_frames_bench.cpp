@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "engine/scanner.h"
 #include "workspace_bench_support.h"
@@ -41,7 +40,6 @@ int main(int argc, char** argv) {
   double bestScan = 1e9, bestAdd = 1e9;
   std::vector<double> frames, frameCpu;
   std::size_t added = 0;
-  const auto tick = std::chrono::microseconds(16'667);
   for (int round = 0; round < 5; ++round) {
     bestScan =
         std::min(bestScan, seconds([&] { scanned = ScanInputs(paths, ModeCompress).size(); }));
@@ -49,17 +47,7 @@ int main(int argc, char** argv) {
     w.Frame();
     const auto start = Clock::now();
     w.app->addPathsForMode(ModeCompress, paths);
-    auto next = Clock::now();
-    while (w.app->isAdding()) {
-      std::this_thread::sleep_until(next);
-      next += tick;
-      const auto frameStart = Clock::now();
-      const double cpuStart = threadCpuMs();
-      w.desktop.RunPosted();
-      w.host.Frame();
-      frames.push_back(msSince(frameStart));
-      frameCpu.push_back(threadCpuMs() - cpuStart);
-    }
+    w.DrawWhile([&] { return w.app->isAdding(); }, frames, frameCpu);
     bestAdd = std::min(bestAdd, msSince(start) / 1000);
     added = w.app->compressTasks.size();
   }

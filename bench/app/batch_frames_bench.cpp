@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "support/pictures.h"
 #include "workspace_bench_support.h"
@@ -41,18 +40,7 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   w.app->StartBatch();
   std::vector<double> ms, cpuMs;
-  const auto tick = std::chrono::microseconds(16'667);
-  auto next = Clock::now();
-  while (w.app->isProcessing) {
-    std::this_thread::sleep_until(next);
-    next += tick;
-    const auto frameStart = Clock::now();
-    const double cpuStart = threadCpuMs();
-    w.desktop.RunPosted();
-    w.host.Frame();
-    ms.push_back(msSince(frameStart));
-    cpuMs.push_back(threadCpuMs() - cpuStart);
-  }
+  w.DrawWhile([&] { return w.app->isProcessing; }, ms, cpuMs);
   const double total = msSince(start);
   int byStatus[5] = {};
   for (const TaskRef& t : w.app->currentTasks()) ++byStatus[t->Status];

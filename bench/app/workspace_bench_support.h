@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -56,6 +57,24 @@ struct Workspace {
     host.Move(400, 104);
     host.Frame();
     return msSince(start);
+  }
+
+  // While busy() holds, one frame per 16.7 ms as a display would ask, each after the work
+  // posted to the interface thread; appends each frame's wall and this thread's CPU ms.
+  template <typename Busy>
+  void DrawWhile(Busy busy, std::vector<double>& wallMs, std::vector<double>& cpuMs) {
+    const auto tick = std::chrono::microseconds(16'667);
+    auto next = Clock::now();
+    while (busy()) {
+      std::this_thread::sleep_until(next);
+      next += tick;
+      const auto frameStart = Clock::now();
+      const double cpuStart = threadCpuMs();
+      desktop.RunPosted();
+      host.Frame();
+      wallMs.push_back(msSince(frameStart));
+      cpuMs.push_back(threadCpuMs() - cpuStart);
+    }
   }
 
   test::TempDir config;
