@@ -89,6 +89,8 @@ void App::takeFiles(AddJob& job, ScanChunk& chunk) {
       ++job.outcome.alreadyListed;
       continue;
     }
+    // Rows may land below the view (and the island): the list scrolls to the first.
+    if (job.outcome.added == 0) listStateOf(chunk.mode).reveal = task->ID;
     target.push_back(std::move(task));
     ++job.outcome.added;
   }

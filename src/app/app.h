@@ -144,6 +144,7 @@ struct App {
   void listChanged() { ++listRevision_; }
   ui::Selection& activeSelection();
   ui::ListState& activeListState();
+  ui::ListState& listStateOf(WorkflowMode m);
 
   // --- Batch (batch_control.cpp) ---
 
@@ -170,6 +171,8 @@ struct App {
   void finishAdd();
   void setTaskbar(TaskbarState state, double fraction);
   void resetToPending(TaskItem& task);
+  // After a batch a retry started: a toast for the retried tasks that failed again.
+  void reportRetries(bool stopped);
   // The batch's own dispatcher: every report may change a task, so each marks the list changed.
   DispatchFunc batchDispatcher();
 
@@ -178,6 +181,7 @@ struct App {
   std::unique_ptr<OneShotTimers> timers_;
   std::thread batchThread_;
   std::shared_ptr<const TaskList> batchSnapshot_;
+  std::vector<TaskRef> retried_;  // by the retry that started the running batch
   bool shutDown_ = false;
   std::uint64_t listRevision_ = 0;
   std::uint64_t removals_ = 0;  // counts removals, which invalidate an add's view of the list

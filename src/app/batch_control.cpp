@@ -125,6 +125,7 @@ void App::onBatchFinish(bool stopped) {
   listChanged();
   setTaskbar(TaskbarState::None, 0);
   statsWriter_->Flush();
+  reportRetries(stopped);
 }
 
 void App::setTaskbar(TaskbarState state, double fraction) {

@@ -34,8 +34,57 @@ bool hasScheme(const std::string& url) {
   return false;
 }
 
-bool tryCommands(const std::string& target) {
-  return startDetached("gio", {"open", target}) || startDetached("xdg-open", {target});
+// A command still running after this long has started what it opened (xdg-open may wait for
+// that program to end); only a failing exit before it counts as nothing opening the target.
+// xdg-open's search of a bare desktop alone took 7 s on a loaded machine.
+constexpr auto kOpenerVerdict = std::chrono::seconds(30);
+
+struct Command {
+  std::string program;
+  std::vector<std::string> args;
+};
+
+pid_t spawn(const Command& command) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(command.program.c_str()));
+  for (const std::string& a : command.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, command.program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    return -1;
+  return pid;
+}
+
+int reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// Starts the first command that starts and judges it on a thread of its own: when it fails
+// quickly, the next is tried there, and `unopened` runs there once none is left. False when
+// none could start (and `unopened` is not called).
+bool runCommands(std::vector<Command> commands, std::function<void()> unopened) {
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const pid_t pid = spawn(commands[i]);
+    if (pid < 0) continue;
+    std::vector<Command> rest(commands.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                              commands.end());
+    std::thread([pid, rest = std::move(rest), unopened = std::move(unopened)]() mutable {
+      const auto started = std::chrono::steady_clock::now();
+      const int status = reap(pid);
+      const bool opened = (WIFEXITED(status) && WEXITSTATUS(status) == 0) ||
+                          std::chrono::steady_clock::now() - started >= kOpenerVerdict;
+      if (!opened && !runCommands(std::move(rest), unopened) && unopened) unopened();
+    }).detach();
+    return true;
+  }
+  return false;
+}
+
+bool tryCommands(const std::string& target, std::function<void()> unopened) {
+  return runCommands({{"gio", {"open", target}}, {"xdg-open", {target}}}, std::move(unopened));
 }
 
 std::string absolutePath(const std::string& path) {
@@ -71,49 +120,45 @@ void toastOpenFailed(App& app, const Error& error) {
                 kOpenFailedToast);
 }
 
-}  // namespace
-
-bool startDetached(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-    return false;
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
+// Said when the last opener gives up, from its thread; dropped once the program has ended.
+std::function<void()> toastUnopened(App& app, const std::string& path) {
+  return [post = app.Dispatcher(), &app, name = baseName(path)] {
+    post([&app, name] {
+      app.ShowToast(ToastKind::Failure, app.tr->Tf("Error_NoAppForFileFmt", name),
+                    kOpenFailedToast);
+    });
+  };
 }
 
-Status openExternalURL(Desktop* desktop, const std::string& url) {
+}  // namespace
+
+Status openExternalURL(Desktop* desktop, const std::string& url, std::function<void()> unopened) {
   if (url.empty()) return Fail("empty URL");
   if (!hasScheme(url)) return Fail("invalid URL: " + url);
   std::optional<Error> first;
   if (tryDesktop(desktop, url, first)) return {};
-  if (tryCommands(url)) return {};
+  if (tryCommands(url, std::move(unopened))) return {};
   if (first) return *first;
   return Fail("no URL opener available for " + url);
 }
 
-Status openLocalPath(Desktop* desktop, const std::string& path) {
+Status openLocalPath(Desktop* desktop, const std::string& path, std::function<void()> unopened) {
   if (path.empty()) return Fail("file does not exist");
   const std::string full = absolutePath(path);
   struct stat st;
   if (::stat(full.c_str(), &st) != 0) return SysError("stat", full, errno);
   std::optional<Error> first;
   if (tryDesktop(desktop, shell::FileUri(full), first)) return {};
-  if (tryCommands(full)) return {};
+  if (tryCommands(full, std::move(unopened))) return {};
   if (first) return *first;
   return Fail("no file opener available for " + baseName(full));
 }
 
 void openTaskFile(App& app, const TaskRef& task) {
   if (!task) return;
-  if (Status s = openLocalPath(app.win, task->ResolvedPath()); !s) toastOpenFailed(app, s.error());
+  const std::string path = task->ResolvedPath();
+  if (Status s = openLocalPath(app.win, path, toastUnopened(app, path)); !s)
+    toastOpenFailed(app, s.error());
 }
 
 void revealTaskFile(App& app, const TaskRef& task) {
@@ -124,7 +169,9 @@ void revealTaskFile(App& app, const TaskRef& task) {
       app.win->ShowItemInFileManager(path))
     return;
   // No file manager to select it in, or the file is gone: open the folder it is (was) in.
-  if (Status s = openLocalPath(app.win, parentFolder(path)); !s) toastOpenFailed(app, s.error());
+  const std::string folder = parentFolder(path);
+  if (Status s = openLocalPath(app.win, folder, toastUnopened(app, folder)); !s)
+    toastOpenFailed(app, s.error());
 }
 
 }  // namespace tavrin::app

@@ -23,7 +23,11 @@ ui::Selection& App::activeSelection() {
 }
 
 ui::ListState& App::activeListState() {
-  return mode == ModeRestore ? restoreListState : compressListState;
+  return listStateOf(mode);
+}
+
+ui::ListState& App::listStateOf(WorkflowMode m) {
+  return m == ModeRestore ? restoreListState : compressListState;
 }
 
 const WorkspaceFigures& App::currentFigures() {

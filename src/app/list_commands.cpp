@@ -1,8 +1,10 @@
 // Pruning, clearing and retrying the current list. All refuse while a batch runs.
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/app.h"
+#include "model/task_text.h"
 
 namespace tavrin::app {
 
@@ -38,6 +40,7 @@ void App::ClearTasks() {
   ++removals_;
   listChanged();
   activeSelection().clear();
+  activeListState() = {};  // the next list starts at its top
   if (compressTasks.empty() && restoreTasks.empty() && thumbs) thumbs->Clear();
 }
 
@@ -52,19 +55,42 @@ void App::resetToPending(TaskItem& task) {
 
 void App::RetryFailed() {
   if (isProcessing) return;
-  bool any = false;
+  std::vector<TaskRef> failed;
   for (const TaskRef& task : currentTasks()) {
     if (task->Status != StatusFailed) continue;
     resetToPending(*task);
-    any = true;
+    failed.push_back(task);
   }
-  if (any) StartBatch();
+  if (failed.empty()) return;
+  retried_ = std::move(failed);
+  StartBatch();
+  if (!isProcessing) retried_.clear();
 }
 
 void App::RetryItem(const TaskRef& task) {
   if (isProcessing || !task) return;
   resetToPending(*task);
+  retried_ = {task};
   StartBatch();
+  if (!isProcessing) retried_.clear();
+}
+
+// A retry that fails the same way looks like nothing happened: say that it was tried.
+void App::reportRetries(bool stopped) {
+  const std::vector<TaskRef> retried = std::move(retried_);
+  retried_.clear();
+  if (stopped) return;
+  std::vector<TaskRef> failed;
+  std::copy_if(retried.begin(), retried.end(), std::back_inserter(failed),
+               [](const TaskRef& task) { return task->Status == StatusFailed; });
+  if (failed.size() == 1) {
+    const TaskItem& task = *failed.front();
+    ShowToast(ToastKind::Failure, tr->Tf("Toast_RetryFailedAgainFmt", task.FileName,
+                                         FailureSentence(task.Failure, task.DirectoryPath, *tr)));
+  } else if (failed.size() > 1) {
+    ShowToast(ToastKind::Failure,
+              tr->Tf("Toast_RetriesFailedAgainFmt", static_cast<int>(failed.size())));
+  }
 }
 
 void App::selectAll() {

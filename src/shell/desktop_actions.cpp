@@ -76,7 +76,25 @@ Status MoveToTrash(const std::string& path) {
   return fromGError(error, "could not move the file to the trash");
 }
 
+bool HasDefaultHandler(const std::string& uri) {
+  GAppInfo* app = nullptr;
+  GFile* file = g_file_new_for_uri(uri.c_str());
+  if (g_file_is_native(file)) {
+    app = g_file_query_default_handler(file, nullptr, nullptr);
+  } else if (gchar* scheme = g_uri_parse_scheme(uri.c_str())) {
+    app = g_app_info_get_default_for_uri_scheme(scheme);
+    g_free(scheme);
+  }
+  g_object_unref(file);
+  if (!app) return false;
+  g_object_unref(app);
+  return true;
+}
+
 Status ShowUriOnWindow(GtkWindow* parent, const std::string& uri) {
+  // GTK launches in the background and answers yes whatever then happens: ask it only when
+  // the desktop has an application to answer.
+  if (!HasDefaultHandler(uri)) return Fail("no application is registered for " + uri);
   GError* error = nullptr;
   if (gtk_show_uri_on_window(parent, uri.c_str(), gtk_get_current_event_time(), &error)) return {};
   return fromGError(error, "gtk_show_uri_on_window failed");

@@ -3,6 +3,7 @@
 // the file manager and the clipboard. Main thread only, except CallOnMain.
 //   Status s = MoveToTrash("/photos/a.jpg");
 //   Status s = ShowUriOnWindow(window, "https://example.org");   // GTK's call, parented
+//   bool known = HasDefaultHandler("file:///photos/a.jpg");      // an application takes it
 //   Status s = LaunchDefaultForUri("file:///photos/a.jpg");      // GIO's default handler
 //   bool shown = ShowItemInFileManager("/photos/a.jpg");         // false: nobody to ask
 //   CopyTextToClipboard("text");
@@ -17,6 +18,9 @@
 namespace tavrin::shell {
 
 Status MoveToTrash(const std::string& path);
+// Whether GIO knows an application for the URI (a file's type, or an address's scheme).
+bool HasDefaultHandler(const std::string& uri);
+// Fails without asking GTK when no application would take the URI (see HasDefaultHandler).
 Status ShowUriOnWindow(GtkWindow* parent, const std::string& uri);
 Status LaunchDefaultForUri(const std::string& uri);
 // Asks org.freedesktop.FileManager1 to select the item; false when no file manager serves that

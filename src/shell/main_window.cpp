@@ -4,10 +4,13 @@
 #include <gdk/gdkx.h>
 
 #include "shell/gdk_input.h"
+#include "shell/resize_edges.h"
 #include "shell/window_placement.h"
 
 namespace tavrin::shell {
 namespace {
+
+constexpr float kResizeEdge = 4;
 
 GdkPixbuf* decodeIcon(std::string_view bytes) {
   if (bytes.empty()) return nullptr;
@@ -86,6 +89,15 @@ MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)
   g_object_unref(flat);
   gtk_window_set_titlebar(window_, titlebar);
   gtk_widget_show(titlebar);
+  // GTK marks a client-decorated window "solid-csd" where nothing composites it; its border
+  // there would stand as an opaque band outside the window, so only the outline stays.
+  GtkCssProvider* solid = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(
+      solid, ".solid-csd decoration { margin: 0; padding: 0; box-shadow: none; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window_)),
+                                 GTK_STYLE_PROVIDER(solid),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(solid);
 
   if (GdkPixbuf* icon = decodeIcon(options.icon)) {
     gtk_window_set_icon(window_, icon);
@@ -97,6 +109,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)
     view(ui);
     if (!FullScreen())
       BuildCaptionButtons(ui, layout_, options_.captionHeight, Maximized(), captionNames_);
+    if (!composited_ && !FullScreen() && !Maximized()) BuildResizeEdges(ui, kResizeEdge);
   });
   gtk_widget_set_size_request(host_->widget(), options.minWidth, options.minHeight);
   gtk_window_set_default_size(window_, options.width, options.height);
@@ -110,6 +123,9 @@ MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)
   g_signal_connect(window_, "window-state-event", G_CALLBACK(onWindowState), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
   g_signal_connect_after(host_->widget(), "drag-data-received", G_CALLBACK(onDragData), this);
+  screen_ = gtk_widget_get_screen(GTK_WIDGET(window_));
+  composited_ = gdk_screen_is_composited(screen_);
+  g_signal_connect(screen_, "composited-changed", G_CALLBACK(onCompositedChanged), this);
 
   open_ = true;
   placeable_ = GDK_IS_X11_DISPLAY(gtk_widget_get_display(GTK_WIDGET(window_)));
@@ -119,6 +135,7 @@ MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)
 MainWindow::~MainWindow() {
   if (open_) gtk_widget_destroy(GTK_WIDGET(window_));  // listeners hear of it first
   g_signal_handlers_disconnect_by_data(settings_, this);
+  g_signal_handlers_disconnect_by_data(screen_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_handlers_disconnect_by_data(host_->widget(), this);
   host_.reset();
@@ -236,6 +253,12 @@ gboolean MainWindow::onConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) 
 
 void MainWindow::onLayoutChanged(GObject*, GParamSpec*, gpointer data) {
   static_cast<MainWindow*>(data)->applyLayout();
+}
+
+void MainWindow::onCompositedChanged(GdkScreen* screen, gpointer data) {
+  auto* self = static_cast<MainWindow*>(data);
+  self->composited_ = gdk_screen_is_composited(screen);
+  self->host_->Redraw();
 }
 
 void MainWindow::onDragData(GtkWidget*, GdkDragContext*, int, int, GtkSelectionData* selection,

@@ -7,6 +7,8 @@
 //                   .stateFile = WindowStateFilePath(), .icon = logoPng}, view);
 //   win.OnClosed([&] { app.Release(); });
 //   win.Show();
+// On a screen without a compositor the window draws no shadow margin (it would be an opaque
+// band there) and is resized from edges of its own.
 // When created it restores position (X11 only: Wayland neither tells nor takes positions),
 // size and the maximised and full-screen flags from the state file's entry, moving a position
 // no monitor shows onto the nearest one; when it closes it saves its final state there.
@@ -79,6 +81,7 @@ class MainWindow {
   static gboolean onWindowState(GtkWidget*, GdkEventWindowState*, gpointer);
   static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer);
   static void onLayoutChanged(GObject*, GParamSpec*, gpointer);
+  static void onCompositedChanged(GdkScreen*, gpointer);
   static void onDragData(GtkWidget*, GdkDragContext*, int, int, GtkSelectionData*, unsigned,
                          unsigned, gpointer);
 
@@ -91,7 +94,9 @@ class MainWindow {
   unsigned state_ = 0;  // GdkWindowState bits
   bool open_ = false;
   bool placeable_ = false;  // the display lets us read and set positions
-  WindowBounds stored_{};   // the entry's geometry, for displays that hide positions
+  bool composited_ = true;
+  GdkScreen* screen_ = nullptr;
+  WindowBounds stored_{};  // the entry's geometry, for displays that hide positions
   std::vector<std::function<void()>> stateChanged_, geometry_, closed_;
   std::function<void(std::vector<std::string>)> dropped_;
 };

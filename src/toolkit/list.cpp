@@ -117,6 +117,14 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
   int count = std::max(0, rows.count);
   float content = pad.Vertical() + count * rowH + std::max(0, count - 1) * gap;
   float limit = last.h > 0 ? std::max(0.0f, content - viewport) : content;
+  if (!state.reveal.empty()) {
+    const int at = indexOf(rows, state.reveal);
+    const float top = pad.top + static_cast<float>(at) * (gap + rowH);
+    const bool seen =
+        top - pad.top >= state.scrollY && top + rowH + pad.bottom <= state.scrollY + viewport;
+    if (at >= 0 && !seen) state.scrollY = top - pad.top;
+    state.reveal.clear();
+  }
   state.scrollY = std::clamp(state.scrollY, 0.0f, limit);
   node.scrollY = local.shownY = state.scrollY;
 

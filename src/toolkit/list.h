@@ -32,6 +32,9 @@ struct ListState {
   float scrollY = 0;
   std::string anchor;  // item key the next Shift+click ranges from
   std::string cursor;  // item key the keyboard moves from
+  // Item key the application wants seen: the next frame scrolls it to the top of the view
+  // (as far as the list scrolls), unless it is in view already, and clears it.
+  std::string reveal;
 };
 
 using Selection = std::set<std::string>;

@@ -146,6 +146,33 @@ TEST_F(BatchControl, RetryingOneFailedTaskRunsEveryPendingTask) {
   EXPECT_TRUE(app->compressTasks[0]->ErrorMessage.empty());
 }
 
+TEST_F(BatchControl, ARetryThatFailsAgainSaysSo) {
+  const std::string one = writeFile(photos / "again/one.jpg", "not a jpeg");
+  const std::string two = writeFile(photos / "again/two.jpg", "not a jpeg either");
+  AddForMode(ModeCompress, {one, two});
+  app->StartBatch();
+  FinishBatch();
+  ASSERT_EQ(Count(StatusFailed), 2);
+  app->toastMsg.clear();
+
+  app->RetryItem(app->compressTasks[0]);
+  FinishBatch();
+  EXPECT_EQ(app->toastKind, ToastKind::Failure);
+  EXPECT_EQ(app->toastMsg,
+            app->tr->Tf("Toast_RetryFailedAgainFmt", "one.jpg", T("Failure_NotAnImage")));
+
+  app->RetryFailed();
+  FinishBatch();
+  EXPECT_EQ(app->toastMsg, app->tr->Tf("Toast_RetriesFailedAgainFmt", 2));
+
+  app->toastMsg.clear();
+  writeFile(one, tavrin::test::makeJpeg({.seed = 3}));
+  app->RetryItem(app->compressTasks[0]);
+  FinishBatch();
+  EXPECT_EQ(app->compressTasks[0]->Status, StatusCompleted);
+  EXPECT_EQ(app->toastMsg, "") << "a retry that worked shows in its row";
+}
+
 TEST_F(BatchControl, TasksAddedDuringABatchWaitForTheNext) {
   AddForMode(ModeCompress, Jpegs("first", 2));
   app->StartBatch();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <future>
 #include <thread>
 
 #include "app/handover_args.h"
@@ -22,11 +24,12 @@ using tavrin::test::writeFile;
 // per line, in a file named after it.
 class Openers : public ::testing::Test {
  protected:
-  void install(const std::string& name) {
-    writeFile(
-        bin / name,
-        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + (bin / name) + ".args\n",
-        0755);
+  // The opener ends with `status`, as gio and xdg-open do when nothing handles the target.
+  void install(const std::string& name, int status = 0) {
+    writeFile(bin / name,
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + (bin / name) +
+                  ".args\nexit " + std::to_string(status) + "\n",
+              0755);
   }
   std::string argsOf(const std::string& name) {
     const std::string path = bin / (name + ".args");
@@ -54,6 +57,37 @@ TEST_F(Openers, XdgOpenWhenGioIsMissing) {
   const std::string photo = writeFile(files / "a.jpg", "x");
   ASSERT_TRUE(openLocalPath(nullptr, photo));
   EXPECT_EQ(argsOf("xdg-open"), photo + "\n");
+}
+
+TEST_F(Openers, NothingOpeningTheTargetIsToldLater) {
+  TempDir files;
+  const std::string photo = writeFile(files / "a.jpg", "x");
+  struct {
+    int gio, xdgOpen;  // exit statuses; -1: not installed
+    bool unopened;
+  } cases[] = {
+      {0, 0, false}, {4, 0, false}, {4, 3, true}, {-1, 3, true}, {2, -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.gio) + " " + std::to_string(c.xdgOpen));
+    std::filesystem::remove(bin / "gio");
+    std::filesystem::remove(bin / "xdg-open");
+    if (c.gio >= 0) install("gio", c.gio);
+    if (c.xdgOpen >= 0) install("xdg-open", c.xdgOpen);
+    for (bool url : {false, true}) {
+      std::promise<void> told;
+      auto unopened = [&told] { told.set_value(); };
+      ASSERT_TRUE(url ? openExternalURL(nullptr, "https://example.org", unopened)
+                      : openLocalPath(nullptr, photo, unopened));
+      // The fake openers end at once: a verdict not given soon is none.
+      const auto patience =
+          c.unopened ? std::chrono::milliseconds(3000) : std::chrono::milliseconds(300);
+      const bool said = told.get_future().wait_for(patience) == std::future_status::ready;
+      EXPECT_EQ(said, c.unopened) << (url ? "url" : "file");
+      if (!said && c.unopened) return;  // the promise must outlive its thread
+      if (!c.unopened) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
 }
 
 TEST_F(Openers, ErrorsSayWhatFailed) {
@@ -97,6 +131,24 @@ TEST_F(TaskFiles, OpenGoesToTheWindowFirstAndMissingFilesBecomeAToast) {
   EXPECT_EQ(app->toastKind, ToastKind::Failure);
   openTaskFile(*app, nullptr);
   EXPECT_EQ(desktop.shownURIs.size(), 1u);
+}
+
+TEST_F(TaskFiles, NoApplicationForAFileOrALinkBecomesAToast) {
+  TempDir bin;
+  writeFile(bin / "gio", "#!/bin/sh\nexit 4\n", 0755);
+  tavrin::test::ScopedEnv path("PATH", bin.path().c_str());
+  desktop.openAnswer = Fail("Operation not supported");
+  const std::string photo = Jpegs("p", 1).front();
+  openTaskFile(*app, NewTaskItem(photo, 1, ModeCompress));
+  EXPECT_TRUE(app->toastMsg.empty()) << "gio has yet to answer";
+  ASSERT_TRUE(desktop.PumpUntil([&] { return !app->toastMsg.empty(); }));
+  EXPECT_EQ(app->toastKind, ToastKind::Failure);
+  EXPECT_EQ(app->toastMsg, app->tr->Tf("Error_NoAppForFileFmt", "photo0.jpg"));
+
+  app->toastMsg.clear();
+  openURLInBackground(*app, "https://example.org/a");
+  ASSERT_TRUE(desktop.PumpUntil([&] { return !app->toastMsg.empty(); }));
+  EXPECT_EQ(app->toastMsg, app->tr->Tf("Error_NoBrowserFmt", "https://example.org/a"));
 }
 
 TEST_F(TaskFiles, LinksOpenAfterTheFrameOnTheInterfaceThreadAndNeverOnceTheProgramEnded) {

@@ -72,12 +72,12 @@ Status FakeDesktop::MoveToTrash(const std::string& path) {
 
 Status FakeDesktop::ShowURI(const std::string& uri) {
   shownURIs.push_back(uri);
-  return {};
+  return openAnswer;
 }
 
 Status FakeDesktop::LaunchDefaultForURI(const std::string& uri) {
   launchedURIs.push_back(uri);
-  return {};
+  return openAnswer;
 }
 
 bool FakeDesktop::ShowItemInFileManager(const std::string& path) {

@@ -49,6 +49,7 @@ class FakeDesktop : public Desktop {
   std::deque<Dialog> dialogs;
   std::vector<std::string> trashed;
   Status trashAnswer;  // what MoveToTrash answers; on success the file is removed
+  Status openAnswer;   // what ShowURI and LaunchDefaultForURI answer
   std::vector<std::string> shownURIs, launchedURIs, revealed, copied;
   std::vector<std::pair<std::string, std::string>> notices;  // title, body
   int quits = 0;

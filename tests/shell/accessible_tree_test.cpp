@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "main_loop.h"
 #include "shell/gtk_host.h"
 #include "toolkit/ui.h"
 
@@ -13,15 +14,6 @@ namespace tavrin::shell {
 namespace {
 
 using namespace ui;
-
-bool pumpUntil(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
-  }
-  return true;
-}
 
 std::string nameOf(AtkObject* object) {
   const char* name = atk_object_get_name(object);

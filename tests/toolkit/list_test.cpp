@@ -140,6 +140,31 @@ TEST(VirtualList, WheelScrollsTheApplicationsStateWithinTheContent) {
   EXPECT_FLOAT_EQ(w.state.scrollY, 126);
 }
 
+TEST(VirtualList, ARevealedRowIsScrolledToTheTopUnlessItIsInView) {
+  ListWindow w;
+  w.count = 10;  // 226 pixels of content in a view of 100: at most 126 down
+  struct {
+    float from;
+    const char* reveal;
+    float want;
+  } cases[] = {
+      {0, "item-2", 0},       // in view: nothing moves
+      {0, "item-4", 88},      // below: to the top
+      {88, "item-1", 22},     // above: to the top
+      {0, "item-9", 126},     // near the end: as far as the list scrolls
+      {50, "item-gone", 50},  // not in the list
+  };
+  w.host.Frame();
+  for (const auto& c : cases) {
+    w.state.scrollY = c.from;
+    w.host.Frame();
+    w.state.reveal = c.reveal;
+    w.host.Frame();
+    EXPECT_FLOAT_EQ(w.state.scrollY, c.want) << c.reveal;
+    EXPECT_TRUE(w.state.reveal.empty()) << "asked once";
+  }
+}
+
 TEST(VirtualList, ClicksSelectAndRowsKnowTheirState) {
   ListWindow w;
   w.host.Frame();

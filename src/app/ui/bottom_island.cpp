@@ -110,9 +110,10 @@ void deleteHint(App& app, Ui& ui, const SurfacePalette& p) {
        .padding = {0, 10},
        .gap = 5,
        .align = Center,
-       .fill = p.DangerSoft,
        .color = p.Danger,
+       .border = {1, p.IslandBorder},
        .radius = 13,
+       .glass = Glass{.tint = p.IslandTint},  // over the rows, like the rest of the island
        .label = text},
       [&] {
         Icon(ui, Icons().iconAlert, {.width = 12, .height = 12, .shrink = false});

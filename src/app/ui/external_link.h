@@ -7,7 +7,7 @@
 
 namespace tavrin::app {
 
-// Opens it after the current frame, on the interface thread; its outcome is not reported.
+// Opens it after the current frame, on the interface thread; a toast says when nothing could.
 void openURLInBackground(App& app, std::string url);
 
 }  // namespace tavrin::app

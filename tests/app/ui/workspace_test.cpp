@@ -552,6 +552,27 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
   }
 }
 
+TEST_F(WorkspaceTest, AddedRowsAreScrolledIntoViewAndAClearedListStartsAtTheTop) {
+  for (int i = 0; i < 40; ++i) Add("/photos/" + std::to_string(i) + ".jpg", 1000);
+  Frames();
+  const std::string list = "task-list-compress";
+  const Rect view = host.RectOf(list), island = host.RectOf("island");
+  const std::vector<std::string> added = Jpegs("late", 2);
+  AddDropped(added);
+  Frames();
+  const Rect first = host.RectOf(list + "/" + added[0]);
+  EXPECT_GT(first.h, 0) << "built, so in view";
+  EXPECT_GE(first.y, view.y);
+  EXPECT_LE(first.y + first.h, island.y) << "above the island";
+
+  app->ClearTasks();
+  Frames();
+  for (int i = 0; i < 3; ++i) Add("/photos/again-" + std::to_string(i) + ".jpg", 1000);
+  Frames();
+  EXPECT_FLOAT_EQ(app->activeListState().scrollY, 0);
+  EXPECT_NEAR(host.RectOf(list + "//photos/again-0.jpg").y, view.y + 4, 0.5f) << "the first row";
+}
+
 TEST_F(WorkspaceTest, PermanentDeletionIsShownBesideTheStartButton) {
   Add("/photos/a.jpg", 1000);
   const std::string hint = T("Island_DeletePermanentlyHint");
