@@ -3,13 +3,16 @@
 #include "services/image_decode.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace tavrin {
 namespace {
 
-bool startsWith(ThumbnailBytes data, size_t at, const char* magic) {
-  const size_t n = std::strlen(magic);
-  return data.size() >= at + n && std::memcmp(data.data() + at, magic, n) == 0;
+using namespace std::string_view_literals;
+
+bool startsWith(ThumbnailBytes data, size_t at, std::string_view magic) {
+  return data.size() >= at + magic.size() &&
+         std::memcmp(data.data() + at, magic.data(), magic.size()) == 0;
 }
 
 }  // namespace
@@ -24,6 +27,10 @@ Result<RgbaImage> decodeThumbnailBytes(ThumbnailBytes data, int size) {
     return decodeWebpThumbnail(data, size);
   }
   if (startsWith(data, 0, "BM")) return decodeBmpThumbnail(data, size);
+  // A bare codestream, or the container's signature box.
+  if (startsWith(data, 0, "\xFF\x0A") || startsWith(data, 0, "\0\0\0\x0CJXL \r\n\x87\n"sv)) {
+    return decodeJxlThumbnail(data, size);
+  }
   return Fail("image: unknown format");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Square thumbnails of JPEG, PNG, GIF, BMP and WebP pictures, recognised by their content.
+// Square thumbnails of JPEG, PNG, GIF, BMP, WebP and JPEG XL pictures, recognised by their
+// content.
 
 #include <cstdint>
 #include <span>
@@ -33,5 +34,6 @@ Result<RgbaImage> decodePngThumbnail(ThumbnailBytes data, int size);
 Result<RgbaImage> decodeGifThumbnail(ThumbnailBytes data, int size);
 Result<RgbaImage> decodeBmpThumbnail(ThumbnailBytes data, int size);
 Result<RgbaImage> decodeWebpThumbnail(ThumbnailBytes data, int size);
+Result<RgbaImage> decodeJxlThumbnail(ThumbnailBytes data, int size);
 
 }  // namespace tavrin

@@ -26,7 +26,7 @@ bool hasPictureExtension(std::string_view path) {
   if (dot == std::string_view::npos) return false;
   std::string ext(name.substr(dot));
   for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  for (std::string_view known : {".jpg", ".jpeg", ".png", ".bmp", ".webp", ".gif"}) {
+  for (std::string_view known : {".jpg", ".jpeg", ".png", ".bmp", ".webp", ".gif", ".jxl"}) {
     if (ext == known) return true;
   }
   return false;

@@ -61,6 +61,10 @@ TEST(ThumbnailDecode, LosslessFormatsSampleTheCentreSquareExactly) {
       {"webp alpha", withAlpha, EncodeWebpLossless(withAlpha)},
       {"gif", paletted, EncodeGif(paletted)},
       {"gif interlaced", paletted, EncodeGif(paletted, true)},
+      {"jxl of a png", wide, EncodeJxl(EncodePng(wide), ".png", "-d 0 --container=1")},
+      {"jxl codestream", tall, EncodeJxl(EncodePng(tall), ".png", "-d 0 --container=0")},
+      {"jxl alpha", withAlpha, EncodeJxl(EncodePng(withAlpha), ".png", "-d 0")},
+      {"jxl tiny", tiny, EncodeJxl(EncodePng(tiny), ".png", "-d 0")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,6 +103,21 @@ TEST(ThumbnailDecode, JpegKeepsTheCentreSquareAtEveryScale) {
   }
 }
 
+// A JXL that carries a JPEG shows just what that JPEG shows: it is rebuilt and scaled as one.
+TEST(ThumbnailDecode, JxlOfAJpegShowsTheJpegItCarries) {
+  for (int width : {60, 1500}) {
+    for (bool progressive : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << width << (progressive ? " progressive" : ""));
+      const Bytes jpeg = EncodeJpeg(BlockPattern(width, width * 2 / 3, 12), 90, progressive);
+      const Bytes jxl = EncodeJxl(jpeg, ".jpg", "--lossless_jpeg=1");
+      ASSERT_FALSE(jxl.empty());
+      Result<RgbaImage> want = decodeThumbnailBytes(jpeg, 56), got = decodeThumbnailBytes(jxl, 56);
+      ASSERT_TRUE(want.ok() && got.ok()) << (got.ok() ? "" : got.error().message);
+      EXPECT_EQ(got->Pixels, want->Pixels);
+    }
+  }
+}
+
 TEST(ThumbnailDecode, FormatIsRecognisedByContentNotName) {
   TempDir dir;
   writeFile(dir / "photo.png", EncodeJpeg(BlockPattern(100, 100, 10), 90));
@@ -109,10 +128,15 @@ TEST(ThumbnailDecode, FormatIsRecognisedByContentNotName) {
 
 TEST(ThumbnailDecode, BadInputFailsQuietly) {
   const RgbaImage source = BlockPattern(96, 64, 8);
-  const Bytes valid[] = {EncodeJpeg(source, 90),    EncodeJpeg(source, 90, true),
-                         EncodePng(source),         EncodePng(source, true),
-                         EncodeGif(source),         EncodeBmp(source, 24),
-                         EncodeWebpLossless(source)};
+  const Bytes valid[] = {EncodeJpeg(source, 90),
+                         EncodeJpeg(source, 90, true),
+                         EncodePng(source),
+                         EncodePng(source, true),
+                         EncodeGif(source),
+                         EncodeBmp(source, 24),
+                         EncodeWebpLossless(source),
+                         EncodeJxl(EncodePng(source), ".png", "-d 0"),
+                         EncodeJxl(EncodeJpeg(source, 90), ".jpg", "--lossless_jpeg=1")};
   for (const Bytes& bytes : valid) {
     for (size_t keep : {bytes.size() / 2, bytes.size() - 20, size_t(12), size_t(3), size_t(0)}) {
       const Bytes cut(bytes.begin(), bytes.begin() + static_cast<long>(keep));
@@ -139,11 +163,8 @@ TEST(ThumbnailDecode, HugeClaimedDimensionsAreRefused) {
   const struct {
     const char* name;
     Bytes bytes;
-  } bombs[] = {{"jpeg", JpegBomb()},
-               {"png", PngBomb()},
-               {"gif", GifBomb()},
-               {"bmp", BmpBomb()},
-               {"webp", WebpBomb()}};
+  } bombs[] = {{"jpeg", JpegBomb()}, {"png", PngBomb()},   {"gif", GifBomb()},
+               {"bmp", BmpBomb()},   {"webp", WebpBomb()}, {"jxl", JxlBomb()}};
   for (const auto& bomb : bombs) {
     Result<RgbaImage> thumb = decodeThumbnailBytes(bomb.bytes, 56);
     ASSERT_FALSE(thumb.ok()) << bomb.name;

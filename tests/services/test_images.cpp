@@ -1,6 +1,7 @@
 #include "test_images.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <webp/encode.h>
 #include <zlib.h>
 
+#include "support/files.h"
 #include "support/pictures.h"
 
 namespace tavrin::test {
@@ -214,6 +216,33 @@ Bytes WebpBomb() {
   const std::uint32_t huge = (bits & 0xF0000000u) | 0x3FFFu | 0x3FFFu << 14;
   for (int i = 0; i < 4; ++i) webp[21 + i] = static_cast<std::uint8_t>(huge >> (8 * i));
   return webp;
+}
+
+Bytes EncodeJxl(const Bytes& source, const std::string& extension, const std::string& options) {
+  TempDir dir;
+  const std::string in = writeFile(dir / ("source" + extension), source);
+  const std::string out = dir / "result.jxl";
+  const std::string command = "cjxl '" + in + "' '" + out + "' " + options + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return {};
+  return bytesOf(readFile(out));
+}
+
+Bytes JxlBomb() {
+  // A bare codestream whose size header claims 65536 x 65536 pixels, and nothing after it.
+  std::uint64_t bits = 0;
+  int count = 0;
+  auto put = [&](std::uint64_t value, int width) {
+    bits |= value << count;
+    count += width;
+  };
+  put(0, 1);                  // not a small picture
+  put(2, 2), put(65535, 18);  // height - 1, in 18 bits
+  put(0, 3);                  // no aspect ratio: the width follows
+  put(2, 2), put(65535, 18);  // width - 1, in 18 bits
+  put(1, 1);                  // default metadata
+  Bytes jxl = {0xFF, 0x0A};
+  for (int i = 0; i < count; i += 8) jxl.push_back(static_cast<std::uint8_t>(bits >> i));
+  return jxl;
 }
 
 }  // namespace tavrin::test

@@ -2,6 +2,7 @@
 // Pictures generated for the tests, the fuzz seeds and the benchmark.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "services/image_decode.h"
@@ -22,6 +23,9 @@ Bytes EncodePng(const RgbaImage& image, bool interlaced = false);
 Bytes EncodeGif(const RgbaImage& image, bool interlaced = false);
 Bytes EncodeBmp(const RgbaImage& image, int bitsPerPixel, bool topDown = false);
 Bytes EncodeWebpLossless(const RgbaImage& image);
+// The real cjxl run on the encoded picture (whose kind the extension names) with the options;
+// empty when it fails.
+Bytes EncodeJxl(const Bytes& source, const std::string& extension, const std::string& options);
 
 // Files claiming huge dimensions with almost no data, one per format.
 Bytes JpegBomb();
@@ -29,5 +33,6 @@ Bytes PngBomb();
 Bytes GifBomb();
 Bytes BmpBomb();
 Bytes WebpBomb();
+Bytes JxlBomb();
 
 }  // namespace tavrin::test

@@ -145,7 +145,7 @@ TEST_F(ThumbnailCacheTest, OnlyPictureExtensionsAreDecoded) {
   };
   const Case cases[] = {
       {Picture("UPPER.JPG"), true},          {Picture("mixed.WebP"), true},
-      {Picture("photo.jxl"), false},         {Picture("no-dot"), false},
+      {Picture("photo.jxl"), true},         {Picture("no-dot"), false},
       {Picture("folder.png/inside"), false}, {Picture(".gif"), true},
   };
   int expected = 0;
