@@ -6,11 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "app/add_summary.h"
+#include "app/id_set.h"
 #include "engine/background_scan.h"
 
 namespace tavrin::app {
@@ -29,7 +28,7 @@ struct AddJob {
   int found = 0;
   AddOutcome outcome;
   // IDs of the target list; views into its records, so built again after any removal.
-  std::unordered_set<std::string_view> listed;
+  IdSet listed;
   std::uint64_t listedAtRemoval = 0;
   bool listedBuilt = false;
   std::unique_ptr<BackgroundScan> scan;  // last: its thread ends before the rest goes

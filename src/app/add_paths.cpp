@@ -37,6 +37,21 @@ void App::enqueueAdd(AddRequest request) {
   startNextAdd();
 }
 
+namespace {
+
+// The records of a chunk's files, made on the walk's thread: the interface only lists them.
+std::vector<TaskRef> recordsOf(ScanChunk& chunk) {
+  std::vector<TaskRef> tasks;
+  if (!chunk.decided) return tasks;
+  tasks.reserve(chunk.files.size());
+  for (const DiscoveredFile& file : chunk.files)
+    tasks.push_back(NewTaskItem(file.Path, file.Size, chunk.mode));
+  chunk.files.clear();
+  return tasks;
+}
+
+}  // namespace
+
 void App::startNextAdd() {
   if (adding_ || addQueue_.empty()) return;
   auto job = std::make_unique<AddJob>();
@@ -49,20 +64,26 @@ void App::startNextAdd() {
                    .suggest = job->suggest};
   adding_ = std::move(job);
   if (!hasWindow()) {
-    RunScan(scan, {}, [this](ScanChunk&& chunk) { takeScanChunk(std::move(chunk)); });
+    RunScan(scan, {}, [this](ScanChunk&& chunk) {
+      std::vector<TaskRef> tasks = recordsOf(chunk);
+      takeScanChunk(std::move(chunk), std::move(tasks));
+    });
     return;
   }
   adding_->scan = std::make_unique<BackgroundScan>(
       std::move(scan), [post = Dispatcher(), this](ScanChunk&& chunk) {
-        post([this, chunk = std::move(chunk)]() mutable { takeScanChunk(std::move(chunk)); });
+        std::vector<TaskRef> tasks = recordsOf(chunk);
+        post([this, tasks = std::move(tasks), chunk = std::move(chunk)]() mutable {
+          takeScanChunk(std::move(chunk), std::move(tasks));
+        });
       });
 }
 
-void App::takeScanChunk(ScanChunk&& chunk) {
+void App::takeScanChunk(ScanChunk&& chunk, std::vector<TaskRef>&& tasks) {
   if (!adding_) return;
   AddJob& job = *adding_;
   job.found = chunk.found;
-  if (chunk.decided && !job.outcome.stopped) takeFiles(job, chunk);
+  if (chunk.decided && !job.outcome.stopped) takeFiles(job, chunk.mode, tasks);
   if (!chunk.last) return;
   job.outcome.mode = chunk.mode;
   job.outcome.skipped = std::move(chunk.skipped);
@@ -70,31 +91,30 @@ void App::takeScanChunk(ScanChunk&& chunk) {
   finishAdd();
 }
 
-void App::takeFiles(AddJob& job, ScanChunk& chunk) {
+void App::takeFiles(AddJob& job, WorkflowMode listMode, std::vector<TaskRef>& tasks) {
   if (!job.decided) {
     job.decided = true;
-    if (job.suggest) mode = chunk.mode;
+    if (job.suggest) mode = listMode;
   }
-  TaskList& target = *tasksSlicePtr(chunk.mode);
+  TaskList& target = *tasksSlicePtr(listMode);
   if (!job.listedBuilt || job.listedAtRemoval != removals_) {
     job.listed.clear();
-    job.listed.reserve(target.size() + chunk.files.size());
+    job.listed.reserve(target.size() + tasks.size());
     for (const TaskRef& task : target) job.listed.insert(task->ID);
     job.listedBuilt = true;
     job.listedAtRemoval = removals_;
   }
-  for (const DiscoveredFile& file : chunk.files) {
-    TaskRef task = NewTaskItem(file.Path, file.Size, chunk.mode);
-    if (!job.listed.insert(task->ID).second) {
+  for (TaskRef& task : tasks) {
+    if (!job.listed.insert(task->ID)) {
       ++job.outcome.alreadyListed;
       continue;
     }
     // Rows may land below the view (and the island): the list scrolls to the first.
-    if (job.outcome.added == 0) listStateOf(chunk.mode).reveal = task->ID;
+    if (job.outcome.added == 0) listStateOf(listMode).reveal = task->ID;
     target.push_back(std::move(task));
     ++job.outcome.added;
   }
-  if (!chunk.files.empty()) listChanged();
+  if (!tasks.empty()) listChanged();
 }
 
 void App::finishAdd() {

@@ -166,8 +166,8 @@ struct App {
   void openPicker(OpenDialogOptions options);
   void enqueueAdd(AddRequest request);
   void startNextAdd();
-  void takeScanChunk(ScanChunk&& chunk);
-  void takeFiles(AddJob& job, ScanChunk& chunk);
+  void takeScanChunk(ScanChunk&& chunk, std::vector<TaskRef>&& tasks);
+  void takeFiles(AddJob& job, WorkflowMode listMode, std::vector<TaskRef>& tasks);
   void finishAdd();
   void setTaskbar(TaskbarState state, double fraction);
   void resetToPending(TaskItem& task);
