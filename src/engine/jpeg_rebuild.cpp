@@ -14,9 +14,9 @@ namespace tavrin {
 Error UndecodableJxl(std::string_view jxlBytes, const char* otherwise) {
   if (listJxlBoxes(jxlBytes).empty() &&
       jxlBytes.starts_with(std::string_view("\0\0\0\x0CJXL ", 8))) {
-    return Fail("the JXL file is cut short or its boxes are damaged");
+    return Fail("the JXL file is cut short or its boxes are damaged", FailureReason::Damaged);
   }
-  return Fail(otherwise);
+  return Fail(otherwise, FailureReason::Damaged);
 }
 
 Status RebuildJpeg(std::stop_token token, std::string_view jxlBytes, std::size_t pieceBytes,
@@ -42,7 +42,8 @@ Status RebuildJpeg(std::stop_token token, std::string_view jxlBytes, std::size_t
         if (const std::size_t n = filled(); n > 0) {
           if (Status s = piece(n); !s) return s;
         } else if (buffer.size() >= largestPiece) {
-          return Fail("the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged");
+          return Fail("the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged",
+                      FailureReason::Damaged);
         } else {
           buffer.resize(std::min(buffer.size() * 2, largestPiece));
         }
@@ -53,7 +54,7 @@ Status RebuildJpeg(std::stop_token token, std::string_view jxlBytes, std::size_t
         if (!reconstructing) return Fail("JXL carries no JPEG reconstruction data");
         return piece(filled());
       case JXL_DEC_NEED_MORE_INPUT:
-        return Fail("JXL file ends early");
+        return Fail("JXL file ends early", FailureReason::Damaged);
       default:
         return UndecodableJxl(
             jxlBytes, "the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged");

@@ -29,7 +29,7 @@ Error stopped() {
 
 Status readBasicInfo(JxlDecoder* dec, JxlBasicInfo& info) {
   if (JxlDecoderGetBasicInfo(dec, &info) != JXL_DEC_SUCCESS)
-    return Fail("JXL header cannot be read");
+    return Fail("JXL header cannot be read", FailureReason::Damaged);
   return {};
 }
 
@@ -80,7 +80,8 @@ Result<std::int64_t> rebuildJpeg(std::stop_token token, std::string_view jxlByte
   if (recorded && recorded->payload != *digest) {
     return Fail(
         "rebuilt JPEG is not the original: its SHA-256 differs from the one "
-        "recorded when it was compressed");
+        "recorded when it was compressed",
+        FailureReason::Unproven);
   }
   return out.written();
 }
@@ -211,7 +212,7 @@ Result<DecodedPng> decodePng(std::stop_token token, std::string_view jxlBytes, b
         out.picture.samples = out.samples;
         return out;
       case JXL_DEC_NEED_MORE_INPUT:
-        return Fail("JXL file ends early");
+        return Fail("JXL file ends early", FailureReason::Damaged);
       default:
         return UndecodableJxl(jxlBytes, "JXL decoder cannot decode this file");
     }
@@ -237,7 +238,8 @@ Result<std::int64_t> rebuildPng(std::stop_token token, const std::string& jxlByt
   }
   if (Status proven = ProveJxlPixels(token, jxlBytes, *png, budgetBytes); !proven) {
     if (token.stop_requested()) return stopped();
-    return Fail("restored PNG does not hold the JXL's pixels: " + proven.error().message);
+    return Fail("restored PNG does not hold the JXL's pixels: " + proven.error().message,
+                FailureReason::Unproven);
   }
   HashingWriter out(output);
   if (Status s = out.write(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()); !s) {

@@ -40,7 +40,9 @@ Status proveJpegBytes(std::stop_token token, std::string_view jxlBytes, std::str
     offset += p.size();
     return Status();
   });
-  if (!rebuilt) return token.stop_requested() ? stopped() : rebuilt;
+  if (token.stop_requested()) return stopped();
+  // Our own result failing to decode says nothing about the source.
+  if (!rebuilt) return Fail(rebuilt.error().message, FailureReason::Unproven);
   if (offset == source.size()) return {};
   return Fail("rebuilt JPEG has " + std::to_string(offset) + " bytes, the source " +
               std::to_string(source.size()));

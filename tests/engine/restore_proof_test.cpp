@@ -43,6 +43,7 @@ TEST(RestoreProof, UnprovableRestoreFailsAndKeepsTheJxl) {
   const struct {
     const char* name;
     std::string jxl, want;
+    FailureReason reason = FailureReason::Damaged;
   } cases[] = {
       {"8 bytes flipped in the reconstruction data", flipped(jpegJxl, jbrd + 40, 8),
        "the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged"},
@@ -50,7 +51,8 @@ TEST(RestoreProof, UnprovableRestoreFailsAndKeepsTheJxl) {
        "the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged"},
       {"SHA-256 of another JPEG recorded", otherDigest,
        "rebuilt JPEG is not the original: its SHA-256 differs from the one recorded when it was "
-       "compressed"},
+       "compressed",
+       FailureReason::Unproven},
       {"JPEG's JXL cut short", jpegJxl.substr(0, jpegJxl.size() * 3 / 4),
        "the JXL file is cut short or its boxes are damaged"},
       {"PNG's codestream damaged", flipped(pngJxl, pngJxl.size() / 2, 8),
@@ -63,6 +65,7 @@ TEST(RestoreProof, UnprovableRestoreFailsAndKeepsTheJxl) {
     TaskRef task = processOne(dir / "photo.jxl", ModeRestore, deletingSources());
     EXPECT_EQ(task->Status, StatusFailed);
     EXPECT_EQ(task->ErrorMessage, c.want);
+    EXPECT_EQ(task->Failure, c.reason);
     EXPECT_EQ(readFile(dir / "photo.jxl"), c.jxl);
     EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jxl"});
   }

@@ -223,6 +223,8 @@ TEST(ResultProof, JpegResultsMustRebuildEveryByte) {
   ASSERT_FALSE(damaged);
   EXPECT_EQ(damaged.error().message,
             "the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged");
+  // A result of ours that does not decode says nothing about the source.
+  EXPECT_EQ(damaged.error().reason, FailureReason::Unproven);
 }
 
 }  // namespace
