@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -171,17 +172,21 @@ void encodeBenchmark(int rounds) {
            "-print0 | xargs -0 -P " + std::to_string(kJobs) + " -n 1 '" + script.string() + "' " +
            mode;
   };
-  auto cli = [&](const fs::path& corpus) {
-    return std::string("'") + TAVRIN_CLI_PATH + "' compress --jobs " + std::to_string(kJobs) +
+  auto cli = [&](const fs::path& corpus, const char* program = TAVRIN_CLI_PATH) {
+    return std::string("'") + program + "' compress --jobs " + std::to_string(kJobs) +
            " --effort 7 '" + corpus.string() + "' > /dev/null";
   };
 
   std::vector<Contender> jpeg = {{"tavrin-cli (proven)", cli(jpegs), {}},
                                  {"xargs cjxl alone", xargs(jpegs, "encode"), {}},
                                  {"xargs cjxl+djxl+cmp", xargs(jpegs, "check"), {}}};
+  // An earlier build of tavrin-cli, to see that a change costs no speed.
+  const char* earlier = std::getenv("TAVRIN_BENCH_EARLIER_CLI");
+  if (earlier) jpeg.push_back({"earlier tavrin-cli", cli(jpegs, earlier), {}});
   runRounds(jpegs, jpeg, rounds);
   std::vector<Contender> png = {{"PNG tavrin-cli (proven)", cli(pngs), {}},
                                 {"xargs cjxl -d 0 alone", xargs(pngs, "encode"), {}}};
+  if (earlier) png.push_back({"PNG earlier tavrin-cli", cli(pngs, earlier), {}});
   runRounds(pngs, png, rounds);
   std::printf(
       "  results: JPEG %lld bytes by tavrin-cli, %lld by cjxl; PNG %lld by tavrin-cli, "
@@ -193,6 +198,10 @@ void encodeBenchmark(int rounds) {
   printRatio(jpeg[0], jpeg[1], "0.75");
   printRatio(jpeg[0], jpeg[2], "0.55");
   printRatio(png[0], png[1], "1.0");
+  if (earlier) {
+    printRatio(jpeg[0], jpeg[3], "1.03");
+    printRatio(png[0], png[2], "1.03");
+  }
   memoryBenchmark(root, jpegs, 12, rounds);
   std::printf("  load average at the end %s\n", loadAverage().c_str());
   fs::remove_all(root);

@@ -4,6 +4,8 @@
 //                        djxl + cmp and of cjxl alone, over generated JPEGs; and over generated
 //                        PNGs (proven by their pixels) vs cjxl alone; in alternating rounds
 //                        (default 5), with sizes written and one job's peak memory.
+//                        With TAVRIN_BENCH_EARLIER_CLI set to another tavrin-cli, that
+//                        build runs in the same rounds and is compared too.
 //   engine_bench restore tavrin-cli restore --jobs 2 vs xargs -P 2 djxl alone over the JXLs of
 //                        generated JPEGs, median of alternating runs
 //   engine_bench rerun [N]   a rerun of tavrin-cli over N converted photos vs the first run

@@ -145,7 +145,7 @@ std::string BatchReport::humanLine(const TaskItem& t, const ItemNote& note,
     line = label + "  " + source + " = " + QuoteName(t.OutputPath) + "  " + sizes;
   } else if (o.status == "would-convert") {
     line = label + "  " + source + " -> " + QuoteName(note.result);
-  } else if (note.disposition == Disposition::Pipeline) {
+  } else if (note.disposition == Disposition::Pipeline && t.Note != NoteDamagedSource) {
     line = label + "  " + source;
   } else {
     line = label + "  " + source + ": " + o.reason;

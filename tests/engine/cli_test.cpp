@@ -150,7 +150,10 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
   TempDir dir;
   writeFile(dir / "good.jpg", makeJpeg({}));
   writeFile(dir / "cmyk.jpg", makeJpeg({.cmyk = true}));
-  const CliRun r = run({"compress", dir.path(), dir / "missing"});
+  const std::string whole = makeJpeg({.seed = 3});
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  writeFile(dir / "cut.jpg", cut);
+  const CliRun r = run({"compress", "--source", "delete", dir.path(), dir / "missing"});
   EXPECT_EQ(r.exitCode, 1);
   // The sentence a person acts on, then the encoder's own words for whoever digs deeper.
   EXPECT_NE(r.out.find(dir / "cmyk.jpg" +
@@ -158,7 +161,13 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
                        "    the JXL encoder cannot keep this JPEG's bytes"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Compressed 1 of 2 files"), std::string::npos) << r.out;
+  // A cut photo is kept even when sources are deleted, and the line says why.
+  EXPECT_NE(
+      r.out.find(dir / "cut.jpg" + ": The file is cut short or damaged; the original was kept."),
+      std::string::npos)
+      << r.out;
+  EXPECT_EQ(readFile(dir / "cut.jpg"), cut);
+  EXPECT_NE(r.out.find("Compressed 1 of 3 files"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("failed 1."), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("cannot read '" + (dir / "missing") + "'"), std::string::npos) << r.err;
 }
