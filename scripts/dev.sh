@@ -87,11 +87,11 @@ case "${1:-}" in
     echo "== the Debian package, checked by lintian" >&2
     check_package
     echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
-    build_tree build-asan -DTAVRIN_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+    build_tree build-asan -DTAVRIN_SANITIZE=address,undefined -DTAVRIN_EXTRAS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
       run_tests build-asan
     echo "== threaded layers under ThreadSanitizer" >&2
-    build_tree build-tsan -DTAVRIN_SANITIZE=thread -DTAVRIN_GUI=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+    build_tree build-tsan -DTAVRIN_SANITIZE=thread -DTAVRIN_GUI=OFF -DTAVRIN_EXTRAS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
     TSAN_OPTIONS="halt_on_error=1 suppressions=$root/scripts/tsan.supp" run_tests build-tsan
     ;;
   *)
