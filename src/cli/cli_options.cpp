@@ -170,7 +170,8 @@ Options:
 
 Names holding control characters are shown quoted, as 'a'$'\n''b' (JSON escapes them).
 Ctrl+C stops cleanly: running encoders are killed and no temporary file is left behind.
-Needs cjxl (Debian package libjxl-tools) beside the program or on PATH.
+Needs cjxl (Debian package libjxl-tools) beside the program or on PATH for JPEGs that
+cannot be transcoded (cut short, unusual sampling); everything else runs in process.
 
 Exit status: 0 nothing failed, 1 some file failed or a path could not be read,
              2 usage error, 130 stopped with Ctrl+C (or SIGTERM, SIGHUP).

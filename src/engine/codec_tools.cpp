@@ -8,6 +8,7 @@
 #include "engine/child_process.h"
 #include "engine/path_names.h"
 #include "engine/regular_file.h"
+#include "engine/source_pixels.h"
 #include "engine/tool_path.h"
 
 namespace tavrin {
@@ -39,30 +40,27 @@ Status CompressFile(std::stop_token token, const std::string& source, TempFile& 
   Result<std::string> tool = ResolveToolPath("cjxl");
   if (!tool) return tool.error();
   const std::string e = std::to_string(std::clamp(effort, 1, 9));
-  const std::string src = toolArg(source), &out = childOutputPath();
   const std::string t = "--num_threads=" + std::to_string(std::max(1, threads));
-  if (HasPngExtension(source)) {
-    return runHiddenCommand(token, *tool, {src, out, "-d", "0", "-e", e, "--container=1", t},
-                            output.fd(), limits);
-  }
-  return runHiddenCommand(token, *tool, {src, out, "--lossless_jpeg=0", "-d", "0", "-e", e, t},
-                          output.fd(), limits);
+  return runHiddenCommand(
+      token, *tool,
+      {toolArg(source), childOutputPath(), "--lossless_jpeg=0", "-d", "0", "-e", e, t}, output.fd(),
+      limits);
 }
 
 Result<std::string> EncodePhoto(std::stop_token token, const std::string& source,
                                 std::string_view sourceBytes, TempFile& output, int effort,
-                                JxlEncoderWorker& encoder, const ChildLimits& limits) {
-  if (!HasPngExtension(source)) {
-    Result<std::string> transcoded = encoder.TranscodeJpeg(sourceBytes, effort);
-    if (transcoded || token.stop_requested()) return transcoded;
-    if (Status pixels = CompressFile(token, source, output, effort, encoder.threads(), limits);
-        !pixels) {
-      return token.stop_requested() ? pixels.error() : transcoded.error();
-    }
-  } else if (Status encoded =
-                 CompressFile(token, source, output, effort, encoder.threads(), limits);
-             !encoded) {
-    return encoded.error();
+                                JxlEncoderWorker& encoder, std::uint64_t budgetBytes,
+                                const ChildLimits& limits) {
+  if (HasPngExtension(source)) {
+    Result<SourcePixels> pixels = DecodeSourcePixels(sourceBytes, budgetBytes);
+    if (!pixels) return pixels.error();
+    return encoder.EncodePixels(*pixels, effort, token);
+  }
+  Result<std::string> transcoded = encoder.TranscodeJpeg(sourceBytes, effort, token);
+  if (transcoded || token.stop_requested()) return transcoded;
+  if (Status pixels = CompressFile(token, source, output, effort, encoder.threads(), limits);
+      !pixels) {
+    return token.stop_requested() ? pixels.error() : transcoded.error();
   }
   return readRegularFile(output.fdPath());
 }

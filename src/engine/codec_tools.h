@@ -18,18 +18,18 @@ namespace tavrin {
 // pixels.
 ChildLimits CodecToolLimits(PictureSize declared, std::uint64_t budgetBytes);
 
-// A PNG becomes a lossless JXL container; a JPEG (one that cannot be transcoded in process) is
-// stored as lossless pixels, with that many threads. The tool writes through output's descriptor,
-// never by a name.
+// A JPEG that cannot be transcoded in process, stored as lossless pixels by the tool with that
+// many threads. The tool writes through output's descriptor, never by a name.
 Status CompressFile(std::stop_token token, const std::string& source, TempFile& output, int effort,
                     int threads = 1, const ChildLimits& limits = {});
 
-// The photo's JXL, in memory: a JPEG transcoded in this process by encoder or, when it cannot be,
-// its pixels stored by the tool (when that fails too, the transcoder's error counts); a PNG by
-// the tool. The tool gets the encoder's threads. What the tool wrote to output is read back once;
-// output is otherwise left as it is.
+// The photo's JXL, in memory. A PNG's pixels (decoded within budgetBytes) and a JPEG's bytes are
+// encoded in this process by encoder; a JPEG it cannot transcode has its pixels stored by the
+// tool (when that fails too, the transcoder's error counts), with the encoder's threads, and what
+// the tool wrote to output is read back once; output is otherwise left as it is.
 Result<std::string> EncodePhoto(std::stop_token token, const std::string& source,
                                 std::string_view sourceBytes, TempFile& output, int effort,
-                                JxlEncoderWorker& encoder, const ChildLimits& limits = {});
+                                JxlEncoderWorker& encoder, std::uint64_t budgetBytes,
+                                const ChildLimits& limits = {});
 
 }  // namespace tavrin

@@ -2,12 +2,15 @@
 // Encoding in this process with libjxl: bytes in, JXL bytes out.
 
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 #include "model/error.h"
 
 namespace tavrin {
+
+struct SourcePixels;
 
 // The encoding work of one batch worker. Kept across the worker's files so the encoder and its
 // output buffer are made once; not shared between threads.
@@ -22,11 +25,20 @@ class JxlEncoderWorker {
   // A JPEG carried over losslessly with its reconstruction data, in a container: the very bytes
   // `cjxl --lossless_jpeg=1 -q 100 -e effort` writes. Fails when the encoder cannot keep the
   // JPEG's bytes (arithmetic coding, cut files, unusual sampling…).
-  Result<std::string> TranscodeJpeg(std::string_view jpeg, int effort);
+  Result<std::string> TranscodeJpeg(std::string_view jpeg, int effort, std::stop_token token = {});
+
+  // Decoded pixels stored losslessly in a container with the colours the file declared, as
+  // `cjxl -d 0 -e effort` stores a PNG's; nothing else (metadata travels in our own boxes).
+  Result<std::string> EncodePixels(const SourcePixels& pixels, int effort,
+                                   std::stop_token token = {});
 
   int threads() const { return threads_; }
 
  private:
+  // Sets up the encoder for one file; a stop makes the encoder give up at its next step.
+  Status start(std::stop_token token);
+  Result<std::string> finish();
+
   int threads_;
   struct State;
   std::unique_ptr<State> state_;

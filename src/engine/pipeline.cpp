@@ -182,7 +182,7 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
   }
   JxlEncoderWorker& encoder = ThreadEncoder(EncoderThreads(settings.Concurrency));
   Result<std::string> result =
-      EncodePhoto(token, src.path, *sourceBytes, *temporary, settings.Effort, encoder,
+      EncodePhoto(token, src.path, *sourceBytes, *temporary, settings.Effort, encoder, budget,
                   CodecToolLimits(*declared, budget));
   if (token.stop_requested()) return outcome.pending();
   if (!result) return outcome.failed(explainEncodeFailure(src.path, result.error()));

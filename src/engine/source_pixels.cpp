@@ -44,9 +44,51 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
+std::uint32_t bigEndian32(std::string_view s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+  return v;
+}
+
+// How the reference encoder reads a PNG's colours: a profile libpng accepted outranks an sRGB
+// chunk, which outranks gAMA and cHRM (taken as written, even where libpng finds them at odds).
+PictureColour pngColour(png_structp png, png_infop info, std::string_view file) {
+  PictureColour colour;
+  png_charp name = nullptr;
+  png_bytep profile = nullptr;
+  png_uint_32 size = 0;
+  int method = 0;
+  if (png_get_iCCP(png, info, &name, &method, &profile, &size) != 0 && size > 0) {
+    colour.iccProfile.assign(reinterpret_cast<const char*>(profile), size);
+    return colour;
+  }
+  bool srgb = false;
+  for (std::size_t at = 8; file.size() - at >= 12;) {
+    const std::uint32_t length = bigEndian32(file, at);
+    const std::string_view type = file.substr(at + 4, 4);
+    if (type == "IDAT" || length > file.size() - at - 12) break;
+    const std::size_t data = at + 8;
+    if (type == "sRGB") srgb = true;
+    if (type == "gAMA" && length == 4 && bigEndian32(file, data) != 0) {
+      colour.gamma = bigEndian32(file, data) / 100000.0;
+    }
+    if (type == "cHRM" && length == 32) {
+      std::array<double, 8> xy{};
+      for (std::size_t i = 0; i < xy.size(); ++i)
+        xy[i] = bigEndian32(file, data + 4 * i) / 100000.0;
+      colour.chromaticities = xy;
+    }
+    at = data + length + 4;
+  }
+  return srgb ? PictureColour{} : colour;
+}
+
 [[gnu::noinline]] bool pngSteps(png_structp png, png_infop info, PngJob& job) {
   png_set_read_fn(png, &job, &pngRead);
   png_read_info(png, info);
+  job.out.colour = pngColour(png, info, job.data);
+  const int fileDepth = png_get_bit_depth(png, info);
+  const bool lowGray = png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY && fileDepth < 8;
   png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, transparency chunk to alpha
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -61,6 +103,7 @@ void pngWarning(png_structp, png_const_charp) {}
   out.colorChannels = colorType & PNG_COLOR_MASK_COLOR ? 3 : 1;
   out.alpha = colorType & PNG_COLOR_MASK_ALPHA;
   out.bytesPerSample = png_get_bit_depth(png, info) == 16 ? 2 : 1;
+  out.fileBits = lowGray ? fileDepth : out.bytesPerSample * 8;
   if (png_get_rowbytes(png, info) != out.rowBytes()) {
     job.message = "unexpected PNG row layout";
     return false;

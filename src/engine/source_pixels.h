@@ -1,7 +1,9 @@
 #pragma once
 // The pixels of a source photo as the encoder sees them, for proving a pixel-lossless result.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,13 +12,22 @@
 
 namespace tavrin {
 
+// How the file says its samples' colours are meant; when it says nothing (or names sRGB), sRGB.
+struct PictureColour {
+  std::string iccProfile;       // an embedded profile, which outranks everything else
+  std::optional<double> gamma;  // a PNG gAMA chunk: the encoding exponent
+  std::optional<std::array<double, 8>> chromaticities;  // a PNG cHRM chunk: white, red, green, blue
+};
+
 // Samples row after row without padding; 16-bit samples are big-endian.
 struct SourcePixels {
   std::uint32_t width = 0, height = 0;
   int colorChannels = 0;  // 1 gray, 3 RGB, 4 CMYK
   bool alpha = false;     // one more channel after the colour ones
   int bytesPerSample = 1;
+  int fileBits = 8;  // the file's own depth: below 8 for low-depth gray, whose samples are scaled
   std::vector<std::uint8_t> samples;
+  PictureColour colour;
 
   int channels() const { return colorChannels + (alpha ? 1 : 0); }
   std::size_t rowBytes() const {

@@ -50,11 +50,12 @@ struct BatchLog {
   std::vector<std::vector<std::pair<TaskStatus, TaskNote>>> changes;
 };
 
-std::vector<TaskRef> pngTasks(const TempDir& dir, int count) {
+// Cut JPEGs, whose pixels the encoder tool stores: the tool is where a fake can wait.
+std::vector<TaskRef> toolTasks(const TempDir& dir, int count) {
   std::vector<TaskRef> tasks;
   for (int i = 0; i < count; ++i) {
-    const std::string path = dir / ("shot" + std::to_string(i) + ".png");
-    writeFile(path, makePng(16, 16, i));
+    const std::string path = dir / ("shot" + std::to_string(i) + ".jpg");
+    writeFile(path, cutJpeg());
     tasks.push_back(NewTaskItem(path, 0, ModeCompress));
     tasks.back()->Note = NoteStopped;  // as a stopped batch leaves them
   }
@@ -63,7 +64,7 @@ std::vector<TaskRef> pngTasks(const TempDir& dir, int count) {
 
 TEST(Batch, WithoutPendingTasksOnlyTheEndIsPosted) {
   TempDir dir;
-  std::vector<TaskRef> tasks = pngTasks(dir, 2);
+  std::vector<TaskRef> tasks = toolTasks(dir, 2);
   tasks[0]->Status = StatusCompleted;
   tasks[1]->Status = StatusFailed;
   Recorder recorder;
@@ -80,7 +81,7 @@ TEST(Batch, WithoutPendingTasksOnlyTheEndIsPosted) {
 
 TEST(Batch, AnAlreadyStoppedBatchLaunchesNothing) {
   TempDir dir;
-  std::vector<TaskRef> tasks = pngTasks(dir, 3);
+  std::vector<TaskRef> tasks = toolTasks(dir, 3);
   std::stop_source stop;
   stop.request_stop();
   BatchLog log(tasks);
@@ -150,7 +151,7 @@ TEST(Batch, WorkersAreBoundedByConcurrencyAtLeastOne) {
     TempDir dir, work;
     writeFakeTool(work.path(), "cjxl", meetingEncoder(c.meet, c.ticks));
     FakeToolsFirst tools(work.path());
-    std::vector<TaskRef> tasks = pngTasks(dir, c.tasks);
+    std::vector<TaskRef> tasks = toolTasks(dir, c.tasks);
     Recorder recorder;
     AppSettings settings;
     settings.Concurrency = c.concurrency;
@@ -165,7 +166,7 @@ TEST(Batch, StoppingTenWhileTwoEncodeReturnsThoseTwoAndLeavesTheRestUntouched) {
   TempDir dir, work;
   writeFakeTool(work.path(), "cjxl", "touch \"$(dirname \"$0\")/run.$$\"; sleep 60; exit 0");
   FakeToolsFirst tools(work.path());
-  std::vector<TaskRef> tasks = pngTasks(dir, 10);
+  std::vector<TaskRef> tasks = toolTasks(dir, 10);
   const std::set<std::string> sources = dir.names();
   BatchLog log(tasks);
   AppSettings settings;

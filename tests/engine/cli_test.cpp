@@ -174,7 +174,8 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
 
 TEST_F(Cli, CtrlCStopsCleanlyWithNoTemporaryFileLeft) {
   TempDir dir, work;
-  for (int i = 0; i < 4; ++i) writeFile(dir / ("p" + std::to_string(i) + ".png"), makePng(8, 8, i));
+  // Cut JPEGs: the encoder tool stores their pixels.
+  for (int i = 0; i < 4; ++i) writeFile(dir / ("p" + std::to_string(i) + ".jpg"), cutJpeg());
   const std::set<std::string> before = dir.names();
   writeFakeTool(work.path(), "cjxl", "touch \"$(dirname \"$0\")/started\"; sleep 60; exit 0");
   FakeToolsFirst tools(work.path());
@@ -194,7 +195,7 @@ TEST_F(Cli, CtrlCStopsCleanlyWithNoTemporaryFileLeft) {
 
 TEST_F(Cli, ARunAfterAKilledOneRemovesItsTemporaryFiles) {
   TempDir dir, work;
-  writeFile(dir / "photo.png", makePng(64, 48));  // a PNG goes through the encoder tool
+  writeFile(dir / "photo.jpg", cutJpeg());  // the encoder tool stores its pixels
   // The encoder announces itself and sleeps, so the temporary file exists when the kill comes.
   writeFakeTool(work.path(), "cjxl", "echo $$ > \"$(dirname \"$0\")/started\"; exec sleep 60");
   std::optional<FakeToolsFirst> tools(work.path());
@@ -210,7 +211,7 @@ TEST_F(Cli, ARunAfterAKilledOneRemovesItsTemporaryFiles) {
   tools.reset();
   const CliRun r = run({"compress", dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.png", "photo.jxl"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.jpg", "photo.jxl"}));
 }
 
 TEST_F(Cli, ASourceThatCannotBeDeletedIsKeptAndTheLineSaysWhy) {

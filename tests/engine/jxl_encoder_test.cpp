@@ -3,9 +3,19 @@
 #include "engine/jxl_encoder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <stop_token>
+#include <thread>
 
 #include "engine/child_process.h"
+#include "engine/jxl_restore.h"
+#include "engine/result_proof.h"
+#include "engine/source_pixels.h"
 #include "engine/tool_path.h"
+#include "support/raw_png.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -93,6 +103,7 @@ TEST(JxlEncoder, TranscodedJpegsAreTheReferenceEncodersBytes) {
       {"odd size, effort clamped", makeJpeg({.width = 17, .height = 9, .seed = 3}), 12},
   };
   JxlEncoderWorker worker(2);  // one worker for every file, as a batch uses it
+  ASSERT_TRUE(worker.EncodePixels(*DecodeSourcePixels(rawPng({}), JobMemoryBudget(1)), 7));
   for (const auto& c : cases) {
     const std::string reference = cjxlTranscode(dir, c.jpeg, std::min(c.effort, 9));
     ASSERT_FALSE(reference.empty()) << c.name;
@@ -110,6 +121,127 @@ TEST(JxlEncoder, JpegsTheTranscoderCannotKeepAreRefused) {
     EXPECT_FALSE(worker.TranscodeJpeg(jpeg, 7));
   }
   EXPECT_TRUE(worker.TranscodeJpeg(cut, 7));  // the worker still works after a refusal
+}
+
+std::string cjxlLossless(const TempDir& dir, const std::string& png, int effort) {
+  const std::string in = writeFile(dir / "in.png", png), out = dir / "out.jxl";
+  ::unlink(out.c_str());
+  const Status s =
+      runHiddenCommand({}, *ResolveToolPath("cjxl"),
+                       {in, out, "-d", "0", "-e", std::to_string(effort), "--container=1"});
+  return s ? readFile(out) : std::string();
+}
+
+std::string deflated(const std::string& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+           reinterpret_cast<const Bytef*>(data.data()), data.size());
+  packed.resize(size);
+  return packed;
+}
+
+// The same pixels as `png`, written interlaced.
+std::string interlaced(const std::string& png) {
+  const Result<SourcePixels> pixels = DecodeSourcePixels(png, JobMemoryBudget(1));
+  if (!pixels) return {};
+  const PixelLayout layout = pixels->channels() == 4   ? PixelLayout::Rgba
+                             : pixels->channels() == 3 ? PixelLayout::Rgb
+                                                       : PixelLayout::Gray;
+  return pngFromPixels(
+      {pixels->samples, static_cast<int>(pixels->width), static_cast<int>(pixels->height), layout},
+      true);
+}
+
+TEST(JxlEncoder, PngPixelsAreStoredAsTheReferenceEncoderStoresThem) {
+  std::string palette;
+  for (int i = 0; i < 256 * 3; ++i) palette += static_cast<char>(i * 37 % 256);
+  std::string alphas;
+  for (int i = 0; i < 200; ++i) alphas += static_cast<char>(i * 5 % 256);
+  const std::string chrm = bigEndian(34570, 4) + bigEndian(35850, 4) + bigEndian(70000, 4) +
+                           bigEndian(30000, 4) + bigEndian(20000, 4) + bigEndian(80000, 4) +
+                           bigEndian(10000, 4) + bigEndian(5000, 4);
+  const std::string profile = iccProfile();
+  const struct {
+    const char* name;
+    std::string png;
+    int effort = 7;
+    // The reference encoder keeps 16-bit alpha at 8 bits: its file does not hold the pixels.
+    bool referenceLosesAlpha = false;
+  } cases[] = {
+      {"gray 1 bit", rawPng({.bitDepth = 1, .colourType = 0})},
+      {"gray 2 bits", rawPng({.bitDepth = 2, .colourType = 0})},
+      {"gray 4 bits", rawPng({.bitDepth = 4, .colourType = 0}), 3},
+      {"gray 8 bits", rawPng({.colourType = 0})},
+      {"gray 16 bits", rawPng({.bitDepth = 16, .colourType = 0})},
+      {"gray 8 bits, transparent level",
+       rawPng({.colourType = 0, .before = {{"tRNS", bigEndian(40, 2)}}})},
+      {"gray and alpha 8 bits", rawPng({.colourType = 4})},
+      {"gray and alpha 16 bits", rawPng({.bitDepth = 16, .colourType = 4}), 7, true},
+      {"palette", rawPng({.colourType = 3, .before = {{"PLTE", palette}}}), 9},
+      {"palette 4 bits", rawPng({.bitDepth = 4, .colourType = 3, .before = {{"PLTE", palette}}})},
+      {"palette with transparency",
+       rawPng({.colourType = 3, .before = {{"PLTE", palette}, {"tRNS", alphas}}})},
+      {"RGB 8 bits", rawPng({}), 1},
+      {"RGB 16 bits", rawPng({.bitDepth = 16})},
+      {"RGBA 8 bits", rawPng({.colourType = 6})},
+      {"RGBA 16 bits", rawPng({.bitDepth = 16, .colourType = 6}), 7, true},
+      {"ICC profile",
+       rawPng({.before = {{"iCCP", "test" + std::string(2, '\0') + deflated(profile)}}})},
+      {"gamma", rawPng({.before = {{"gAMA", bigEndian(55555, 4)}}})},
+      {"gamma and chromaticities",
+       rawPng({.colourType = 6, .before = {{"gAMA", bigEndian(45455, 4)}, {"cHRM", chrm}}})},
+      {"gray with gamma and white point",
+       rawPng({.colourType = 0, .before = {{"gAMA", bigEndian(100000, 4)}, {"cHRM", chrm}}})},
+      {"sRGB outranks gamma and chromaticities", rawPng({.before = {{"sRGB", std::string(1, '\1')},
+                                                                    {"gAMA", bigEndian(55555, 4)},
+                                                                    {"cHRM", chrm}}})},
+      {"interlaced", interlaced(rawPng({.colourType = 6, .seed = 4}))},
+  };
+  TempDir dir;
+  JxlEncoderWorker worker(2);  // one worker for every file, as a batch uses it, JPEGs included
+  ASSERT_TRUE(worker.TranscodeJpeg(makeJpeg({}), 7));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<SourcePixels> pixels = DecodeSourcePixels(c.png, JobMemoryBudget(1));
+    ASSERT_TRUE(pixels) << pixels.error().message;
+    const Result<std::string> ours = worker.EncodePixels(*pixels, c.effort);
+    ASSERT_TRUE(ours) << ours.error().message;
+    const Status proven = ProveJxlPixels({}, *ours, c.png, JobMemoryBudget(1));
+    EXPECT_TRUE(proven) << proven.error().message;
+    const std::string reference = cjxlLossless(dir, c.png, c.effort);
+    ASSERT_FALSE(reference.empty());
+    if (c.referenceLosesAlpha) {
+      EXPECT_FALSE(ProveJxlPixels({}, reference, c.png, JobMemoryBudget(1)));
+    } else {
+      // The same bytes: no larger, and the same colours declared (which pixels do not show).
+      EXPECT_LE(ours->size(), reference.size());
+      EXPECT_TRUE(*ours == reference) << ours->size() << " vs " << reference.size();
+    }
+  }
+  const Result<JxlPngTraits> withProfile = readJxlPngTraits(
+      *worker.EncodePixels(*DecodeSourcePixels(cases[15].png, JobMemoryBudget(1)), 7));
+  ASSERT_TRUE(withProfile);
+  EXPECT_TRUE(withProfile->profile == profile);
+}
+
+TEST(JxlEncoder, AStopEndsAnEncodeAndTheWorkerGoesOn) {
+  const Result<SourcePixels> pixels =
+      DecodeSourcePixels(makePng(1200, 900, 3, 40), JobMemoryBudget(1));
+  ASSERT_TRUE(pixels);
+  for (const int threads : {1, 2}) {
+    JxlEncoderWorker worker(threads);
+    std::stop_source stop;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      stop.request_stop();
+    });
+    // Unstopped, this encode succeeds after several seconds.
+    const Result<std::string> stopped = worker.EncodePixels(*pixels, 7, stop.get_token());
+    stopper.join();
+    EXPECT_FALSE(stopped) << threads;
+    EXPECT_TRUE(worker.EncodePixels(*DecodeSourcePixels(rawPng({}), JobMemoryBudget(1)), 3));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/jxl_container.h"
 #include "engine/pipeline.h"
 #include "engine/result_proof.h"
+#include "engine/source_pixels.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -35,11 +36,11 @@ class PipelineFault : public ::testing::Test {
   }
   void TearDown() override { tools_.reset(); }
 
-  // The source of a case, alone in its folder: to compress, a PNG, which the encoder tool
-  // handles (a JPEG is transcoded in this process).
+  // The source of a case, alone in its folder: to compress, a cut JPEG, the one kind the encoder
+  // tool still handles (it stores the pixels of what this process cannot transcode).
   std::string writeSource(WorkflowMode mode) {
-    const std::string path = photos_ / (mode == ModeCompress ? "photo.png" : "photo.jxl");
-    writeFile(path, mode == ModeCompress ? makePng(64, 48) : realJxl());
+    const std::string path = photos_ / (mode == ModeCompress ? "photo.jpg" : "photo.jxl");
+    writeFile(path, mode == ModeCompress ? cutJpeg() : realJxl());
     return path;
   }
   void expectOnlySourceLeft(const std::string& source, const std::string& original) {
@@ -60,14 +61,18 @@ struct FaultCase {
   std::string message;
 };
 
+// Whatever the tool does wrong, the transcoder's refusal of the cut JPEG is what counts.
+const std::string kRefused =
+    "the JXL encoder cannot keep this JPEG's bytes (it is damaged or of a kind the encoder does "
+    "not read)";
+
 const FaultCase kFaults[] = {
-    {"cjxl missing", ModeCompress, "cjxl", "", FailureReason::ToolMissing, "cjxl not found"},
+    {"cjxl missing", ModeCompress, "cjxl", "", FailureReason::Damaged, kRefused},
     {"cjxl fails with stderr", ModeCompress, "cjxl", "echo '  disk on fire  ' >&2; exit 3",
-     FailureReason::Unknown, "cjxl: disk on fire"},
-    {"cjxl fails silently", ModeCompress, "cjxl", "exit 1", FailureReason::Unknown,
-     "exit status 1"},
-    {"cjxl killed by a signal", ModeCompress, "cjxl", "kill -SEGV $$", FailureReason::Unknown,
-     "signal: segmentation fault"},
+     FailureReason::Damaged, kRefused},
+    {"cjxl fails silently", ModeCompress, "cjxl", "exit 1", FailureReason::Damaged, kRefused},
+    {"cjxl killed by a signal", ModeCompress, "cjxl", "kill -SEGV $$", FailureReason::Damaged,
+     kRefused},
     {"cjxl exits 0 without output", ModeCompress, "cjxl", "exit 0", FailureReason::Unproven,
      "compressed output is empty"},
 };
@@ -96,9 +101,14 @@ TEST_F(PipelineFault, EveryFaultEndsInItsOutcomeAndLeavesOnlyTheSource) {
 }
 
 TEST_F(PipelineFault, ResultsThatDoNotHoldTheSourceFailAndLeaveItUntouched) {
-  // A JXL of another picture: it decodes well, but not to the source's pixels.
+  // A JXL of the source's pixels with one sample changed: it decodes well, but not to them.
   TempDir other;
-  writeFile(other / "other.png", makePng(64, 48, 2));
+  Result<SourcePixels> pixels = DecodeSourcePixels(cutJpeg(), JobMemoryBudget(1));
+  ASSERT_TRUE(pixels);
+  pixels->samples[1000] ^= 1;
+  writeFile(other / "other.png",
+            pngFromPixels({pixels->samples, static_cast<int>(pixels->width),
+                           static_cast<int>(pixels->height), PixelLayout::Rgb}));
   ASSERT_TRUE(compressTo(other / "other.png", other / "other.jxl"));
   writeFakeTool(work_.path(), "cjxl", "cat '" + (other / "other.jxl") + "' > \"$2\"");
   const std::string source = writeSource(ModeCompress);

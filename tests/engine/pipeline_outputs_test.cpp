@@ -12,12 +12,14 @@
 #include <optional>
 
 #include "engine/batch.h"
+#include "engine/child_process.h"
 #include "engine/jxl_container.h"
 #include "engine/jxl_encoder.h"
 #include "engine/output_files.h"
 #include "engine/pipeline.h"
 #include "engine/result_proof.h"
 #include "engine/source_identity.h"
+#include "engine/source_pixels.h"
 #include "model/temp_names.h"
 #include "test_support.h"
 
@@ -52,9 +54,10 @@ TEST(PipelineOutputs, ExistingEntriesAtTheFinalNameAreNeverReplaced) {
 
 TEST(PipelineOutputs, SameStemSourcesEncodingTogetherNeverShareATemporaryFile) {
   TempDir dir, work;
-  const std::vector<std::string> sources = {dir / "photo.png", dir / "photo.PNG",
-                                            dir / "photo.Png"};
-  for (int i = 0; i < 3; ++i) writeFile(sources[i], makePng(64, 48, i + 1));
+  // Cut JPEGs: the encoder tool, where a fake can wait, stores their pixels.
+  const std::vector<std::string> sources = {dir / "photo.jpg", dir / "photo.JPG",
+                                            dir / "photo.Jpg"};
+  for (const std::string& source : sources) writeFile(source, cutJpeg());
   writeFile(dir / "photo.$temp$.jxl", "a stray file that is not this batch's");
   // All three wait for each other inside the encoder, so their temporaries exist at once.
   writeFakeTool(work.path(), "cjxl",
@@ -126,8 +129,8 @@ TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
   }
 }
 
-// The encoder stands in for a sync client that saves a new version while the task runs: the
-// bytes stay the same, so the proof holds, but the file is no longer the one proven.
+// A sync client saves a new version while the result is being proven: the bytes stay the same,
+// so the proof holds, but the file is no longer the one proven.
 TEST(PipelineOutputs, ASourceChangedAfterItWasProvenIsKept) {
   const struct {
     const char* name;
@@ -140,22 +143,31 @@ TEST(PipelineOutputs, ASourceChangedAfterItWasProvenIsKept) {
   for (const auto& change : changes) {
     for (DeleteBehavior behavior : {MoveToTrash, DeleteImmediately}) {
       SCOPED_TRACE(std::string(change.name) + ", behaviour " + std::to_string(behavior));
-      TempDir dir, work;
-      // A PNG: only the encoder tool, which a JPEG no longer goes through, gives room to act.
+      TempDir dir;
       const std::string original = makePng(64, 48);
       const std::string source = writeFile(dir / "photo.png", original);
-      // The pause lets the file's times move on from those taken before the encoder started.
-      writeFakeTool(work.path(), "cjxl",
-                    std::string("sleep 0.05; ") + change.change + "\nexec /usr/bin/cjxl \"$@\"");
-      FakeToolsFirst tools(work.path());
-      bool trashed = false;
+      TaskRef task = NewTaskItem(source, 0, ModeCompress);
+      task->Status = StatusProcessing;
+      Recorder recorder;
+      BatchCallbacks cb = recorder.callbacks();
+      bool trashed = false, changed = false;
+      cb.MoveToTrash = [&](const std::string&, const SourceIdentity&) -> Status {
+        trashed = true;
+        return {};
+      };
+      // Changes are applied at once; the one that says "verifying" lets the client act. The
+      // pause lets the file's times move on from those taken when the task began.
+      cb.Dispatch = [&](std::function<void()> apply) {
+        apply();
+        if (task->Note != NoteVerifying || changed) return;
+        changed = true;
+        ASSERT_TRUE(runHiddenCommand(
+            {}, "/bin/sh", {"-c", std::string("sleep 0.05; ") + change.change, "sh", source}));
+      };
       AppSettings settings;
       settings.DeleteBehavior = behavior;
-      TaskRef task = processOne(source, ModeCompress, settings,
-                                [&](const std::string&, const SourceIdentity&) -> Status {
-                                  trashed = true;
-                                  return {};
-                                });
+      processSingleItem({}, task, cb, settings);
+      ASSERT_TRUE(changed);
       ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
       EXPECT_EQ(task->SourceKeptReason, "changed after it was proven");
       EXPECT_EQ(readFile(source), original);
@@ -261,10 +273,16 @@ TEST(PipelineOutputs, FlushingReportsAMissingFile) {
 }
 
 TEST(PipelineOutputs, ResultNotSmallerIsSkippedWithItsSize) {
-  // A tiny JPEG: its reconstruction data and the digest box outweigh what transcoding saves.
+  // Tiny pictures: the container, the reconstruction data and our boxes outweigh what encoding
+  // saves.
   const std::string jpeg = makeJpeg({.width = 8, .height = 8});
-  Result<std::string> transcoded = JxlEncoderWorker(1).TranscodeJpeg(jpeg, 7);
+  const Result<std::string> transcoded = JxlEncoderWorker(1).TranscodeJpeg(jpeg, 7);
   ASSERT_TRUE(transcoded);
+  const std::string png = makePng(4, 4);
+  const Result<SourcePixels> pixels = DecodeSourcePixels(png, JobMemoryBudget(1));
+  ASSERT_TRUE(pixels);
+  const Result<std::string> encoded = JxlEncoderWorker(1).EncodePixels(*pixels, 7);
+  ASSERT_TRUE(encoded);
   const struct {
     const char* name;
     std::string source;
@@ -272,16 +290,11 @@ TEST(PipelineOutputs, ResultNotSmallerIsSkippedWithItsSize) {
     std::int64_t boxes;   // what our boxes add
   } cases[] = {
       {"photo.jpg", jpeg, static_cast<std::int64_t>(transcoded->size()), 40},
-      // 10 bytes fewer of codestream plus the 18-byte provenance box are 8 more.
-      {"shot.png", makePng(40, 30), static_cast<std::int64_t>(makePng(40, 30).size()) - 10, 18},
+      {"shot.png", png, static_cast<std::int64_t>(encoded->size()), 19},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir, work;
-    // Only the tool's output can be chosen; a JPEG's is the real transcoder's.
-    writeFakeTool(work.path(), "cjxl",
-                  "head -c " + std::to_string(c.result) + " /dev/zero > \"$2\"");
-    FakeToolsFirst tools(work.path());
+    TempDir dir;
     writeFile(dir / c.name, c.source);
     TaskRef task = processOne(dir / c.name, ModeCompress);
     ASSERT_GE(c.result + c.boxes, static_cast<std::int64_t>(c.source.size()));

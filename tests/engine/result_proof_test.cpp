@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "engine/child_process.h"
 #include "engine/jxl_container.h"
+#include "engine/tool_path.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -131,11 +133,13 @@ TEST(ResultProof, PixelResultsMatchEverySampleOfEveryLayout) {
 }
 
 TEST(ResultProof, SixteenBitColourWithCoarserAlphaIsRefused) {
-  // The encoder keeps such alpha at 8 bits, and the decoding tool cannot write that back.
+  // The encoder tool keeps such alpha at 8 bits, and the decoding tool cannot write that back.
   TempDir dir;
   const std::string source =
       writeFile(dir / "deep.png", pngOf({PNG_COLOR_TYPE_RGB_ALPHA, 16}, 40, 30, 5));
-  const Status s = ProveJxlAgainstSource({}, source, encode(source));
+  ASSERT_TRUE(runHiddenCommand({}, *ResolveToolPath("cjxl"),
+                               {source, dir / "deep.jxl", "-d", "0", "--container=1"}));
+  const Status s = ProveJxlAgainstSource({}, source, dir / "deep.jxl");
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().message,
             "JXL keeps alpha at 8 bits and colour at 16 bits; it cannot be restored as it was");

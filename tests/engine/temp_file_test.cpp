@@ -93,7 +93,6 @@ TEST(TempFile, SwappingTheNameDuringATaskRedirectsNothing) {
     std::string bytes;
   } cases[] = {
       {"photo.jpg", "cjxl", jpeg},
-      {"photo.png", "cjxl", makePng(32, 24)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);

@@ -50,8 +50,8 @@ Status compressTo(const std::string& source, const std::string& out, int effort)
   const std::string_view base = BaseName(out), ext = ExtensionOf(out);
   Result<TempFile> temp = TempFile::Create(FolderOf(out), std::string(base), std::string(ext));
   if (!temp) return temp.error();
-  Result<std::string> jxl =
-      EncodePhoto({}, source, readFile(source), *temp, effort, ThreadEncoder(1));
+  Result<std::string> jxl = EncodePhoto({}, source, readFile(source), *temp, effort,
+                                        ThreadEncoder(1), JobMemoryBudget(1));
   if (!jxl) return jxl.error();
   if (Status written = temp->Replace(*jxl); !written) return written;
   ::unlink(out.c_str());

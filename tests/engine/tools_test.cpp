@@ -200,7 +200,7 @@ TEST(ChildProcess, CancellingKillsTheToolAndWhatItStarted) {
   EXPECT_FALSE(runHiddenCommand(stop.get_token(), "/bin/true", {}));  // not even started
 }
 
-TEST(CodecTools, EffortIsClampedThreadsBoundedAndTheCommandLineFollowsTheExtension) {
+TEST(CodecTools, EffortIsClampedThreadsBoundedAndOnlyPixelsAreStored) {
   TempDir work, out;
   writeFakeTool(work.path(), "cjxl", "echo \"$*\" >> \"$(dirname \"$0\")/calls\"; exit 1");
   FakeToolsFirst tools(work.path());
@@ -209,8 +209,9 @@ TEST(CodecTools, EffortIsClampedThreadsBoundedAndTheCommandLineFollowsTheExtensi
     int effort, threads;
     std::string want;
   } cases[] = {
-      {"/p/a.PNG", 0, 2, "/p/a.PNG /proc/self/fd/3 -d 0 -e 1 --container=1 --num_threads=2\n"},
-      // A JPEG reaches the tool only to have its pixels stored.
+      // A JPEG reaches the tool only to have its pixels stored; a PNG never does.
+      {"/p/a.jpeg", 0, 2,
+       "/p/a.jpeg /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 1 --num_threads=2\n"},
       {"/p/a.jpeg", 12, 1,
        "/p/a.jpeg /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 9 --num_threads=1\n"},
       {"-a.tif", 7, 0, "./-a.tif /proc/self/fd/3 --lossless_jpeg=0 -d 0 -e 7 --num_threads=1\n"},

@@ -31,6 +31,7 @@ std::string chunk(const std::string& type, const std::string& data) {
 int channelsOf(int colourType) {
   switch (colourType) {
     case 0:
+    case 3:
       return 1;
     case 4:
       return 2;
@@ -44,7 +45,11 @@ int channelsOf(int colourType) {
 }  // namespace
 
 std::string rawPng(const RawPng& png) {
-  const int samples = png.width * channelsOf(png.colourType);
+  // Below 8 bits every byte packs several samples; any byte is valid, palette indices included
+  // when the palette is full.
+  const int samples = png.bitDepth < 8
+                          ? (png.width * channelsOf(png.colourType) * png.bitDepth + 7) / 8
+                          : png.width * channelsOf(png.colourType);
   std::string rows;
   for (int y = 0; y < png.height; ++y) {
     rows += '\0';

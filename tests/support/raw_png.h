@@ -10,10 +10,11 @@ namespace tavrin::test {
 using RawChunk = std::pair<std::string, std::string>;  // type, data
 
 struct RawPng {
-  int width = 64, height = 48, bitDepth = 8, colourType = 2;  // 0 gray, 2 RGB, 4 gray+alpha, 6 RGBA
-  std::vector<RawChunk> before = {}, after = {};              // around the image data
-  std::string tail = {};                                      // bytes after the end chunk
-  int seed = 1;                                               // varies the samples
+  // Colour types: 0 gray, 2 RGB, 3 palette (give a full PLTE in `before`), 4 gray+alpha, 6 RGBA.
+  int width = 64, height = 48, bitDepth = 8, colourType = 2;
+  std::vector<RawChunk> before = {}, after = {};  // around the image data
+  std::string tail = {};                          // bytes after the end chunk
+  int seed = 1;                                   // varies the samples
 };
 
 // Signature, IHDR, `before`, one IDAT of varied samples, `after`, IEND, then `tail`.
