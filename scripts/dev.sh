@@ -50,7 +50,10 @@ check_package() {
   version=$(dpkg-parsechangelog -l debian/changelog -S Version)
   grep -q "^project(Tavrin VERSION $version " CMakeLists.txt ||
     { echo "debian/changelog's version $version is not the project's" >&2; return 1; }
+  # Line tables only here as well: the check is that the package builds and is clean, and full
+  # debug information is most of the compile time.
   if ! (cd "$stage/tavrin" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+    DEB_CXXFLAGS_APPEND=-g1 DEB_CFLAGS_APPEND=-g1 \
     dpkg-buildpackage -us -uc -b -Pnocheck >"$stage/build.log" 2>&1); then
     tail -n 40 "$stage/build.log" >&2
     return 1
