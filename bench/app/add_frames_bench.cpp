@@ -1,10 +1,11 @@
-// add_frames_bench [FILES]: adding a folder of FILES empty photo files (default 100,000) to the
-// workspace (820 x 588) while it draws. Rounds alternate between ScanInputs alone and the whole
-// add through the controller, whose walk runs on its own thread while this loop draws at most one
-// frame per 16.7 ms as a display would. Prints the best time of each, their ratio (goal <= 1.2)
-// and the worst frame during the adds (goal < 16 ms).
+// add_frames_bench [FILES] [ROUNDS]: adding a folder of FILES empty photo files (default 100,000)
+// to the workspace (820 x 588) while it draws. Rounds (default 7) alternate between ScanInputs
+// alone and the whole add through the controller, whose walk runs on its own thread while this
+// loop draws as a display would; after each add it draws half a second more (the last rows, the
+// toast, the full list). Prints the median of each time and their ratio (goal <= 1.2), and the
+// worst frame while adding and after it (goal < 16 ms), with what the worst frame spent on the
+// work posted to it.
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,38 +29,60 @@ void makeTree(const std::string& root, int files) {
   }
 }
 
+void appendAll(Workspace::Frames& to, const Workspace::Frames& from) {
+  to.wallMs.insert(to.wallMs.end(), from.wallMs.begin(), from.wallMs.end());
+  to.cpuMs.insert(to.cpuMs.end(), from.cpuMs.begin(), from.cpuMs.end());
+  to.postedCpuMs.insert(to.postedCpuMs.end(), from.postedCpuMs.begin(), from.postedCpuMs.end());
+}
+
+void report(const char* when, const Workspace::Frames& f) {
+  const std::size_t worst = f.worstCpu();
+  std::printf(
+      "frames %s: %zu; wall median %.2f ms, worst %.2f ms; this thread's CPU median %.2f ms, "
+      "worst %.2f ms (%.2f ms of it posted work) (goal: worst < 16 ms)\n",
+      when, f.wallMs.size(), median(f.wallMs), *std::max_element(f.wallMs.begin(), f.wallMs.end()),
+      median(f.cpuMs), f.cpuMs[worst], f.postedCpuMs[worst]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   test::TempDir photos;
   makeTree(photos.path(), files);
   const std::vector<std::string> paths = {photos.path()};
   std::size_t scanned = ScanInputs(paths, ModeCompress).size();  // warms the folder cache
 
-  double bestScan = 1e9, bestAdd = 1e9;
-  std::vector<double> frames, frameCpu;
+  std::vector<double> scanTimes, addTimes;
+  Workspace::Frames during, after;
   std::size_t added = 0;
-  for (int round = 0; round < 5; ++round) {
-    bestScan =
-        std::min(bestScan, seconds([&] { scanned = ScanInputs(paths, ModeCompress).size(); }));
+  for (int round = 0; round < rounds; ++round) {
+    scanTimes.push_back(seconds([&] { scanned = ScanInputs(paths, ModeCompress).size(); }));
     Workspace w;
     w.Frame();
+    Workspace::Frames adding, settling;
     const auto start = Clock::now();
     w.app->addPathsForMode(ModeCompress, paths);
-    w.DrawWhile([&] { return w.app->isAdding(); }, frames, frameCpu);
-    bestAdd = std::min(bestAdd, msSince(start) / 1000);
+    w.DrawWhile([&] { return w.app->isAdding(); }, adding);
+    addTimes.push_back(msSince(start) / 1000);
+    w.DrawFrames(30, settling);
     added = w.app->compressTasks.size();
+    appendAll(during, adding);
+    appendAll(after, settling);
   }
+  if (during.empty()) {
+    std::fprintf(stderr, "no frame was drawn while adding\n");
+    return 1;
+  }
+  const double scan = median(scanTimes), add = median(addTimes);
   std::printf(
-      "add: %d files; ScanInputs %.3f s (%zu found), add while drawing %.3f s (%zu added)"
-      " (best of 5)\n",
-      files, bestScan, scanned, bestAdd, added);
-  std::printf("add ratio add/ScanInputs = %.2f (goal <= 1.2)\n", bestAdd / bestScan);
-  std::printf("frames while adding: %zu, median %.2f ms, worst %.2f ms (goal: worst < 16 ms)\n",
-              frames.size(), median(frames), *std::max_element(frames.begin(), frames.end()));
+      "add: %d files; ScanInputs %.3f s (%zu found), add while drawing %.3f s (%zu added) "
+      "(median of %d alternating rounds)\n",
+      files, scan, scanned, add, added, rounds);
+  std::printf("add ratio add/ScanInputs = %.2f (goal <= 1.2)\n", add / scan);
   // Wall time includes waiting for a core when other programs hold both.
-  std::printf("the same frames in this thread's processor time: median %.2f ms, worst %.2f ms\n",
-              median(frameCpu), *std::max_element(frameCpu.begin(), frameCpu.end()));
-  return 0;
+  report("while adding", during);
+  report("after the add", after);
+  return added == scanned ? 0 : 1;
 }

@@ -33,20 +33,26 @@ int main(int argc, char** argv) {
   Workspace w;
   w.app->settings.Concurrency = 2;
   w.app->addPathsInternal({photos.path()}, true);
-  w.desktop.RunPosted();
+  Workspace::Frames adding;
+  w.DrawWhile([&] { return w.app->isAdding(); }, adding);
   for (int i = 0; i < 5; ++i) w.Frame();
   std::printf("%zu tasks in the list\n", w.app->currentTasks().size());
 
   const auto start = Clock::now();
   w.app->StartBatch();
-  std::vector<double> ms, cpuMs;
-  w.DrawWhile([&] { return w.app->isProcessing; }, ms, cpuMs);
+  Workspace::Frames frames;
+  w.DrawWhile([&] { return w.app->isProcessing; }, frames);
   const double total = msSince(start);
+  const std::vector<double>&ms = frames.wallMs, &cpuMs = frames.cpuMs;
   int byStatus[5] = {};
   for (const TaskRef& t : w.app->currentTasks()) ++byStatus[t->Status];
   std::printf("batch of %d files: %.1f s, %d completed, %d skipped, %d failed, %zu frames drawn\n",
               files, total / 1000, byStatus[StatusCompleted], byStatus[StatusSkipped],
               byStatus[StatusFailed], ms.size());
+  if (ms.empty()) {
+    std::fprintf(stderr, "no frame was drawn: the batch never ran\n");
+    return 1;
+  }
   std::printf(
       "frame (posted callbacks + build + layout + paint): median %.2f ms, p99 %.2f ms, "
       "worst %.2f ms (goal: worst < 16 ms)\n",

@@ -59,22 +59,40 @@ struct Workspace {
     return msSince(start);
   }
 
-  // While busy() holds, one frame per 16.7 ms as a display would ask, each after the work
-  // posted to the interface thread; appends each frame's wall and this thread's CPU ms.
+  // Frames as a display asks for them: one per 16.7 ms, each after the work posted to the
+  // interface thread, with the toolkit's clock moved on by the time that really passed so
+  // animations run. Records wall and this thread's CPU ms of each frame, and the CPU ms of the
+  // posted work alone.
+  struct Frames {
+    std::vector<double> wallMs, cpuMs, postedCpuMs;
+    bool empty() const { return wallMs.empty(); }
+    // Index of the frame that cost this thread the most.
+    std::size_t worstCpu() const {
+      return std::max_element(cpuMs.begin(), cpuMs.end()) - cpuMs.begin();
+    }
+  };
   template <typename Busy>
-  void DrawWhile(Busy busy, std::vector<double>& wallMs, std::vector<double>& cpuMs) {
+  void DrawWhile(Busy busy, Frames& frames) {
     const auto tick = std::chrono::microseconds(16'667);
     auto next = Clock::now();
+    auto last = next;
     while (busy()) {
       std::this_thread::sleep_until(next);
       next += tick;
       const auto frameStart = Clock::now();
+      host.Advance(std::chrono::duration<double, std::milli>(frameStart - last).count());
+      last = frameStart;
       const double cpuStart = threadCpuMs();
       desktop.RunPosted();
+      const double postedEnd = threadCpuMs();
       host.Frame();
-      wallMs.push_back(msSince(frameStart));
-      cpuMs.push_back(threadCpuMs() - cpuStart);
+      frames.wallMs.push_back(msSince(frameStart));
+      frames.cpuMs.push_back(threadCpuMs() - cpuStart);
+      frames.postedCpuMs.push_back(postedEnd - cpuStart);
     }
+  }
+  void DrawFrames(int count, Frames& frames) {
+    DrawWhile([&] { return count-- > 0; }, frames);
   }
 
   test::TempDir config;

@@ -27,7 +27,8 @@ struct AddJob {
   bool quiet = false;    // stopped by clearing the list: no toast
   int found = 0;
   AddOutcome outcome;
-  // IDs of the target list; views into its records, so built again after any removal.
+  // IDs of the target list's rows when it was first taken from; views into its records, so
+  // built again (with the rows added since) after any removal.
   IdSet listed;
   std::uint64_t listedAtRemoval = 0;
   bool listedBuilt = false;

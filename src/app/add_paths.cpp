@@ -11,9 +11,10 @@ void App::HandleCLIArgs(std::span<const std::string> args, const std::string& la
   currentView = ViewWorkspace;
   if (parsed.Mode) mode = *parsed.Mode;
   if (parsed.Paths.empty()) return;
+  // Named during a batch, the files wait for the next one, however soon this one ends.
   enqueueAdd({.paths = parsed.Paths,
               .mode = parsed.Mode ? std::optional(mode) : std::nullopt,
-              .startBatch = parsed.Mode.has_value()});
+              .startBatch = parsed.Mode.has_value() && !isProcessing});
 }
 
 void App::addPathsInternal(const std::vector<std::string>& paths, bool suggest) {
@@ -37,21 +38,6 @@ void App::enqueueAdd(AddRequest request) {
   startNextAdd();
 }
 
-namespace {
-
-// The records of a chunk's files, made on the walk's thread: the interface only lists them.
-std::vector<TaskRef> recordsOf(ScanChunk& chunk) {
-  std::vector<TaskRef> tasks;
-  if (!chunk.decided) return tasks;
-  tasks.reserve(chunk.files.size());
-  for (const DiscoveredFile& file : chunk.files)
-    tasks.push_back(NewTaskItem(file.Path, file.Size, chunk.mode));
-  chunk.files.clear();
-  return tasks;
-}
-
-}  // namespace
-
 void App::startNextAdd() {
   if (adding_ || addQueue_.empty()) return;
   auto job = std::make_unique<AddJob>();
@@ -64,26 +50,20 @@ void App::startNextAdd() {
                    .suggest = job->suggest};
   adding_ = std::move(job);
   if (!hasWindow()) {
-    RunScan(scan, {}, [this](ScanChunk&& chunk) {
-      std::vector<TaskRef> tasks = recordsOf(chunk);
-      takeScanChunk(std::move(chunk), std::move(tasks));
-    });
+    RunScan(scan, {}, [this](ScanChunk&& chunk) { takeScanChunk(std::move(chunk)); });
     return;
   }
   adding_->scan = std::make_unique<BackgroundScan>(
       std::move(scan), [post = Dispatcher(), this](ScanChunk&& chunk) {
-        std::vector<TaskRef> tasks = recordsOf(chunk);
-        post([this, tasks = std::move(tasks), chunk = std::move(chunk)]() mutable {
-          takeScanChunk(std::move(chunk), std::move(tasks));
-        });
+        post([this, chunk = std::move(chunk)]() mutable { takeScanChunk(std::move(chunk)); });
       });
 }
 
-void App::takeScanChunk(ScanChunk&& chunk, std::vector<TaskRef>&& tasks) {
+void App::takeScanChunk(ScanChunk&& chunk) {
   if (!adding_) return;
   AddJob& job = *adding_;
   job.found = chunk.found;
-  if (chunk.decided && !job.outcome.stopped) takeFiles(job, chunk.mode, tasks);
+  if (chunk.decided && !job.outcome.stopped) takeFiles(job, chunk);
   if (!chunk.last) return;
   job.outcome.mode = chunk.mode;
   job.outcome.skipped = std::move(chunk.skipped);
@@ -91,7 +71,8 @@ void App::takeScanChunk(ScanChunk&& chunk, std::vector<TaskRef>&& tasks) {
   finishAdd();
 }
 
-void App::takeFiles(AddJob& job, WorkflowMode listMode, std::vector<TaskRef>& tasks) {
+void App::takeFiles(AddJob& job, const ScanChunk& chunk) {
+  const WorkflowMode listMode = chunk.mode;
   if (!job.decided) {
     job.decided = true;
     if (job.suggest) mode = listMode;
@@ -99,28 +80,36 @@ void App::takeFiles(AddJob& job, WorkflowMode listMode, std::vector<TaskRef>& ta
   TaskList& target = *tasksSlicePtr(listMode);
   if (!job.listedBuilt || job.listedAtRemoval != removals_) {
     job.listed.clear();
-    job.listed.reserve(target.size() + tasks.size());
+    job.listed.reserve(target.size());
     for (const TaskRef& task : target) job.listed.insert(task->ID);
     job.listedBuilt = true;
     job.listedAtRemoval = removals_;
   }
-  for (TaskRef& task : tasks) {
-    if (!job.listed.insert(task->ID)) {
+  for (const DiscoveredFile& file : chunk.files) {
+    // A walk yields each path once, so the files need checking only against the rows listed
+    // before the add, and the set never grows with it. The paths are clean: each is the ID its
+    // record would get.
+    if (job.listed.contains(file.Path)) {
       ++job.outcome.alreadyListed;
       continue;
     }
+    TaskRef task = NewTaskItem(file.Path, file.Size, listMode);
     // Rows may land below the view (and the island): the list scrolls to the first.
     if (job.outcome.added == 0) listStateOf(listMode).reveal = task->ID;
     target.push_back(std::move(task));
     ++job.outcome.added;
   }
-  if (!tasks.empty()) listChanged();
+  // New rows change no row that was there: the figures see them by the list's growth.
 }
 
 void App::finishAdd() {
   const std::unique_ptr<AddJob> job = std::move(adding_);
   if (!job->quiet) ShowToast(AddToastKind(job->outcome), AddSummary(*tr, job->outcome));
-  if (job->request.startBatch && !isProcessing && hasPendingTasks()) StartBatch();
+  if (job->request.startBatch && !isProcessing) {
+    // The list the command line named, even if an add queued before it showed the other one.
+    mode = *job->request.mode;
+    if (hasPendingTasks()) StartBatch();
+  }
   startNextAdd();
 }
 

@@ -139,8 +139,8 @@ struct App {
   // The island's figures for the current list, counted again only after the list changed: a
   // pass over 100,000 tasks each frame would cost more than the rest of the frame.
   const WorkspaceFigures& currentFigures();
-  // Says that a task was edited in place. The commands and the batch's reports call it
-  // themselves; only code that edits tasks directly must.
+  // Says that a task was edited in place or removed. The commands and the batch's reports call
+  // it themselves; only code that edits tasks directly must. Appending needs no call.
   void listChanged() { ++listRevision_; }
   ui::Selection& activeSelection();
   ui::ListState& activeListState();
@@ -166,8 +166,8 @@ struct App {
   void openPicker(OpenDialogOptions options);
   void enqueueAdd(AddRequest request);
   void startNextAdd();
-  void takeScanChunk(ScanChunk&& chunk, std::vector<TaskRef>&& tasks);
-  void takeFiles(AddJob& job, WorkflowMode listMode, std::vector<TaskRef>& tasks);
+  void takeScanChunk(ScanChunk&& chunk);
+  void takeFiles(AddJob& job, const ScanChunk& chunk);
   void finishAdd();
   void setTaskbar(TaskbarState state, double fraction);
   void resetToPending(TaskItem& task);
@@ -191,6 +191,7 @@ struct App {
     WorkflowMode mode = ModeCompress;
     std::uint64_t revision = 0;
     std::size_t size = 0;
+    TaskRef lastCounted;  // held, so that no new record can take its address
     bool valid = false;
     WorkspaceFigures figures;
   } figuresCache_;

@@ -53,6 +53,27 @@ int DispatchQueue::RunQueued() {
   return ran;
 }
 
+int DispatchQueue::runFor(std::chrono::steady_clock::duration budget) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  {
+    std::lock_guard lock(mutex_);
+    wakePosted_ = false;
+  }
+  int ran = 0;
+  do {
+    std::function<void()> callback;
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_ || queue_.empty()) break;
+      callback = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    callback();
+    ++ran;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return ran;
+}
+
 void DispatchQueue::runFromMainLoop() {
   // A callback that spins a nested main loop must not run later posts before earlier ones: the
   // nested wake-up does nothing and the outer run asks for another one when it is done.
@@ -62,7 +83,7 @@ void DispatchQueue::runFromMainLoop() {
     return;
   }
   running_ = true;
-  const int ran = RunQueued();
+  const int ran = runFor(kWakeBudget);
   running_ = false;
   std::lock_guard lock(mutex_);
   if (desktop_ == nullptr) return;

@@ -1,7 +1,8 @@
 #pragma once
 // The road from any thread to the interface thread. Callbacks wait in one queue; the first one
-// to arrive wakes the desktop's main loop once, which runs everything queued and asks for a single
-// frame, so a burst of thousands of reports costs one redraw instead of one each.
+// to arrive wakes the desktop's main loop once, which runs what is queued and asks for a single
+// frame, so a burst of thousands of reports costs one redraw instead of one each. A wake runs for
+// a few milliseconds at most and leaves the rest to the next, so a burst never holds up a frame.
 
 #include <chrono>
 #include <condition_variable>
@@ -37,6 +38,10 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
 
  private:
   void runFromMainLoop();
+  // Runs queued callbacks, also those posted meanwhile, until the queue is empty or the budget is
+  // spent (one callback at least).
+  int runFor(std::chrono::steady_clock::duration budget);
+  static constexpr std::chrono::milliseconds kWakeBudget{6};
   // Caller holds mutex_.
   void wakeMainLoopLocked();
 

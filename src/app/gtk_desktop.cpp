@@ -34,8 +34,9 @@ GtkDesktop::GtkDesktop(shell::MainWindow& window, shell::Application& applicatio
 GtkDesktop::~GtkDesktop() = default;
 
 void GtkDesktop::Post(std::function<void()> callback) {
+  // Below the redraw's priority: a frame that is due is drawn before more posted work runs.
   g_idle_add_full(
-      G_PRIORITY_DEFAULT,
+      G_PRIORITY_DEFAULT_IDLE,
       [](gpointer data) {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;

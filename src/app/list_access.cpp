@@ -33,14 +33,22 @@ ui::ListState& App::listStateOf(WorkflowMode m) {
 const WorkspaceFigures& App::currentFigures() {
   const TaskList& list = currentTasks();
   FiguresCache& c = figuresCache_;
-  // The size guards against a push that forgot to say so.
-  if (!c.valid || c.mode != mode || c.revision != listRevision_ || c.size != list.size()) {
+  // While the rows counted are still in place (the last of them held where it was), rows
+  // appended since are counted in alone: a list growing by a thousand rows a frame is not counted
+  // again whole each time.
+  const bool kept = c.valid && c.mode == mode && c.revision == listRevision_ &&
+                    c.size <= list.size() && (c.size == 0 || list[c.size - 1] == c.lastCounted);
+  if (kept) {
+    c.figures.Add(std::span(list).subspan(c.size));
+  } else {
     c = {.mode = mode,
          .revision = listRevision_,
-         .size = list.size(),
+         .lastCounted = {},
          .valid = true,
          .figures = workspaceFigures(list)};
   }
+  c.size = list.size();
+  c.lastCounted = list.empty() ? nullptr : list.back();
   return c.figures;
 }
 

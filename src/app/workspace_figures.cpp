@@ -7,9 +7,15 @@ double WorkspaceFigures::SavedPercent() const {
   return completedOriginal > 0 ? static_cast<double>(SavedBytes()) / completedOriginal * 100 : 0;
 }
 
-WorkspaceFigures workspaceFigures(const std::vector<TaskRef>& tasks) {
+WorkspaceFigures workspaceFigures(std::span<const TaskRef> tasks) {
   WorkspaceFigures f;
-  f.itemCount = static_cast<int>(tasks.size());
+  f.Add(tasks);
+  return f;
+}
+
+void WorkspaceFigures::Add(std::span<const TaskRef> tasks) {
+  WorkspaceFigures& f = *this;
+  f.itemCount += static_cast<int>(tasks.size());
   for (const TaskRef& task : tasks) {
     const TaskItem& t = *task;
     f.totalOriginal += t.OriginalSize;
@@ -22,7 +28,6 @@ WorkspaceFigures workspaceFigures(const std::vector<TaskRef>& tasks) {
       f.completedCompressed += t.CompressedSize;
     }
   }
-  return f;
 }
 
 }  // namespace tavrin::app

@@ -2,7 +2,7 @@
 // The figures the island shows, taken from a list in one pass.
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "model/task.h"
 
@@ -21,8 +21,10 @@ struct WorkspaceFigures {
   bool Saved() const { return completedCount > 0 && completedCompressed < completedOriginal; }
   std::int64_t SavedBytes() const { return completedOriginal - completedCompressed; }
   double SavedPercent() const;
+  // Counts these tasks in as well.
+  void Add(std::span<const TaskRef> tasks);
 };
 
-WorkspaceFigures workspaceFigures(const std::vector<TaskRef>& tasks);
+WorkspaceFigures workspaceFigures(std::span<const TaskRef> tasks);
 
 }  // namespace tavrin::app

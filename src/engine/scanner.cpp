@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/path_names.h"
@@ -74,6 +75,42 @@ std::vector<Entry> listFolder(int dirFd, const std::stop_token& stop) {
   return entries;
 }
 
+// One input as it resolved: a folder to walk or a file to offer.
+struct Root {
+  std::string path;  // absolute, folders resolved
+  bool folder = false;
+  std::int64_t size = 0;             // of a file
+  WorkflowMode kind = ModeCompress;  // of a file
+  bool overlaps = false;             // another input may reach the same paths
+};
+
+// Only inputs that lie in one another (or are given twice) can reach one path twice: a single
+// walk never does. Those alone keep their paths in the seen set, so a large folder dropped on
+// its own holds no second copy of every path.
+void markOverlaps(std::vector<Root>& roots) {
+  std::unordered_map<std::string_view, std::vector<std::size_t>> byPath;
+  for (std::size_t i = 0; i < roots.size(); ++i) byPath[roots[i].path].push_back(i);
+  for (auto& [path, same] : byPath)
+    if (same.size() > 1)
+      for (std::size_t i : same) roots[i].overlaps = true;
+  const auto markWithin = [&](Root& root, std::string_view ancestor) {
+    const auto found = byPath.find(ancestor);
+    if (found == byPath.end()) return;
+    for (std::size_t i : found->second) {
+      if (!roots[i].folder) continue;
+      roots[i].overlaps = true;
+      root.overlaps = true;
+    }
+  };
+  for (Root& root : roots) {
+    if (root.path == "/") continue;
+    markWithin(root, "/");
+    for (std::size_t slash = root.path.find('/', 1); slash != std::string::npos;
+         slash = root.path.find('/', slash + 1))
+      markWithin(root, std::string_view(root.path).substr(0, slash));
+  }
+}
+
 class Walk {
  public:
   Walk(ScanKinds kinds, std::stop_token stop, const ScanSink& sink)
@@ -81,21 +118,33 @@ class Walk {
 
   bool stopped() const { return stop_.stop_requested(); }
 
-  void Input(const std::string& input) {
+  // The input as it resolves, if it is a folder or a file of a kind asked for.
+  std::optional<Root> Resolve(const std::string& input) {
     const std::string clean = CleanPath(input);
     struct stat st;
-    if (::stat(clean.c_str(), &st) != 0) return;
+    if (::stat(clean.c_str(), &st) != 0) return std::nullopt;
     if (S_ISDIR(st.st_mode)) {
-      if (const std::optional<std::string> folder = realPath(clean)) walkFolder(*folder);
-      return;
+      std::optional<std::string> folder = realPath(clean);
+      if (!folder) return std::nullopt;
+      return Root{.path = std::move(*folder), .folder = true};
     }
     const std::string_view base = BaseName(clean);
-    if (isTempName(base)) return;
+    if (isTempName(base)) return std::nullopt;
     const std::optional<WorkflowMode> kind = accepted(base);
-    if (!kind) return;
+    if (!kind) return std::nullopt;
     const std::optional<std::string> folder = resolvedFolderOf(clean);
-    if (!folder) return;
-    offer(JoinPath(*folder, base), static_cast<std::int64_t>(st.st_size), *kind);
+    if (!folder) return std::nullopt;
+    return Root{.path = JoinPath(*folder, base),
+                .size = static_cast<std::int64_t>(st.st_size),
+                .kind = *kind};
+  }
+
+  void Visit(Root& root) {
+    if (root.folder) {
+      walkFolder(root.path, root.overlaps);
+    } else {
+      offer(std::move(root.path), root.size, root.kind, root.overlaps);
+    }
   }
 
  private:
@@ -117,12 +166,12 @@ class Walk {
     return lastResolved_;
   }
 
-  void offer(std::string path, std::int64_t size, WorkflowMode kind) {
-    if (!seen_.insert(path).second) return;
+  void offer(std::string path, std::int64_t size, WorkflowMode kind, bool overlaps) {
+    if (overlaps && !seen_.insert(path).second) return;
     sink_.found({std::move(path), size}, kind);
   }
 
-  void walkFolder(const std::string& root) {
+  void walkFolder(const std::string& root, bool overlaps) {
     UniqueFd rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!rootFd.valid()) return;
     std::vector<Level> stack;
@@ -151,7 +200,7 @@ class Walk {
       if (!kind) continue;
       struct stat st;
       const bool ok = ::fstatat(level.fd.get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-      offer(level.prefix + e.name, ok ? static_cast<std::int64_t>(st.st_size) : 0, *kind);
+      offer(level.prefix + e.name, ok ? static_cast<std::int64_t>(st.st_size) : 0, *kind, overlaps);
     }
   }
 
@@ -173,9 +222,15 @@ bool isSupportedForMode(std::string_view path, WorkflowMode mode) {
 void WalkInputs(const std::vector<std::string>& paths, ScanKinds kinds, std::stop_token stop,
                 const ScanSink& sink) {
   Walk walk(kinds, std::move(stop), sink);
+  std::vector<Root> roots;
   for (const std::string& input : paths) {
     if (walk.stopped()) return;
-    walk.Input(input);
+    if (std::optional<Root> root = walk.Resolve(input)) roots.push_back(std::move(*root));
+  }
+  markOverlaps(roots);
+  for (Root& root : roots) {
+    if (walk.stopped()) return;
+    walk.Visit(root);
   }
 }
 

@@ -8,7 +8,27 @@
 
 namespace tavrin {
 
+namespace {
+
+// No empty, "." or ".." element and no separator at the end: nothing for CleanPath to do. The
+// scanner hands over such paths only, a hundred thousand at a time.
+bool isClean(std::string_view path) {
+  if (path == "/") return true;
+  if (path.empty() || path.back() == '/') return false;
+  for (std::size_t start = path.front() == '/' ? 1 : 0; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string CleanPath(std::string_view path) {
+  if (isClean(path)) return std::string(path);
   if (path.empty()) return ".";
   const bool rooted = path.front() == '/';
   std::vector<std::string_view> parts;
@@ -48,7 +68,8 @@ TaskRef NewTaskItem(std::string_view path, std::int64_t size, WorkflowMode mode)
     item->DirectoryPath = ".";
   } else {
     item->FileName = clean.substr(slash + 1);
-    item->DirectoryPath = CleanPath(std::string_view(clean).substr(0, slash == 0 ? 1 : slash));
+    // The part of a clean path before a separator is clean itself.
+    item->DirectoryPath = clean.substr(0, slash == 0 ? 1 : slash);
   }
   const std::size_t dot = item->FileName.rfind('.');
   if (dot != std::string::npos) {

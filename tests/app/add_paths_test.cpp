@@ -183,6 +183,31 @@ TEST_F(AppTest, EachAddEndsWithOneToastInTheUserLanguage) {
   }
 }
 
+TEST_F(AppTest, IslandFiguresFollowAddsRemovalsAndEdits) {
+  Attach();
+  auto expectCounted = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const WorkspaceFigures whole = workspaceFigures(app->currentTasks());
+    const WorkspaceFigures& shown = app->currentFigures();
+    EXPECT_EQ(shown.itemCount, whole.itemCount);
+    EXPECT_EQ(shown.totalOriginal, whole.totalOriginal);
+    EXPECT_EQ(shown.hasPending, whole.hasPending);
+    EXPECT_EQ(shown.failedCount, whole.failedCount);
+  };
+  AddForMode(ModeCompress, Jpegs("a", 2));
+  expectCounted("first add");
+  AddForMode(ModeCompress, Jpegs("b", 3));
+  expectCounted("a second add appends");
+  EXPECT_EQ(app->currentFigures().itemCount, 5);
+  app->RemoveItem(app->compressTasks[4]->ID);
+  AddForMode(ModeCompress, Jpegs("c", 1));
+  expectCounted("a removal, then as many rows again");
+  for (const TaskRef& task : app->compressTasks) task->Status = StatusFailed;
+  app->listChanged();
+  expectCounted("edited in place");
+  EXPECT_FALSE(app->currentFigures().hasPending);
+}
+
 TEST_F(AppTest, StoppedOrClearedAddsListNothingMore) {
   Attach();
   Jpegs("many", 3);

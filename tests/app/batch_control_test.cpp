@@ -195,6 +195,20 @@ TEST_F(BatchControl, TasksAddedDuringABatchWaitForTheNext) {
   EXPECT_EQ(app->compressTasks[2]->Note, NoteNone);
 }
 
+TEST_F(BatchControl, ACommandLineStartsTheListItNamed) {
+  // A drop on the empty list is still being added, and its photos will show the compress list,
+  // when a second launch asks to restore.
+  app->addPathsInternal(Jpegs("dropped", 2), true);
+  HandleArgs({"--restore", JxlNames("named", 1)[0]});
+  EXPECT_EQ(app->mode, ModeRestore);
+  EXPECT_TRUE(app->isProcessing);
+  EXPECT_EQ(app->totalBatchCount, 1);
+  FinishBatch();
+  EXPECT_EQ(app->processedCount, 1);
+  app->mode = ModeCompress;
+  EXPECT_EQ(Count(StatusPending), 2);
+}
+
 TEST_F(BatchControl, ABatchEndingWhileTheWindowIsInTheBackIsNotified) {
   struct Case {
     bool focused, stopped;

@@ -83,6 +83,9 @@ TEST_F(ScannerTree, OneFileNamedManyWaysIsOneAbsoluteEntry) {
       {"dot and dot-dot", {"./e.jpg", "../deep/e.jpg", "../../z/deep/./e.jpg"}, {e}},
       {"a linked folder", {dir / "linked/deep/e.jpg", dir / "linked", "."}, {e, dir / "z/d.jpeg"}},
       {"the working folder", {".", "../.."}, {e, dir / "a.jpg", dir / "b.PNG", dir / "z/d.jpeg"}},
+      {"a folder, then one inside it",
+       {dir.path(), dir / "z"},
+       {dir / "a.jpg", dir / "b.PNG", dir / "z/d.jpeg", e}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -32,7 +32,12 @@ TEST(TaskItem, CleanPathCases) {
                {"../a/../..", "../.."},
                {"a//b///c", "a/b/c"},
                {"./", "."},
-               {"/a/b/..", "/a"}};
+               {"/a/b/..", "/a"},
+               {".", "."},
+               {"..", ".."},
+               {"a/..", "."},
+               {"/a/.b/...", "/a/.b/..."},
+               {"/already/clean.jpg", "/already/clean.jpg"}};
   for (auto& c : cases) EXPECT_EQ(CleanPath(c.in), c.want) << c.in;
 }
 
