@@ -77,6 +77,19 @@ std::string cjxlTranscode(const TempDir& dir, const std::string& jpeg, int effor
   return s ? readFile(out) : std::string();
 }
 
+// A JPEG made by the reference JPEG encoder with these options, from a generated photo.
+std::string cjpeg(const TempDir& dir, const std::vector<std::string>& options) {
+  const Result<SourcePixels> pixels =
+      DecodeSourcePixels(makePng(96, 64, 5, 20), JobMemoryBudget(1));
+  if (!pixels) return {};
+  const std::string ppm =
+      writeFile(dir / "photo.ppm",
+                "P6 96 64 255\n" + std::string(pixels->samples.begin(), pixels->samples.end()));
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {"-outfile", dir / "cjpeg.jpg", ppm});
+  return runHiddenCommand({}, "/usr/bin/cjpeg", args) ? readFile(dir / "cjpeg.jpg") : std::string();
+}
+
 TEST(JxlEncoder, TranscodedJpegsAreTheReferenceEncodersBytes) {
   TempDir dir;
   const std::string base = makeJpeg({.width = 96, .height = 64, .noise = 20});
@@ -84,6 +97,9 @@ TEST(JxlEncoder, TranscodedJpegsAreTheReferenceEncodersBytes) {
   ASSERT_TRUE(runHiddenCommand(
       {}, "/usr/bin/jpegtran",
       {"-restart", "1", "-copy", "all", "-outfile", dir / "restart.jpg", dir / "base.jpg"}));
+  const std::string sampled422 = cjpeg(dir, {"-sample", "2x1"});
+  const std::string sampled440 = cjpeg(dir, {"-sample", "1x2"});
+  const std::string sampled444 = cjpeg(dir, {"-sample", "1x1", "-optimize"});
   const std::string xmp = std::string("http://ns.adobe.com/xap/1.0/") + '\0' +
                           "<x:xmpmeta xmlns:x='adobe:ns:meta/'></x:xmpmeta>";
   const std::string icc = std::string("ICC_PROFILE") + '\0' + "\x01\x01" + iccProfile();
@@ -100,6 +116,10 @@ TEST(JxlEncoder, TranscodedJpegsAreTheReferenceEncodersBytes) {
       {"ICC profile", withSegment(base, 0xE2, icc), 7},
       {"XMP", withSegment(base, 0xE1, xmp), 9},
       {"trailing data", makeJpeg({.trailer = "after the end"}), 7},
+      {"4:2:2 sampling", sampled422, 7},
+      {"4:4:0 sampling", sampled440, 7},
+      {"4:4:4 sampling, optimised tables", sampled444, 7},
+      {"comment", withSegment(base, 0xFE, "a comment"), 7},
       {"odd size, effort clamped", makeJpeg({.width = 17, .height = 9, .seed = 3}), 12},
   };
   JxlEncoderWorker worker(2);  // one worker for every file, as a batch uses it
@@ -114,10 +134,13 @@ TEST(JxlEncoder, TranscodedJpegsAreTheReferenceEncodersBytes) {
 }
 
 TEST(JxlEncoder, JpegsTheTranscoderCannotKeepAreRefused) {
+  TempDir dir;
   JxlEncoderWorker worker(1);
   const std::string cut = makeJpeg({.width = 64, .height = 64, .noise = 30});
   for (const std::string& jpeg :
-       {makeJpeg({.arithmetic = true}), cut.substr(0, cut.size() / 2), std::string("\xFF\xD8")}) {
+       {makeJpeg({.arithmetic = true}), cut.substr(0, cut.size() / 2), std::string("\xFF\xD8"),
+        cjpeg(dir, {"-sample", "4x1"}), cjpeg(dir, {"-progressive", "-restart", "1"})}) {
+    ASSERT_GT(jpeg.size(), 1u);
     EXPECT_FALSE(worker.TranscodeJpeg(jpeg, 7));
   }
   EXPECT_TRUE(worker.TranscodeJpeg(cut, 7));  // the worker still works after a refusal
