@@ -2,10 +2,10 @@
 # The window program as a user meets it, under its own Xvfb and the session bus of the
 # dbus-run-session around this script:
 #   dbus-run-session -- bash tests/window_smoke.sh build/tavrin
-# A folder on the command line is listed and Ctrl+Enter compresses it; a second launch hands
-# its photo and startup id over and exits 0 without a second window, which presents itself
-# with the id; the close button ends the program with status 0 and no encoder running; the
-# window reopens at the size it was left.
+# A folder on the command line is listed and Ctrl+Enter compresses it, printing nothing even
+# for photos the encoder refuses; a second launch hands its photo and startup id over and
+# exits 0 without a second window, which presents itself with the id; the close button ends
+# the program with status 0 and no encoder running; the window reopens at the size it was left.
 set -euo pipefail
 tavrin=$(realpath "$1")
 source "$(dirname "$0")/window_session.sh"
@@ -14,6 +14,10 @@ export NO_AT_BRIDGE=1
 photo "$work/photos/a.jpg" 1
 photo "$work/photos/b.jpg" 2
 photo "$work/other/c.jpg" 3
+# Photos libjxl refuses, with its own lines on standard error unless they are kept off it.
+convert -size 160x120 -seed 4 plasma:fractal -colorspace CMYK "$work/photos/cmyk.jpg"
+photo "$work/whole.jpg" 5
+head -c 3000 "$work/whole.jpg" >"$work/photos/cut.jpg"
 
 "$tavrin" "$work/photos" >"$work/out1" 2>&1 &
 app_pid=$!

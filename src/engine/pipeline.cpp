@@ -13,6 +13,7 @@
 #include "engine/jxl_container.h"
 #include "engine/jxl_encoder.h"
 #include "engine/jxl_restore.h"
+#include "engine/libjxl_log.h"
 #include "engine/output_files.h"
 #include "engine/path_names.h"
 #include "engine/picture_size.h"
@@ -150,9 +151,10 @@ void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& ou
   if (!temporary)
     return outcome.failed(Because(FailureReason::FolderNotWritable, temporary.error()));
 
-  const Result<std::int64_t> restored =
-      RestoreJxl(token, src.path, kind, {temporary->fd(), temporary->path()},
-                 JobMemoryBudget(settings.Concurrency));
+  const Result<std::int64_t> restored = WithLibjxlLog([&] {
+    return RestoreJxl(token, src.path, kind, {temporary->fd(), temporary->path()},
+                      JobMemoryBudget(settings.Concurrency));
+  });
   if (!restored) {
     if (token.stop_requested()) return outcome.pending();
     return outcome.failed(explainDecodeFailure(src.path, restored.error()));
@@ -181,9 +183,10 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
     return outcome.failed(Because(FailureReason::TooLarge, fits.error()));
   }
   JxlEncoderWorker& encoder = ThreadEncoder(EncoderThreads(settings.Concurrency));
-  Result<std::string> result =
-      EncodePhoto(token, src.path, *sourceBytes, *temporary, settings.Effort, encoder, budget,
-                  CodecToolLimits(*declared, budget));
+  Result<std::string> result = WithLibjxlLog([&] {
+    return EncodePhoto(token, src.path, *sourceBytes, *temporary, settings.Effort, encoder, budget,
+                       CodecToolLimits(*declared, budget));
+  });
   if (token.stop_requested()) return outcome.pending();
   if (!result) return outcome.failed(explainEncodeFailure(src.path, result.error()));
   // An encoder that exited 0 without writing must stay an empty output, not become a bare box.
@@ -205,7 +208,8 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
   }
 
   outcome.verifying();
-  const Status verified = VerifyCompression(token, *sourceBytes, *result, budget);
+  const Status verified =
+      WithLibjxlLog([&] { return VerifyCompression(token, *sourceBytes, *result, budget); });
   if (token.stop_requested()) return outcome.pending();
   if (!verified) return outcome.failed(Because(FailureReason::Unproven, verified.error()));
   Result<Placed> placed =

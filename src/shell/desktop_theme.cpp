@@ -1,4 +1,4 @@
-// Desktop dark preference (desktop_theme.h): portal first, then GSettings, then GTK settings.
+// Desktop dark preference (desktop_theme.h): GTK_THEME, the portal, GSettings, GTK settings.
 #include "shell/desktop_theme.h"
 
 #include <gio/gio.h>
@@ -35,11 +35,32 @@ GVariant* unwrap(GVariant* v) {
 
 }  // namespace
 
+bool ThemeNameIsDark(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(g_ascii_tolower(c));
+  const std::size_t colon = lower.rfind(':');
+  if (colon != std::string::npos && lower.compare(colon + 1, std::string::npos, "dark") == 0) {
+    return true;
+  }
+  const std::string_view words = std::string_view(lower).substr(0, colon);
+  for (std::size_t start = 0; start <= words.size();) {
+    std::size_t end = words.find_first_of("-_ .", start);
+    if (end == std::string_view::npos) end = words.size();
+    if (words.substr(start, end - start) == "dark") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 DesktopTheme::Scheme DesktopTheme::fromPortal(unsigned value) {
   return value == 1 ? Scheme::Dark : value == 2 ? Scheme::Light : Scheme::NoPreference;
 }
 
 DesktopTheme::DesktopTheme(std::function<void()> changed) : changed_(std::move(changed)) {
+  if (const char* forced = std::getenv("GTK_THEME"); forced && *forced) {
+    forced_ = ThemeNameIsDark(forced);
+    return;  // GTK follows nothing else then, and neither do we
+  }
   gtk_ = gtk_settings_get_default();
   if (gtk_) {
     g_signal_connect(gtk_, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(onGtkChanged),
@@ -79,6 +100,7 @@ DesktopTheme::~DesktopTheme() {
 }
 
 bool DesktopTheme::Dark() const {
+  if (forced_) return *forced_;
   if (portal_ != Scheme::NoPreference) return portal_ == Scheme::Dark;
   if (gsettings_ != Scheme::NoPreference) return gsettings_ == Scheme::Dark;
   if (!gtk_) return false;
@@ -86,14 +108,9 @@ bool DesktopTheme::Dark() const {
   gchar* theme = nullptr;
   g_object_get(gtk_, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name", &theme,
                nullptr);
-  std::string name = theme ? theme : "";
+  const bool darkName = theme != nullptr && ThemeNameIsDark(theme);
   g_free(theme);
-  for (char& c : name) c = static_cast<char>(g_ascii_tolower(c));
-  auto endsWith = [&](const std::string& tail) {
-    return name.size() >= tail.size() &&
-           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-  };
-  return preferDark || endsWith("-dark") || endsWith(":dark");
+  return preferDark || darkName;
 }
 
 void DesktopTheme::readGSettings() {

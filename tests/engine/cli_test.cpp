@@ -161,6 +161,8 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
                        "    the JXL encoder cannot keep this JPEG's bytes"),
             std::string::npos)
       << r.out;
+  // libjxl's own lines go with the file they are about, not loose on standard error.
+  EXPECT_NE(r.out.find("lib/jxl/"), std::string::npos) << r.out;
   // A cut photo is kept even when sources are deleted, and the line says why.
   EXPECT_NE(
       r.out.find(dir / "cut.jpg" + ": The file is cut short or damaged; the original was kept."),
@@ -169,7 +171,8 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
   EXPECT_EQ(readFile(dir / "cut.jpg"), cut);
   EXPECT_NE(r.out.find("Compressed 1 of 3 files"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("failed 1."), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("cannot read '" + (dir / "missing") + "'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err,
+            "tavrin-cli: cannot read '" + (dir / "missing") + "': No such file or directory\n");
 }
 
 TEST_F(Cli, CtrlCStopsCleanlyWithNoTemporaryFileLeft) {
