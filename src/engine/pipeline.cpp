@@ -31,8 +31,21 @@ namespace {
 // Where a result went, and why its source stayed when the settings asked to remove it.
 struct Placed {
   std::string path;
-  std::string sourceKeptReason;
+  KeptReason kept = KeptReason::None;
+  std::string keptDetails = {};
+
+  void keep(KeptReason reason, std::string details) {
+    kept = reason;
+    keptDetails = std::move(details);
+  }
 };
+
+// Why applyDeleteBehavior left the source in place.
+KeptReason keptBecause(const Error& error, DeleteBehavior behavior, const MoveToTrashFunc& trash) {
+  if (error.reason == FailureReason::ChangedAfterProof) return KeptReason::ChangedAfterProof;
+  if (behavior != MoveToTrash) return KeptReason::DeleteFailed;
+  return trash ? KeptReason::TrashFailed : KeptReason::NoTrash;
+}
 
 // The outcomes a task can end in; each posts one change of the record, which runs on the thread
 // that owns the records. Records hold codes, put into words when drawn.
@@ -75,7 +88,8 @@ class Outcome {
       t.OriginalSize = original;
       t.CompressedSize = produced;
       t.OutputPath = placed.path;
-      t.SourceKeptReason = placed.sourceKeptReason;
+      t.SourceKept = placed.kept;
+      t.SourceKeptReason = placed.keptDetails;
       if (onStat) onStat(t.FileName, original, produced);
     });
   }
@@ -125,19 +139,26 @@ Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, cons
   temporary.CopyAttributes(src.st);
   Result<std::string> final = temporary.Commit(std::string(BaseName(proposed)));
   if (!final) return final.error();
-  Placed placed{*final, {}};
+  Placed placed{*final};
   if (settings.DeleteBehavior != MoveToTrash && settings.DeleteBehavior != DeleteImmediately) {
     return placed;
   }
   if (!keepReason.empty()) {
-    placed.sourceKeptReason = keepReason;
+    // A PNG whose chunks cannot travel, or a JPEG stored as its pixels.
+    placed.keep(HasPngExtension(src.path) ? KeptReason::DataNotCarried : KeptReason::PixelsOnly,
+                keepReason);
     return placed;
   }
-  Status removed = temporary.Sync();
-  if (removed)
-    removed =
-        applyDeleteBehavior(src.path, src.identity, settings.DeleteBehavior, callbacks.MoveToTrash);
-  if (!removed) placed.sourceKeptReason = removed.error().message;
+  if (Status synced = temporary.Sync(); !synced) {
+    placed.keep(KeptReason::Other, synced.error().message);
+    return placed;
+  }
+  const Status removed =
+      applyDeleteBehavior(src.path, src.identity, settings.DeleteBehavior, callbacks.MoveToTrash);
+  if (!removed) {
+    placed.keep(keptBecause(removed.error(), settings.DeleteBehavior, callbacks.MoveToTrash),
+                removed.error().message);
+  }
   return placed;
 }
 
@@ -240,18 +261,22 @@ void SettleAlreadyConverted(const TaskRef& item, const EarlierResult& earlier,
   const bool removesSource =
       settings.DeleteBehavior == MoveToTrash || settings.DeleteBehavior == DeleteImmediately;
   const std::int64_t sourceBytes = sizeOf(source), resultBytes = sizeOf(result);
-  Placed placed{result, {}};
+  Placed placed{result};
   if (!lookOnly && removesSource) {
-    Status handled = identity ? Status() : Status(identity.error());
-    if (handled && !earlier.sourceMayGo) {
-      handled = Fail("its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt");
+    Status synced;
+    if (!identity) {
+      placed.keep(KeptReason::Other, identity.error().message);
+    } else if (!earlier.sourceMayGo) {
+      placed.keep(KeptReason::PixelsOnly,
+                  "its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt");
+    } else if (synced = syncFileAndFolder(result); !synced) {
+      placed.keep(KeptReason::Other, synced.error().message);
+    } else if (Status removed = applyDeleteBehavior(source, *identity, settings.DeleteBehavior,
+                                                    callbacks.MoveToTrash);
+               !removed) {
+      placed.keep(keptBecause(removed.error(), settings.DeleteBehavior, callbacks.MoveToTrash),
+                  removed.error().message);
     }
-    if (handled) handled = syncFileAndFolder(result);
-    if (handled) {
-      handled =
-          applyDeleteBehavior(source, *identity, settings.DeleteBehavior, callbacks.MoveToTrash);
-    }
-    if (!handled) placed.sourceKeptReason = handled.error().message;
   }
   Outcome(item, callbacks)
       .completed(sourceBytes, resultBytes, std::move(placed), false, NoteAlreadyConverted);

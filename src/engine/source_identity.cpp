@@ -36,7 +36,7 @@ Status RequireUnchanged(const std::string& path, const SourceIdentity& proven) {
       sameTime(current.changed, proven.changed)) {
     return {};
   }
-  return Fail("changed after it was proven");
+  return Fail("changed after it was proven", FailureReason::ChangedAfterProof);
 }
 
 }  // namespace tavrin

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/failure_reason.h"
+#include "model/kept_reason.h"
 
 namespace tavrin {
 
@@ -50,7 +51,8 @@ struct TaskItem {
   std::string ErrorMessage;
   WorkflowMode Mode = ModeCompress;
   // Why a completed task's source is still in place although the settings asked to trash or
-  // delete it (a read-only folder, no trash, …); empty otherwise.
+  // delete it (None otherwise), and the failing step's own text about it.
+  KeptReason SourceKept = KeptReason::None;
   std::string SourceKeptReason;
 
   // The file that opening or revealing the task acts on.

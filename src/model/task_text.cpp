@@ -24,6 +24,7 @@ const std::string& StatusLabel(const TaskItem& task, const Translator& tr) {
 
 std::string StatusSentence(const TaskItem& task, const Translator& tr) {
   if (task.Status == StatusFailed) return FailureSentence(task.Failure, task.DirectoryPath, tr);
+  if (task.Status == StatusCompleted) return KeptSentence(task.SourceKept, tr);
   if (task.Status != StatusSkipped) return {};
   if (task.Note == NoteDamagedSource) {
     return FailureSentence(FailureReason::Damaged, task.DirectoryPath, tr);
@@ -32,6 +33,28 @@ std::string StatusSentence(const TaskItem& task, const Translator& tr) {
     return tr.Tf("Status_NotSmallerFmt", FormatBytes(task.CompressedSize));
   }
   return {};
+}
+
+std::string KeptSentence(KeptReason reason, const Translator& tr) {
+  switch (reason) {
+    case KeptReason::None:
+      return {};
+    case KeptReason::DataNotCarried:
+      return tr.T("Kept_DataNotCarried");
+    case KeptReason::PixelsOnly:
+      return tr.T("Kept_PixelsOnly");
+    case KeptReason::ChangedAfterProof:
+      return tr.T("Kept_ChangedAfterProof");
+    case KeptReason::NoTrash:
+      return tr.T("Kept_NoTrash");
+    case KeptReason::TrashFailed:
+      return tr.T("Kept_TrashFailed");
+    case KeptReason::DeleteFailed:
+      return tr.T("Kept_DeleteFailed");
+    case KeptReason::Other:
+      break;
+  }
+  return tr.T("Kept_Other");
 }
 
 std::string FailureSentence(FailureReason reason, const std::string& folder, const Translator& tr) {

@@ -15,7 +15,11 @@ const std::string& StatusLabel(const TaskItem& task, const Translator& tr);
 // One sentence saying what went wrong and what to do; folder is where the result was to go.
 std::string FailureSentence(FailureReason reason, const std::string& folder, const Translator& tr);
 
-// Why a failed or skipped task ended so, in one sentence; empty when its label says it all.
+// Why a converted task's source is still there although it was to go; empty for None.
+std::string KeptSentence(KeptReason reason, const Translator& tr);
+
+// Why a failed or skipped task ended so, or why a converted one kept its source, in one
+// sentence; empty when its label says it all.
 std::string StatusSentence(const TaskItem& task, const Translator& tr);
 
 }  // namespace tavrin

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "shell/session_bus.h"
+
 namespace tavrin::shell {
 namespace {
 
@@ -14,13 +16,6 @@ constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kPortalSettings = "org.freedesktop.portal.Settings";
 constexpr const char* kAppearance = "org.freedesktop.appearance";
-
-bool sessionBusReachable() {
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
-    return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return runtime && g_file_test((std::string(runtime) + "/bus").c_str(), G_FILE_TEST_EXISTS);
-}
 
 // The portal wraps the value in one or two variants depending on its version.
 GVariant* unwrap(GVariant* v) {
@@ -77,7 +72,7 @@ DesktopTheme::DesktopTheme(std::function<void()> changed) : changed_(std::move(c
     }
     if (schema) g_settings_schema_unref(schema);
   }
-  if (sessionBusReachable()) {
+  if (SessionBusReachable()) {
     cancel_ = g_cancellable_new();
     g_bus_get(G_BUS_TYPE_SESSION, cancel_, onBus, this);
   }

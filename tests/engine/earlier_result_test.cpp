@@ -29,31 +29,42 @@ TEST(EarlierResults, AProvenResultBesideTheSourceIsTheConversion) {
     WorkflowMode mode;
     TaskNote note;
     const char* output;
-    bool sourceLeaves;    // with the source set to go to the trash
-    const char* keptWhy;  // why it stayed otherwise
+    bool sourceLeaves;  // with the source set to go to the trash
+    KeptReason kept;    // why it stayed otherwise
+    const char* keptWhy;
   } cases[] = {
       {"a photo compressed again",
        [](const TempDir& d) { convertEarlier(d / "photo.jpg", ModeCompress, d / "photo.jxl"); },
-       "photo.jpg", ModeCompress, NoteAlreadyConverted, "photo.jxl", true, ""},
+       "photo.jpg", ModeCompress, NoteAlreadyConverted, "photo.jxl", true, KeptReason::None, ""},
       {"restored beside its original",
        [](const TempDir& d) { convertEarlier(d / "photo.jpg", ModeCompress, d / "photo.jxl"); },
-       "photo.jxl", ModeRestore, NoteAlreadyConverted, "photo.jpg", true, ""},
+       "photo.jxl", ModeRestore, NoteAlreadyConverted, "photo.jpg", true, KeptReason::None, ""},
       {"under a numbered name",
        [](const TempDir& d) {
          writeFile(d / "photo.jxl", "someone else's file");
          convertEarlier(d / "photo.jpg", ModeCompress, d / "photo (2).jxl");
        },
-       "photo.jpg", ModeCompress, NoteAlreadyConverted, "photo (2).jxl", true, ""},
+       "photo.jpg", ModeCompress, NoteAlreadyConverted, "photo (2).jxl", true, KeptReason::None,
+       ""},
       {"a PNG compressed again",
        [](const TempDir& d) { convertEarlier(d / "shot.png", ModeCompress, d / "shot.jxl"); },
-       "shot.png", ModeCompress, NoteAlreadyConverted, "shot.jxl", true, ""},
+       "shot.png", ModeCompress, NoteAlreadyConverted, "shot.jxl", true, KeptReason::None, ""},
       {"another photo's result at the name",
        [](const TempDir& d) {
          writeFile(d / "other.jpg", makeJpeg({.seed = 9}));
          convertEarlier(d / "other.jpg", ModeCompress, d / "photo.jxl");
          std::filesystem::remove(d / "other.jpg");
        },
-       "photo.jpg", ModeCompress, NoteNone, "photo (2).jxl", true, ""},
+       "photo.jpg", ModeCompress, NoteNone, "photo (2).jxl", true, KeptReason::None, ""},
+      {"a cut photo whose result holds its pixels only",
+       [](const TempDir& d) {
+         const std::string whole =
+             makeJpeg({.width = 320, .height = 240, .quality = 100, .grayscale = true});
+         writeFile(d / "cut.jpg", whole.substr(0, whole.size() / 2));
+         convertEarlier(d / "cut.jpg", ModeCompress, d / "cut.jxl");
+       },
+       "cut.jpg", ModeCompress, NoteAlreadyConverted, "cut.jxl", false, KeptReason::PixelsOnly,
+       "its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,6 +84,7 @@ TEST(EarlierResults, AProvenResultBesideTheSourceIsTheConversion) {
     ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
     EXPECT_EQ(task->Note, c.note);
     EXPECT_EQ(task->OutputPath, dir / c.output);
+    EXPECT_EQ(task->SourceKept, c.kept);
     EXPECT_EQ(task->SourceKeptReason, c.keptWhy);
     std::set<std::string> want = before;
     want.insert(c.output);  // nothing but a new result, if any

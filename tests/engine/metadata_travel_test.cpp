@@ -77,11 +77,14 @@ TEST(MetadataTravel, SourceWhoseResultCannotGiveEverythingBackIsKeptWithAReason)
       {{"tRNS", std::string("\0\x10", 2)}, {"bKGD", std::string("\0\x20", 2)}}, {}, "");
   const struct {
     const char* name;
-    std::string file, bytes, reason;
+    std::string file, bytes;
+    KeptReason kept;
+    std::string reason;
   } cases[] = {
-      {"JPEG cut in half", "photo.jpg", cutJpeg,
+      {"JPEG cut in half", "photo.jpg", cutJpeg, KeptReason::PixelsOnly,
        "its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt"},
       {"background colour of a gray picture that gains alpha", "shot.png", grayWithBackground,
+       KeptReason::DataNotCarried,
        "its bKGD chunk cannot be carried in the JXL (the pixels come back in another layout)"},
   };
   for (const auto& c : cases) {
@@ -90,6 +93,7 @@ TEST(MetadataTravel, SourceWhoseResultCannotGiveEverythingBackIsKeptWithAReason)
     writeFile(dir / c.file, c.bytes);
     TaskRef task = processOne(dir / c.file, ModeCompress, deletingSources());
     ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+    EXPECT_EQ(task->SourceKept, c.kept);
     EXPECT_EQ(task->SourceKeptReason, c.reason);
     EXPECT_EQ(readFile(dir / c.file), c.bytes);
   }

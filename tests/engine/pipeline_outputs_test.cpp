@@ -93,13 +93,14 @@ TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
     DeleteBehavior behavior;
     Trash trash;
     bool sourceKept, trashCalled;
+    KeptReason kept;
     std::string keptReason;
   } cases[] = {
-      {Keep, Works, true, false, ""},
-      {MoveToTrash, Works, false, true, ""},
-      {MoveToTrash, None, true, false, "no desktop trash is available"},
-      {MoveToTrash, Refuses, true, true, "trash is on another disk"},
-      {DeleteImmediately, Works, false, false, ""},
+      {Keep, Works, true, false, KeptReason::None, ""},
+      {MoveToTrash, Works, false, true, KeptReason::None, ""},
+      {MoveToTrash, None, true, false, KeptReason::NoTrash, "no desktop trash is available"},
+      {MoveToTrash, Refuses, true, true, KeptReason::TrashFailed, "trash is on another disk"},
+      {DeleteImmediately, Works, false, false, KeptReason::None, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.behavior);
@@ -122,6 +123,7 @@ TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
     settings.DeleteBehavior = c.behavior;
     TaskRef task = processOne(source, ModeCompress, settings, moveToTrash);
     ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+    EXPECT_EQ(task->SourceKept, c.kept);
     EXPECT_EQ(task->SourceKeptReason, c.keptReason);
     EXPECT_EQ(exists(source), c.sourceKept);
     EXPECT_EQ(called, c.trashCalled);
@@ -169,6 +171,7 @@ TEST(PipelineOutputs, ASourceChangedAfterItWasProvenIsKept) {
       processSingleItem({}, task, cb, settings);
       ASSERT_TRUE(changed);
       ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+      EXPECT_EQ(task->SourceKept, KeptReason::ChangedAfterProof);
       EXPECT_EQ(task->SourceKeptReason, "changed after it was proven");
       EXPECT_EQ(readFile(source), original);
       EXPECT_FALSE(trashed);

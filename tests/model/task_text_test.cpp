@@ -132,5 +132,45 @@ TEST(TaskText, FailedAndSkippedTasksSayWhyInOneSentence) {
   }
 }
 
+// A converted row whose original stayed, though it was to go, says why.
+TEST(TaskText, AConvertedTaskWhoseOriginalStayedSaysWhy) {
+  const struct {
+    KeptReason reason;
+    const char* english;
+    const char* chinese;
+  } cases[] = {
+      {KeptReason::None, "", ""},
+      {KeptReason::DataNotCarried,
+       "The original was kept: some of its data cannot be carried into the result.",
+       "原文件已保留：其中部分数据无法随转换结果保存。"},
+      {KeptReason::PixelsOnly,
+       "The original was kept: its JXL holds the pixels only, so the JPEG's own bytes cannot be "
+       "rebuilt.",
+       "原文件已保留：其 JXL 只保存了像素，无法还原出原 JPEG 的字节。"},
+      {KeptReason::ChangedAfterProof,
+       "The original was kept: it changed after its result was proven.",
+       "原文件已保留：它在转换结果校验之后发生了变化。"},
+      {KeptReason::NoTrash, "The original was kept: this desktop has no trash.",
+       "原文件已保留：此桌面没有回收站。"},
+      {KeptReason::TrashFailed, "The original was kept: it could not be moved to the trash.",
+       "原文件已保留：无法将其移到回收站。"},
+      {KeptReason::DeleteFailed, "The original was kept: it could not be deleted.",
+       "原文件已保留：无法删除它。"},
+      {KeptReason::Other, "The original was kept; copy the details from the row's menu.",
+       "原文件已保留，可在此行的右键菜单中复制详情。"},
+  };
+  const Translator en = inLanguage("en-US"), zh = inLanguage("zh-CN");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    TaskRef task = NewTaskItem("/photos/a.jpg", 100'000, ModeCompress);
+    task->Status = StatusCompleted;
+    task->CompressedSize = 60'000;
+    task->SourceKept = c.reason;
+    task->SourceKeptReason = "trash: not supported";  // details, never the sentence
+    EXPECT_EQ(StatusSentence(*task, en), c.english);
+    EXPECT_EQ(StatusSentence(*task, zh), c.chinese);
+  }
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -82,12 +82,21 @@ void nameCell(Ui& ui, const TaskItem& t, TaskRowContext& ctx, const SurfacePalet
                 .ellipsis = true,
                 .keepEnd = true});
       });
-      Text(ui, t.DirectoryPath,
-           {.minWidth = 0,
-            .color = p.TextTertiary,
-            .fontSize = 10,
-            .ellipsis = true,
-            .keepEnd = true});
+      Row(ui, {.width = Fill, .minWidth = 0, .gap = 6, .align = Center}, [&] {
+        Text(ui, t.DirectoryPath,
+             {.minWidth = 0,
+              .color = p.TextTertiary,
+              .fontSize = 10,
+              .ellipsis = true,
+              .keepEnd = true});
+        // The original was to go but stayed: said where the row is read, the reason on hover.
+        if (t.Status == StatusCompleted && t.SourceKept != KeptReason::None)
+          Text(ui, ctx.app.tr->T("Table_SourceKept"),
+               {.shrink = false,
+                .color = p.Warning,
+                .tooltip = KeptSentence(t.SourceKept, *ctx.app.tr),
+                .fontSize = 10});
+      });
     });
   });
 }
@@ -119,6 +128,8 @@ void describeRow(ListRow& row, const TaskItem& t, const Translator& tr) {
   if (t.ResultKept()) s->description += " \u2192 " + t.FormattedCompressedSize();
   if (t.Status == StatusCompleted && t.Mode == ModeCompress)
     s->description += ", " + t.SavingsText(tr);
+  if (t.Status == StatusCompleted && t.SourceKept != KeptReason::None)
+    s->description += ". " + KeptSentence(t.SourceKept, tr);
   s->busy = t.Status == StatusProcessing;
 }
 
@@ -188,6 +199,9 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
     if (onResult && item(icons.iconCopy, "Context_CopyOriginalPath")) ui.CopyText(task->FilePath);
     if (task->Status == StatusFailed && item(icons.iconCopy, "Context_CopyErrorDetails"))
       ui.CopyText(task->ErrorMessage);
+    const bool keptSource = task->Status == StatusCompleted && task->SourceKept != KeptReason::None;
+    if (keptSource && item(icons.iconCopy, "Context_CopyErrorDetails"))
+      ui.CopyText(task->SourceKeptReason);
     if (app.isProcessing) return;  // the list cannot change while a batch runs
     acrylicMenuSeparator(ui, p);
     if (task->Status == StatusFailed && item(icons.iconRefresh, "Context_RetryItem"))

@@ -483,6 +483,51 @@ TEST_F(WorkspaceTest, RowActionsAreNamedAfterTheFileTheyActOn) {
                                       T("Context_CopyPath"), T("Context_RemoveItem")}));
 }
 
+// Asked to go, an original that stayed is marked on its row, which says why on hover, in the
+// language of the moment, and offers the step's own words to copy.
+TEST_F(WorkspaceTest, ARowWhoseOriginalStayedSaysWhy) {
+  TaskRef kept = Add(photos / "kept.jpg", 4000, StatusCompleted, 3000);
+  kept->OutputPath = photos / "kept.jxl";
+  kept->SourceKept = KeptReason::NoTrash;
+  kept->SourceKeptReason = "no desktop trash is available";
+  TaskRef gone = Add(photos / "gone.jpg", 4000, StatusCompleted, 3000);
+  gone->OutputPath = photos / "gone.jxl";
+  for (const char* language : {"zh-CN", "en-US"}) {
+    SCOPED_TRACE(language);
+    app->tr->SetLanguage(language);
+    Frames();
+    const Node* mark = tree().Text(RowKey(kept), T("Table_SourceKept"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->style.color, Palette().Warning);
+    EXPECT_EQ(tree().Text(RowKey(gone), T("Table_SourceKept")), nullptr);
+    for (const Rect place : {mark->rect, host.RectOf(RowKey(kept))}) {
+      // The mark, then the status cell.
+      const bool onMark = place.w == mark->rect.w;
+      host.Move(onMark ? place.x + place.w / 2
+                       : place.x + place.w - 4 - 10 - kColAction - 8 - kColStatus / 2,
+                place.y + place.h / 2);
+      host.Frame();
+      host.Advance(600);
+      host.Frame();
+      EXPECT_EQ(tip, T("Kept_NoTrash")) << (onMark ? "mark" : "status");
+    }
+  }
+  Shot("kept-source");
+  RightClick(RowKey(kept));
+  const std::vector<std::string> labels = MenuLabels(kept);
+  const auto copy = std::find(labels.begin(), labels.end(), T("Context_CopyErrorDetails"));
+  ASSERT_NE(copy, labels.end());
+  host.MoveTo(RowKey(kept) + "-menu-item-" + std::to_string(copy - labels.begin()));
+  host.Press();
+  host.Release();
+  host.Frame();
+  EXPECT_EQ(host.Clipboard(), "no desktop trash is available");
+  host.KeyDown(Key::Escape);
+  Frames();
+  RightClick(RowKey(gone));
+  EXPECT_FALSE(contains(MenuLabels(gone), T("Context_CopyErrorDetails")));
+}
+
 // The island's figures and buttons, from the list alone (no batch actually runs).
 TEST_F(WorkspaceTest, IslandInEveryState) {
   struct Case {
