@@ -23,6 +23,7 @@
 #include "services/updater.h"
 #include "shell/application.h"
 #include "shell/desktop_actions.h"
+#include "shell/file_dialog.h"
 #include "shell/main_window.h"
 
 namespace tavrin {
@@ -80,6 +81,7 @@ struct Program {
   // Asked to end (Ctrl+C, logout, kill): close the window as its close button would, so the
   // batch is stopped, its encoders killed and its temporary files removed before we exit.
   void endRequested() {
+    shell::CloseOpenDialog();  // its modal grab would keep the window from closing
     if (window && window->Open())
       window->Close();
     else

@@ -7,13 +7,23 @@
 namespace tavrin::shell {
 
 namespace {
+
+// GTK's own chooser, shown where no portal answers; at most one at a time.
 struct Pending {
-  GtkFileChooserNative* dialog;
+  GtkWidget* dialog;
   std::function<void(std::vector<std::string>)> done;
 };
+Pending* pending = nullptr;
 
-void onResponse(GtkNativeDialog* dialog, int response, gpointer data) {
-  auto* pending = static_cast<Pending*>(data);
+void finish(std::vector<std::string> paths) {
+  auto done = std::move(pending->done);
+  gtk_widget_destroy(pending->dialog);
+  delete pending;
+  pending = nullptr;
+  done(std::move(paths));
+}
+
+void onResponse(GtkDialog* dialog, int response, gpointer) {
   std::vector<std::string> paths;
   if (response == GTK_RESPONSE_ACCEPT) {
     GSList* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialog));
@@ -25,18 +35,29 @@ void onResponse(GtkNativeDialog* dialog, int response, gpointer data) {
     }
     g_slist_free_full(files, g_object_unref);
   }
-  auto done = std::move(pending->done);
-  g_object_unref(pending->dialog);
-  delete pending;
-  done(std::move(paths));
+  finish(std::move(paths));
+}
+
+// On "/" the chooser moves the focus to its location entry, which it shows on its next layout;
+// keys typed before then reached an entry not yet realized, which dropped each of them with a
+// Gtk-CRITICAL. Realized at once, the entry takes them.
+gboolean realizeFocusFirst(GtkWidget* dialog, GdkEventKey*, gpointer) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+  if (focus && gtk_widget_get_visible(focus) && !gtk_widget_get_realized(focus)) {
+    gtk_widget_realize(focus);
+  }
+  return FALSE;
 }
 
 void showGtkDialog(GtkWindow* parent, const OpenDialogRequest& request,
                    std::function<void(std::vector<std::string>)> done) {
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      request.title.c_str(), parent,
-      request.folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-      nullptr, nullptr);
+  const GtkFileChooserAction action =
+      request.folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+  // GTK's own words for the buttons, in the desktop's language.
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(
+      request.title.c_str(), parent, action, g_dgettext("gtk30", "_Cancel"), GTK_RESPONSE_CANCEL,
+      g_dgettext("gtk30", request.folder ? "_Select" : "_Open"), GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, request.multiple && !request.folder);
   gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -47,10 +68,12 @@ void showGtkDialog(GtkWindow* parent, const OpenDialogRequest& request,
       gtk_file_filter_add_pattern(filter, CaseFreePattern(ext).c_str());
     gtk_file_chooser_add_filter(chooser, filter);
   }
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  auto* pending = new Pending{dialog, std::move(done)};
-  g_signal_connect(dialog, "response", G_CALLBACK(onResponse), pending);
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  pending = new Pending{dialog, std::move(done)};
+  g_signal_connect(dialog, "response", G_CALLBACK(onResponse), nullptr);
+  g_signal_connect(dialog, "key-press-event", G_CALLBACK(realizeFocusFirst), nullptr);
+  g_signal_connect(dialog, "key-release-event", G_CALLBACK(realizeFocusFirst), nullptr);
+  gtk_window_present(GTK_WINDOW(dialog));
 }
 
 }  // namespace
@@ -69,6 +92,10 @@ std::string CaseFreePattern(const std::string& extension) {
     }
   }
   return pattern;
+}
+
+void CloseOpenDialog() {
+  if (pending) finish({});
 }
 
 void ShowOpenDialog(GtkWindow* parent, const OpenDialogRequest& request,

@@ -28,6 +28,10 @@ struct OpenDialogRequest {
 void ShowOpenDialog(GtkWindow* parent, const OpenDialogRequest& request,
                     std::function<void(std::vector<std::string>)> done);
 
+// Closes GTK's own dialog, if one is open, as if cancelled: while it is open its modal grab keeps
+// the window from closing.
+void CloseOpenDialog();
+
 // "*.[jJ][pP][gG]": the name pattern of an extension in either letter case.
 std::string CaseFreePattern(const std::string& extension);
 

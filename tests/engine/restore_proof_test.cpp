@@ -64,7 +64,8 @@ TEST(RestoreProof, UnprovableRestoreFailsAndKeepsTheJxl) {
     writeFile(dir / "photo.jxl", c.jxl);
     TaskRef task = processOne(dir / "photo.jxl", ModeRestore, deletingSources());
     EXPECT_EQ(task->Status, StatusFailed);
-    EXPECT_EQ(task->ErrorMessage, c.want);
+    // Our own words first; libjxl's lines about the file may follow.
+    EXPECT_EQ(task->ErrorMessage.substr(0, task->ErrorMessage.find('\n')), c.want);
     EXPECT_EQ(task->Failure, c.reason);
     EXPECT_EQ(readFile(dir / "photo.jxl"), c.jxl);
     EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jxl"});
