@@ -93,7 +93,8 @@ TEST_F(PipelineFault, EveryFaultEndsInItsOutcomeAndLeavesOnlyTheSource) {
     TaskRef task = processOne(source, c.mode);
     EXPECT_EQ(task->Status, StatusFailed);
     EXPECT_EQ(task->Failure, c.reason);
-    EXPECT_EQ(task->ErrorMessage, c.message);
+    // Our own words first; libjxl's lines about the file may follow.
+    EXPECT_EQ(task->ErrorMessage.substr(0, task->ErrorMessage.find('\n')), c.message);
     EXPECT_TRUE(task->OutputPath.empty());
     expectOnlySourceLeft(source, original);
     ::unlink(source.c_str());
