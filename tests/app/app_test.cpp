@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "app_fixture.h"
 #include "support/pictures.h"
@@ -76,15 +78,32 @@ TEST_F(AppTest, BurstOfCallbacksCostsOneWakeAndOneFrameAndKeepsOrder) {
     for (int i = 0; i < 5000; ++i) app->Dispatch([&order, i] { order.push_back(i); });
   }).join();
   EXPECT_EQ(desktop.Posts() - postsBefore, 1);
-  EXPECT_EQ(desktop.RunPosted(), 1);
-  EXPECT_EQ(desktop.FrameRequests(), 1);
+  // A wake stops after a few milliseconds, which a slow machine may spend on this burst too.
+  int wakes = 0;
+  while (order.size() < 5001u && desktop.RunPosted() > 0) ++wakes;
+  EXPECT_EQ(desktop.FrameRequests(), wakes);
   ASSERT_EQ(order.size(), 5001u);
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(order[static_cast<size_t>(i) + 1], i);
 
   app->Dispatch([&] { order.push_back(-2); });  // the next callback wakes the loop again
   EXPECT_EQ(desktop.RunPosted(), 1);
   EXPECT_EQ(order.back(), -2);
-  EXPECT_EQ(desktop.FrameRequests(), 2);
+  EXPECT_EQ(desktop.FrameRequests(), wakes + 1);
+}
+
+TEST_F(AppTest, SlowCallbacksLeaveTheRestToTheNextWakeSoFramesGetDrawn) {
+  Attach();
+  std::vector<int> order;
+  for (int i = 0; i < 3; ++i)
+    app->Dispatch([&order, i] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+      order.push_back(i);
+    });
+  desktop.RunPosted();
+  EXPECT_LT(order.size(), 3u);
+  EXPECT_EQ(desktop.FrameRequests(), 1);
+  ASSERT_TRUE(desktop.PumpUntil([&] { return order.size() == 3u; }));
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(AppTest, DispatcherOutlivesTheRecordAndDropsWhatComesLate) {
