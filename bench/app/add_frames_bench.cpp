@@ -2,7 +2,7 @@
 // to the workspace (820 x 588) while it draws. Rounds (default 7) alternate between ScanInputs
 // alone and the whole add through the controller, whose walk runs on its own thread while this
 // loop draws as a display would; after each add it draws half a second more (the last rows, the
-// toast, the full list). Prints the median of each time and their ratio (goal <= 1.2), and the
+// toast, the full list). Prints the median of each time and of their ratio (goal <= 1.2), and the
 // worst frame while adding and after it (goal < 16 ms), with what the worst frame spent on the
 // work posted to it.
 #include <fcntl.h>
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> paths = {photos.path()};
   std::size_t scanned = ScanInputs(paths, ModeCompress).size();  // warms the folder cache
 
-  std::vector<double> scanTimes, addTimes;
+  std::vector<double> scanTimes, addTimes, ratios;
   Workspace::Frames during, after;
   std::size_t added = 0;
   for (int round = 0; round < rounds; ++round) {
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     w.app->addPathsForMode(ModeCompress, paths);
     w.DrawWhile([&] { return w.app->isAdding(); }, adding);
     addTimes.push_back(msSince(start) / 1000);
+    ratios.push_back(addTimes.back() / scanTimes.back());
     w.DrawFrames(30, settling);
     added = w.app->compressTasks.size();
     appendAll(during, adding);
@@ -80,7 +81,11 @@ int main(int argc, char** argv) {
       "add: %d files; ScanInputs %.3f s (%zu found), add while drawing %.3f s (%zu added) "
       "(median of %d alternating rounds)\n",
       files, scan, scanned, add, added, rounds);
-  std::printf("add ratio add/ScanInputs = %.2f (goal <= 1.2)\n", add / scan);
+  // Each add against the walk just before it: the two of a round share the machine's load.
+  std::printf(
+      "add ratio add/ScanInputs = %.2f (median of the rounds' own ratios; goal <= 1.2), "
+      "%.2f of the medians\n",
+      median(ratios), add / scan);
   // Wall time includes waiting for a core when other programs hold both.
   report("while adding", during);
   report("after the add", after);
