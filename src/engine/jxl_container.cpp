@@ -114,6 +114,18 @@ JxlKind InspectJxl(const std::string& path) {
   });
 }
 
+bool StartsAsJxl(const std::string& path) {
+  Result<UniqueFd> opened = openRegularFile(path);
+  if (!opened) return false;
+  unsigned char start[kContainerSignature.size()];
+  ssize_t got;
+  while ((got = ::pread(opened->get(), start, sizeof start, 0)) < 0 && errno == EINTR) {
+  }
+  if (got >= 2 && start[0] == 0xFF && start[1] == 0x0A) return true;
+  return got == static_cast<ssize_t>(sizeof start) &&
+         std::memcmp(start, kContainerSignature.data(), sizeof start) == 0;
+}
+
 JxlKind InspectJxlBytes(std::string_view file) {
   const ReadAt readAt = [file](std::int64_t at, unsigned char* out, std::size_t n) {
     if (at < 0 || static_cast<std::uint64_t>(at) > file.size() ||

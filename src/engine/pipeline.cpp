@@ -165,7 +165,13 @@ Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, cons
 void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& outcome,
                  const AppSettings& settings, const BatchCallbacks& callbacks) {
   const JxlKind kind = InspectJxl(src.path);
-  if (kind == JxlNative) return outcome.skipped(NoteNativeJxl, std::nullopt);
+  if (kind == JxlNative) {
+    // Merely named .jxl: not a JXL of its own to pass over, but no JXL at all.
+    if (!StartsAsJxl(src.path)) {
+      return outcome.failed(Fail("not a JPEG XL file", FailureReason::NotAnImage));
+    }
+    return outcome.skipped(NoteNativeJxl, std::nullopt);
+  }
   const std::string target = kind == JxlFromJpeg ? ".jpg" : ".png";
   const std::string proposed = uniqueOutputPath(JoinPath(src.folder, src.stem + target), src.path);
   Result<TempFile> temporary = TempFile::Create(src.folder, src.stem, target);

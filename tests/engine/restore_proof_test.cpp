@@ -55,6 +55,8 @@ TEST(RestoreProof, UnprovableRestoreFailsAndKeepsTheJxl) {
        FailureReason::Unproven},
       {"JPEG's JXL cut short", jpegJxl.substr(0, jpegJxl.size() * 3 / 4),
        "the JXL file is cut short or its boxes are damaged"},
+      {"a text file named .jxl", "just some words, no picture\n", "not a JPEG XL file",
+       FailureReason::NotAnImage},
       {"PNG's codestream damaged", flipped(pngJxl, pngJxl.size() / 2, 8),
        "JXL decoder cannot decode this file"},
   };
