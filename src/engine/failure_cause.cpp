@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/jxl_container.h"
 #include "engine/regular_file.h"
 
 namespace tavrin {
@@ -78,10 +79,7 @@ FailureReason photoFault(std::string_view bytes) {
 }
 
 FailureReason jxlFault(std::string_view bytes) {
-  using namespace std::string_view_literals;
-  const bool codestream = bytes.size() >= 2 && byteAt(bytes, 0) == 0xFF && byteAt(bytes, 1) == 0x0A;
-  const bool container = bytes.starts_with("\0\0\0\x0cJXL \r\n\x87\n"sv);
-  return codestream || container ? FailureReason::Unknown : FailureReason::NotAnImage;
+  return HasJxlSignature(bytes) ? FailureReason::Unknown : FailureReason::NotAnImage;
 }
 
 Error explainEncodeFailure(const std::string& source, Error error) {

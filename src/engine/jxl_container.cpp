@@ -114,16 +114,20 @@ JxlKind InspectJxl(const std::string& path) {
   });
 }
 
+bool HasJxlSignature(std::string_view head) {
+  const std::string_view container(reinterpret_cast<const char*>(kContainerSignature.data()),
+                                   kContainerSignature.size());
+  return head.starts_with("\xFF\x0A") || head.starts_with(container);
+}
+
 bool StartsAsJxl(const std::string& path) {
   Result<UniqueFd> opened = openRegularFile(path);
   if (!opened) return false;
-  unsigned char start[kContainerSignature.size()];
+  char start[kContainerSignature.size()];
   ssize_t got;
   while ((got = ::pread(opened->get(), start, sizeof start, 0)) < 0 && errno == EINTR) {
   }
-  if (got >= 2 && start[0] == 0xFF && start[1] == 0x0A) return true;
-  return got == static_cast<ssize_t>(sizeof start) &&
-         std::memcmp(start, kContainerSignature.data(), sizeof start) == 0;
+  return got > 0 && HasJxlSignature({start, static_cast<std::size_t>(got)});
 }
 
 JxlKind InspectJxlBytes(std::string_view file) {

@@ -14,8 +14,9 @@ enum JxlKind : int { JxlFromJpeg = 1, JxlFromPng = 2, JxlNative = 3 };
 JxlKind InspectJxl(const std::string& path);
 // The same for a file held in memory.
 JxlKind InspectJxlBytes(std::string_view file);
-// Whether the file starts as a JXL does (a bare codestream or a container); false when it
-// cannot be read.
+// Whether the bytes start as a JXL does: a bare codestream or a container.
+bool HasJxlSignature(std::string_view head);
+// The same for a file's first bytes; false when it cannot be read.
 bool StartsAsJxl(const std::string& path);
 
 // Our box that marks a JXL made from a PNG: the marker, then what the PNG held beside its pixels.

@@ -14,8 +14,6 @@ namespace tavrin::shell {
 
 namespace {
 
-constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
-constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kChooser = "org.freedesktop.portal.FileChooser";
 constexpr const char* kRequest = "org.freedesktop.portal.Request";
 constexpr unsigned kChosen = 0;
@@ -127,7 +125,7 @@ void onCalled(GObject* source, GAsyncResult* result, gpointer data) {
   if (handle != call->requestPath()) {
     g_dbus_connection_signal_unsubscribe(call->bus, call->subscription);
     call->subscription = g_dbus_connection_signal_subscribe(
-        call->bus, kPortal, kRequest, "Response", handle, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        call->bus, kPortalName, kRequest, "Response", handle, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
         onResponse, call, nullptr);
   }
   g_variant_unref(reply);
@@ -146,9 +144,9 @@ void onBus(GObject*, GAsyncResult* result, gpointer data) {
   call->token = "tavrin" + std::to_string(++calls);
   // Listening before asking: the answer may come before the call returns.
   call->subscription = g_dbus_connection_signal_subscribe(
-      call->bus, kPortal, kRequest, "Response", call->requestPath().c_str(), nullptr,
+      call->bus, kPortalName, kRequest, "Response", call->requestPath().c_str(), nullptr,
       G_DBUS_SIGNAL_FLAGS_NONE, onResponse, call, nullptr);
-  g_dbus_connection_call(call->bus, kPortal, kPortalPath, kChooser, "OpenFile",
+  g_dbus_connection_call(call->bus, kPortalName, kPortalPath, kChooser, "OpenFile",
                          g_variant_new("(ss@a{sv})", call->parent.c_str(),
                                        call->request.title.c_str(), options(*call)),
                          G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, onCalled,
