@@ -54,7 +54,8 @@ class InterfaceQueue {
   int ran_ = 0;
 };
 
-// Wraps the real decoder to count calls and, while closed, hold decodes at a gate.
+// Wraps the real decoder to count calls and, while closed, hold decodes at a gate
+// that lets through only the decodes passed one by one.
 class WatchedDecoder {
  public:
   ThumbnailDecoder Decoder() {
@@ -65,7 +66,8 @@ class WatchedDecoder {
       ++running_;
       most_ = std::max(most_, running_);
       changed_.notify_all();
-      changed_.wait(lock, [&] { return open_; });
+      changed_.wait(lock, [&] { return open_ || passes_ > 0; });
+      if (!open_) --passes_;
       lock.unlock();
       Result<RgbaImage> image = decodeSquareThumbnail(path, size);
       lock.lock();
@@ -78,6 +80,15 @@ class WatchedDecoder {
     std::lock_guard lock(mu_);
     open_ = open;
     changed_.notify_all();
+  }
+  // Lets one held decode finish; its worker then starts the next queued one, and
+  // the call returns once that has started, so Order() is the order of the picks.
+  bool PassOne() {
+    std::unique_lock lock(mu_);
+    const int started = calls_ + 1;
+    ++passes_;
+    changed_.notify_all();
+    return changed_.wait_for(lock, 5s, [&] { return calls_ >= started; });
   }
   // Waits up to five seconds for `n` decodes to be running at once.
   bool WaitRunning(int n) {
@@ -106,7 +117,7 @@ class WatchedDecoder {
   std::mutex mu_;
   std::condition_variable changed_;
   bool open_ = true;
-  int calls_ = 0, running_ = 0, most_ = 0;
+  int calls_ = 0, running_ = 0, most_ = 0, passes_ = 0;
   std::vector<std::string> order_;
 };
 
@@ -145,7 +156,7 @@ TEST_F(ThumbnailCacheTest, OnlyPictureExtensionsAreDecoded) {
   };
   const Case cases[] = {
       {Picture("UPPER.JPG"), true},          {Picture("mixed.WebP"), true},
-      {Picture("photo.jxl"), true},         {Picture("no-dot"), false},
+      {Picture("photo.jxl"), true},          {Picture("no-dot"), false},
       {Picture("folder.png/inside"), false}, {Picture(".gif"), true},
   };
   int expected = 0;
@@ -254,6 +265,7 @@ TEST(ThumbnailCacheLimits, RowsOnScreenGoBeforeRowsThatScrolledAway) {
   EXPECT_EQ(cache.StateOf(dir / "gone0.png"), thumbNone) << "the oldest loads are dropped";
   EXPECT_EQ(cache.StateOf(dir / "gone1.png"), thumbNone);
   EXPECT_EQ(cache.StateOf(dir / "gone4.png"), thumbLoading);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(decoder.PassOne()) << i;
   decoder.SetOpen(true);
   ASSERT_TRUE(decoder.WaitCalls(4 + 6));
   const std::vector<std::string> order = decoder.Order();
