@@ -17,6 +17,7 @@
 #include "app/gtk_desktop.h"
 #include "app/handover_args.h"
 #include "app/live_window_state.h"
+#include "app/ui/task_workspace.h"
 #include "app/ui/view.h"
 #include "model/window_state.h"
 #include "services/cli.h"
@@ -66,6 +67,8 @@ struct Program {
   void openWindow(const shell::Launch& launch) {
     window = std::make_unique<shell::MainWindow>(windowOptions(),
                                                  [this](ui::Ui& ui) { app::View(*app, ui); });
+    // Run off screen while idle: the first rows of an add then draw at the usual cost.
+    app::RehearseTaskTable(*app, window->Host().runtime());
     desktop = std::make_unique<app::GtkDesktop>(*window, shell);
     app->SetWindow(desktop.get());
     app::AttachLiveWindowStatePersistence(window.get(), kStateKey);

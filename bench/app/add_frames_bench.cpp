@@ -4,12 +4,15 @@
 // loop draws as a display would; after each add it draws half a second more (the last rows, the
 // toast, the full list). Prints the median of each time and of their ratio (goal <= 1.2), and the
 // worst frame while adding and after it (goal < 16 ms), with what the worst frame spent on the
-// work posted to it.
+// work posted to it. Round 0's frames are also shown alone, as the first rows of a fresh process
+// are drawn then; before each add the window is idle as after its first frame, which is when it
+// rehearses the table's rows off screen (its cost is printed for round 0).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 
 #include "engine/scanner.h"
 #include "workspace_bench_support.h"
@@ -61,6 +64,13 @@ int main(int argc, char** argv) {
     scanTimes.push_back(seconds([&] { scanned = ScanInputs(paths, ModeCompress).size(); }));
     Workspace w;
     w.Frame();
+    const std::vector<double> idle = w.Idle();
+    if (round == 0)
+      std::printf(
+          "idle after the first frame, round 0: %zu steps, %.2f ms CPU in all, %.2f ms the "
+          "longest (rehearsing the table's rows off screen)\n",
+          idle.size(), std::accumulate(idle.begin(), idle.end(), 0.0),
+          *std::max_element(idle.begin(), idle.end()));
     Workspace::Frames adding, settling;
     const auto start = Clock::now();
     w.app->addPathsForMode(ModeCompress, paths);
@@ -69,6 +79,7 @@ int main(int argc, char** argv) {
     ratios.push_back(addTimes.back() / scanTimes.back());
     w.DrawFrames(30, settling);
     added = w.app->compressTasks.size();
+    if (round == 0) report("while adding, round 0 (a fresh process)", adding);
     appendAll(during, adding);
     appendAll(after, settling);
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/ui/task_workspace.h"
 #include "app/ui/theme.h"
 #include "app/ui/workspace_view.h"
 #include "bench_helpers.h"
@@ -41,6 +42,7 @@ struct Workspace {
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);  // statistics stay out of $HOME
     app = app::NewApp({});
     app->SetWindow(&desktop);
+    app::RehearseTaskTable(*app, host.runtime());
   }
   ~Workspace() { app.reset(); }
 
@@ -49,6 +51,16 @@ struct Workspace {
     const auto start = Clock::now();
     host.Frame();
     return msSince(start);
+  }
+  // What the window does while idle after its first frame: the rehearsal's steps, in ms.
+  std::vector<double> Idle() {
+    std::vector<double> steps;
+    for (bool more = true; more;) {
+      const double start = threadCpuMs();
+      more = host.runtime().RehearseNext();
+      steps.push_back(threadCpuMs() - start);
+    }
+    return steps;
   }
   // A frame with pointer input, which repaints the whole window: the pointer moves within the
   // column header, where nothing changes under it.

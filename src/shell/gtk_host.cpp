@@ -96,6 +96,7 @@ GtkHost::~GtkHost() {
   accessible_.reset();
   runtime_.SetWake(nullptr);
   if (wakeTimer_) g_source_remove(wakeTimer_);
+  if (rehearsal_) g_source_remove(rehearsal_);
   if (tick_) gtk_widget_remove_tick_callback(area_, tick_);
   if (settings_) g_signal_handlers_disconnect_by_data(settings_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -173,7 +174,8 @@ bool GtkHost::runFrame(double now) {
   ui::FrameResult result =
       runtime_.Frame(input_, now, {static_cast<float>(w), static_cast<float>(h)}, scale, surface_);
   input_.events.clear();
-  ++frames_;
+  // Below frames and posted work, so that it never delays either.
+  if (++frames_ == 1) rehearsal_ = g_idle_add_full(G_PRIORITY_LOW, onRehearse, this, nullptr);
   lastFrame_ = now;
   onlySpinners_ = result.onlySpinners;
   if (runtime_.SemanticsOn()) accessible_->Update(runtime_.Tree());
@@ -206,6 +208,13 @@ gboolean GtkHost::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
     return G_SOURCE_CONTINUE;
   if (self->runFrame(now)) return G_SOURCE_CONTINUE;
   self->tick_ = 0;
+  return G_SOURCE_REMOVE;
+}
+
+gboolean GtkHost::onRehearse(gpointer data) {
+  auto* self = static_cast<GtkHost*>(data);
+  if (self->runtime_.RehearseNext()) return G_SOURCE_CONTINUE;
+  self->rehearsal_ = 0;
   return G_SOURCE_REMOVE;
 }
 

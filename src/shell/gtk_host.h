@@ -45,6 +45,7 @@ class GtkHost {
  private:
   static gboolean onDraw(GtkWidget*, cairo_t*, gpointer);
   static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer);
+  static gboolean onRehearse(gpointer);
   static gboolean onGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer);
   static gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer);
   static void onSettings(GObject*, GParamSpec*, gpointer);
@@ -78,6 +79,7 @@ class GtkHost {
   cairo_surface_t* surface_ = nullptr;
   ui::Cursor cursor_ = ui::Cursor::Default;
   uint64_t frames_ = 0;
+  guint rehearsal_ = 0;  // the runtime's rehearsals, run while idle after the first frame
   struct {
     unsigned button;
     double rootX, rootY;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <utility>
 
 #include "toolkit/tooltip.h"
@@ -66,6 +67,65 @@ void Runtime::RequestFrame() {
 void Runtime::SetWake(std::function<void()> wake) {
   std::lock_guard lock(wakeMutex_);
   wake_ = std::move(wake);
+}
+
+// A rehearsal's steps: the build; the texts up to the first in each style not met before,
+// since loading a style's fonts is the long part; the layout; a frame that paints.
+struct Runtime::Rehearsal {
+  Rehearsal(View view, Extent size) : stage(std::move(view)), size(size) {}
+  bool measureNextStyle();
+  Runtime stage;
+  Extent size;
+  enum { Build, Texts, Paint } step = Build;
+  size_t nextText = 0;
+  std::set<std::pair<float, float>> styles;  // size and weight
+};
+
+// False when no text is left to measure.
+bool Runtime::Rehearsal::measureNextStyle() {
+  for (; nextText < stage.nodes_.size(); ++nextText) {
+    const Node& n = stage.nodes_[nextText];
+    if (n.kind != Kind::Text) continue;
+    const TextStyle style = n.Text();
+    stage.text_.Measure(n.text, style, kOneLine);
+    if (styles.emplace(style.size, style.weight).second) {
+      ++nextText;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Runtime::Rehearse(View view, Extent size) {
+  rehearsals_.push_back(std::make_unique<Rehearsal>(std::move(view), size));
+}
+
+bool Runtime::RehearseNext() {
+  if (rehearsals_.empty()) return false;
+  Rehearsal& r = *rehearsals_.front();
+  const FrameInput input{.env = env_};
+  switch (r.step) {
+    case Rehearsal::Build:
+      r.stage.build(input, now_, r.size, scale_);
+      r.step = Rehearsal::Texts;
+      break;
+    case Rehearsal::Texts:
+      if (!r.measureNextStyle()) {
+        r.stage.finish(input, nullptr);
+        r.step = Rehearsal::Paint;
+      }
+      break;
+    case Rehearsal::Paint: {
+      cairo_surface_t* surface = cairo_image_surface_create(
+          CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(r.size.w * scale_)),
+          static_cast<int>(std::ceil(r.size.h * scale_)));
+      r.stage.Frame(input, now_, r.size, scale_, surface);
+      cairo_surface_destroy(surface);
+      rehearsals_.erase(rehearsals_.begin());
+      break;
+    }
+  }
+  return !rehearsals_.empty();
 }
 
 bool Runtime::TakeRequest() {
@@ -365,10 +425,17 @@ void Runtime::forgetUnseen() {
 
 FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, double scale,
                            cairo_surface_t* target) {
+  build(input, now, window, scale);
+  return finish(input, target);
+}
+
+// Input against the last layout, then the views build the new tree.
+void Runtime::build(const FrameInput& input, double now, Extent window, double scale) {
   ++frame_;
   now_ = now;
   env_ = input.env;
   window_ = window;
+  scale_ = scale;
   clicked_.clear();
   secondaryClicked_.clear();
   activated_.clear();
@@ -385,7 +452,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   for (const Node& n : nodes_) modalShown_ = modalShown_ || n.style.modal;
   popupShown_ = std::exchange(popupOpen_, false);
 
-  const bool assisted = !queuedPresses_.empty() || !queuedValues_.empty();
+  assisted_ = !queuedPresses_.empty() || !queuedValues_.empty();
   takeActions();
   applyEvents(input);
   hovered_.clear();
@@ -415,8 +482,13 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   nodes_.swap(built);
   for (Node& n : nodes_)
     n.color = n.style.color ? *n.style.color : n.parent >= 0 ? nodes_[n.parent].color : Color{};
-
   text_.SetScale(env_.textScale);
+}
+
+// Layout, places, focus, semantics and painting of the tree just built.
+FrameResult Runtime::finish(const FrameInput& input, cairo_surface_t* target) {
+  const Extent window = window_;
+  const double scale = scale_;
   Layout(nodes_, window, text_);
   byKey_.clear();
   for (size_t i = 0; i < nodes_.size(); ++i) {
@@ -465,7 +537,7 @@ FrameResult Runtime::Frame(const FrameInput& input, double now, Extent window, d
   catchUpFrames_ = viewsReadStalePlaces() ? catchUpFrames_ + 1 : 0;
   const bool behind = catchUpFrames_ > 0 && catchUpFrames_ <= kMaxCatchUpFrames;
   FrameResult result;
-  result.wantsFrame = animating_ || acted || assisted || behind;
+  result.wantsFrame = animating_ || acted || assisted_ || behind;
   result.window = windowAction_;
   result.edge = windowEdge_;
   result.clipboard = std::move(clipboard_);

@@ -20,6 +20,12 @@
 // at the press (a secondary click on a drag region). FrameResult::clipboard is text a view
 // asked to copy (Ui::CopyText); the host puts it on the desktop clipboard.
 //
+// Rehearsals: Rehearse(view, size) queues a view that RehearseNext() later runs off screen,
+// in a runtime of its own, in short steps (true while steps remain). Hosts call it while idle
+// after their first frame, so that the first run of what the view draws (code, fonts, icon
+// masks, memory) is paid before a frame shows such content; nothing on screen, in the
+// accessibility tree or in focus changes.
+//
 // Keyed state: scroll offsets and Local<T> values live while their key is seen and for
 // kKeepStateSeconds (10 min) after it was last seen, so a page's scroll position and a
 // widget's memory survive a visit elsewhere; animations are dropped kForgetAnimationSeconds
@@ -113,6 +119,8 @@ class Runtime {
   void RequestFrame();
   void SetWake(std::function<void()> wake);
   bool TakeRequest();  // true once after RequestFrame
+  void Rehearse(View view, Extent size);
+  bool RehearseNext();
 
   const Node* Find(std::string_view key) const;
   Rect ScreenRect(std::string_view key) const;
@@ -151,6 +159,8 @@ class Runtime {
     std::shared_ptr<void> local;
   };
 
+  void build(const FrameInput& input, double now, Extent window, double scale);
+  FrameResult finish(const FrameInput& input, cairo_surface_t* target);
   void applyEvents(const FrameInput& input);
   void followTip(bool pressed);
   void place();
@@ -177,6 +187,9 @@ class Runtime {
   void describeFrame();
 
   View view_;
+  struct Rehearsal;
+  std::vector<std::unique_ptr<Rehearsal>> rehearsals_;
+  double scale_ = 1;  // of the last frame
   TextEngine text_;
   Painter painter_;
   NodeList nodes_, spareNodes_;
@@ -214,6 +227,7 @@ class Runtime {
   bool modalShown_ = false;
   bool popupShown_ = false;  // a popup menu was open when the last frame ended
   bool popupOpen_ = false;   // one is open in this frame
+  bool assisted_ = false;    // an assistive technology acted in this frame
   bool animating_ = false;
   bool animated_ = false;  // an Animate value moved this frame (not only spinners)
   struct {

@@ -42,8 +42,7 @@ void selectionBar(Ui& ui, const ListRow& r, const SurfacePalette& p) {
 }
 
 void nameCell(Ui& ui, const TaskItem& t, TaskRowContext& ctx, const SurfacePalette& p) {
-  ThumbnailBitmap pixels =
-      ctx.app.thumbs ? ctx.app.thumbs->GetOrLoad(t.FilePath, ctx.dispatch) : nullptr;
+  ThumbnailBitmap pixels = ctx.thumbs ? ctx.thumbs->GetOrLoad(t.FilePath, ctx.dispatch) : nullptr;
   Bitmap thumbnail = ctx.thumbnails.For(pixels);
   Row(ui, {.grow = 1, .minWidth = 0, .gap = 10, .align = Center}, [&] {
     Box(ui,

@@ -25,6 +25,7 @@ inline constexpr float kColAction = 36;
 // are built from, so they wait in `after` until the list is finished.
 struct TaskRowContext {
   App& app;
+  ThumbnailCache* thumbs;        // null: no thumbnails
   const DispatchFunc& dispatch;  // for the thumbnail cache
   ThumbnailBitmaps& thumbnails;
   std::vector<std::function<void()>>& after;

@@ -57,16 +57,11 @@ Theme listScopeTheme(const Theme& base, const SurfacePalette& p) {
   return t;
 }
 
-void taskList(App& app, Ui& ui, const SurfacePalette& p) {
-  const std::string key = app.mode == ModeRestore ? "task-list-restore" : "task-list-compress";
-  const TaskList& tasks = app.currentTasks();
+// The rows of `tasks` in a virtualised list of their own key, state and selection.
+void rowList(Ui& ui, const std::string& key, const TaskList& tasks, ListState& state,
+             Selection& selection, TaskRowContext& ctx, const SurfacePalette& p) {
   const Theme rowTheme = ui.CurrentTheme();
-  const DispatchFunc dispatch = app.Dispatcher();
-  ThumbnailBitmaps& thumbnails = ui.Local<ThumbnailBitmaps>("task-thumbnails");
-  thumbnails.NextFrame();
-  std::vector<std::function<void()>> after;
-  TaskRowContext ctx{app, dispatch, thumbnails, after};
-
+  const Translator& tr = *ctx.app.tr;
   Themed(ui, {.key = key + "-scope", .width = Fill, .grow = 1, .minHeight = 0},
          listScopeTheme(rowTheme, p), [&] {
            VirtualList(ui,
@@ -76,9 +71,9 @@ void taskList(App& app, Ui& ui, const SurfacePalette& p) {
                         .minHeight = 0,
                         .padding = {4, 4, 68, 4},
                         .gap = 2,
-                        .label = app.tr->T(app.mode == ModeRestore ? "Toolbar_RestoreSegment"
-                                                                   : "Toolbar_CompressSegment")},
-                       app.activeListState(), app.activeSelection(),
+                        .label = tr.T(ctx.app.mode == ModeRestore ? "Toolbar_RestoreSegment"
+                                                                  : "Toolbar_CompressSegment")},
+                       state, selection,
                        {.count = static_cast<int>(tasks.size()),
                         .rowHeight = kTaskRowHeight,
                         .keyOf = [&](int i) { return tasks[i]->ID; }},
@@ -88,7 +83,32 @@ void taskList(App& app, Ui& ui, const SurfacePalette& p) {
                          ui.PopTheme();
                        });
          });
+}
+
+void taskList(App& app, Ui& ui, const SurfacePalette& p) {
+  const std::string key = app.mode == ModeRestore ? "task-list-restore" : "task-list-compress";
+  const DispatchFunc dispatch = app.Dispatcher();
+  ThumbnailBitmaps& thumbnails = ui.Local<ThumbnailBitmaps>("task-thumbnails");
+  thumbnails.NextFrame();
+  std::vector<std::function<void()>> after;
+  TaskRowContext ctx{app, app.thumbs.get(), dispatch, thumbnails, after};
+  rowList(ui, key, app.currentTasks(), app.activeListState(), app.activeSelection(), ctx, p);
   for (const auto& command : after) command();
+}
+
+void sampleTaskTable(App& app, Ui& ui, const TaskList& samples) {
+  const SurfacePalette p = palette(ui);
+  ListState state;
+  Selection selection;
+  ThumbnailBitmaps thumbnails;
+  std::vector<std::function<void()>> after;  // stays empty: nothing is clicked off screen
+  const DispatchFunc none;
+  TaskRowContext ctx{app, nullptr, none, thumbnails, after};
+  Column(ui, {.width = Fill, .height = Fill, .fill = p.WindowTint}, [&] {
+    columnHeader(app, ui, p);
+    Box(ui, {.width = Fill, .height = 1, .shrink = false, .fill = p.CardBorder});
+    rowList(ui, "sample-task-list", samples, state, selection, ctx, p);
+  });
 }
 
 }  // namespace
@@ -106,6 +126,21 @@ void buildTaskWorkspace(App& app, Ui& ui, const SurfacePalette& p) {
     if (app.isProcessing) buildBottomProgressBar(app, ui, p);
     if (ui.FileDragOver()) buildDropOverlay(app, ui, p);
   });
+}
+
+TaskList SampleTasks() {
+  TaskList tasks{NewTaskItem("Pictures/IMG_0001.jpg", 2'457'600, ModeCompress),
+                 NewTaskItem("Pictures/IMG_0002.png", 1'048'576, ModeCompress),
+                 NewTaskItem("Pictures/IMG_0003.jpg", 3'145'728, ModeCompress)};
+  tasks[1]->Status = StatusProcessing;
+  tasks[2]->Status = StatusCompleted;
+  tasks[2]->CompressedSize = 2'516'582;
+  return tasks;
+}
+
+void RehearseTaskTable(App& app, Runtime& runtime) {
+  runtime.Rehearse([&app, samples = SampleTasks()](Ui& ui) { sampleTaskTable(app, ui, samples); },
+                   {820, 240});
 }
 
 void buildDropOverlay(App& app, Ui& ui, const SurfacePalette& p) {

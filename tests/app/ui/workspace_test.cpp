@@ -12,6 +12,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/task_row.h"
 #include "app/ui/task_status_look.h"
+#include "app/ui/task_workspace.h"
 #include "app/ui/theme.h"
 #include "app/ui/workspace_view.h"
 #include "app_fixture.h"
@@ -616,6 +617,28 @@ TEST_F(WorkspaceTest, AddedRowsAreScrolledIntoViewAndAClearedListStartsAtTheTop)
   Frames();
   EXPECT_FLOAT_EQ(app->activeListState().scrollY, 0);
   EXPECT_NEAR(host.RectOf(list + "//photos/again-0.jpg").y, view.y + 4, 0.5f) << "the first row";
+}
+
+// The window rehearses sample rows off screen while idle: nothing of it reaches the app's list,
+// selection or thumbnails, and a row's open menu stays open.
+TEST_F(WorkspaceTest, RehearsedSampleRowsLeaveTheAppAlone) {
+  TaskRef task = Add(photos / "first.jpg", 1000);
+  Frames();
+  RightClick(RowKey(task));
+  ASSERT_EQ(app->contextMenuTaskID, task->ID);
+  const Selection selection = app->activeSelection();
+
+  RehearseTaskTable(*app, host.runtime());
+  int steps = 1;
+  while (host.runtime().RehearseNext()) ++steps;
+  EXPECT_GT(steps, 4) << "the texts' styles each in a step of their own";
+  Frames();
+  EXPECT_EQ(app->contextMenuTaskID, task->ID);
+  EXPECT_TRUE(host.Exists(RowKey(task) + "-menu-popup"));
+  EXPECT_EQ(app->activeSelection(), selection);
+  EXPECT_EQ(IDs(app->currentTasks()), std::vector<std::string>{task->ID});
+  for (const TaskRef& sample : SampleTasks())
+    EXPECT_EQ(app->thumbs->StateOf(sample->FilePath), thumbNone) << sample->FilePath;
 }
 
 TEST_F(WorkspaceTest, PermanentDeletionIsShownBesideTheStartButton) {
