@@ -31,13 +31,13 @@ bool solid(const Node& n) {
          cutText(n);
 }
 
-// Whether a node paints exactly as it did: spinners aside, painting depends only on these.
-bool samePaint(const Node& a, const Node& b) {
+// Whether a node paints as it did, its scrollbar aside (which follows the content height too):
+// spinners aside, painting depends only on these.
+bool samePaintButScrollbar(const Node& a, const Node& b) {
   return a.kind == b.kind && a.parent == b.parent && a.first == b.first && a.next == b.next &&
-         a.rect == b.rect && a.scrollY == b.scrollY && a.contentH == b.contentH &&
-         a.color == b.color && a.text == b.text && a.shown == b.shown &&
-         a.wrapWidth == b.wrapWidth && a.icon == b.icon && a.bitmap == b.bitmap && a.fit == b.fit &&
-         a.style == b.style;
+         a.rect == b.rect && a.scrollY == b.scrollY && a.color == b.color && a.text == b.text &&
+         a.shown == b.shown && a.wrapWidth == b.wrapWidth && a.icon == b.icon &&
+         a.bitmap == b.bitmap && a.fit == b.fit && a.style == b.style;
 }
 
 void collectPaintOrder(const NodeList& nodes, int i, std::vector<int>& out) {
@@ -350,6 +350,15 @@ Rect paintReach(const Node& n, const Rect& screen, const Rect& clip, float scale
   return Intersect(Grown(screen, by * scale), clip);
 }
 
+// Where a scroll area's scrollbar thumb can leave paint; empty without one.
+Rect thumbReach(const Node& n, const Rect& screen, const Rect& clip, float scale) {
+  const Rect thumb = ScrollThumb(n);
+  if (thumb.Empty()) return {};
+  const Rect onScreen{screen.x + (thumb.x - n.rect.x) * scale,
+                      screen.y + (thumb.y - n.rect.y) * scale, thumb.w * scale, thumb.h * scale};
+  return Intersect(Grown(onScreen, 2 * scale), clip);
+}
+
 // The part of the window a frame must repaint: everything, unless the window, the input and the
 // tree's shape are those of the last painted frame, in which case only what changed or spins,
 // where it was and where it is now. Glass with such a change painted beneath it is repainted
@@ -374,9 +383,12 @@ std::optional<Rect> Runtime::frameDamage(const NodeList& previous, const FrameIn
     fading[i] = was.style.opacity != is.style.opacity || (is.parent >= 0 && fading[is.parent]);
     const bool moved = !(placedWas.screen == placed.screen) || !(placedWas.clip == placed.clip) ||
                        placedWas.scale != placed.scale;
-    if (is.kind == Kind::Spinner || fading[i] || moved || !samePaint(was, is))
+    if (is.kind == Kind::Spinner || fading[i] || moved || !samePaintButScrollbar(was, is))
       changed[i] = Unite(paintReach(was, placedWas.screen, placedWas.clip, placedWas.scale),
                          paintReach(is, placed.screen, placed.clip, placed.scale));
+    else if (was.contentH != is.contentH)  // a list that grew: its content did not move
+      changed[i] = Unite(thumbReach(was, placedWas.screen, placedWas.clip, placedWas.scale),
+                         thumbReach(is, placed.screen, placed.clip, placed.scale));
   }
   damage_.Clear();
   DamageRegion beneath;  // changes painted before the glass at hand

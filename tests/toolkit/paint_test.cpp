@@ -207,16 +207,26 @@ TEST(Paint, GlassInsideAnOpacityGroupBlursTheGroup) {
 
 // A frame that changes a little of a window repaints only that part (and glass whose backdrop
 // changed, whole), and the result is the frame a full repaint gives: a spinner on glass or
-// under it, text on glass, a fill under glass, a shadowed box, a fading or moving subtree, and
-// changes in two places at once.
+// under it, text on glass, a fill under glass, a shadowed box, a fading or moving subtree,
+// changes in two places at once, and a list whose content grew below the view (its scrollbar).
 TEST(Paint, PartialFramesMatchFullRepaints) {
-  enum Change { SpinnerOnly, TextOnGlass, FillUnderGlass, ShadowedBox, Fade, Move, TwoPlaces };
+  enum Change {
+    SpinnerOnly,
+    TextOnGlass,
+    FillUnderGlass,
+    ShadowedBox,
+    Fade,
+    Move,
+    TwoPlaces,
+    ListGrows
+  };
   const struct {
     Change change;
     bool glassAbove;  // a second glass over the spinner
   } cases[] = {
       {SpinnerOnly, false}, {SpinnerOnly, true}, {TextOnGlass, true}, {FillUnderGlass, false},
-      {ShadowedBox, false}, {Fade, false},       {Move, true},        {TwoPlaces, false}};
+      {ShadowedBox, false}, {Fade, false},       {Move, true},        {TwoPlaces, false},
+      {ListGrows, false}};
   for (const auto& c : cases) {
     int step = 0;
     auto when = [&](Change change, auto before, auto after) {
@@ -263,6 +273,18 @@ TEST(Paint, PartialFramesMatchFullRepaints) {
                  .top = 0,
                  .left = 300});
       });
+      Scroll(ui,
+             {.key = "list",
+              .width = 100,
+              .height = 60,
+              .fill = Hex("#FFFFFF"),
+              .absolute = true,
+              .top = 120,
+              .left = 250},
+             [&] {
+               Box(ui, {.width = Fill, .height = 70, .fill = Hex("#0067C0")});
+               Box(ui, {.height = when(ListGrows, 100.0f, 300.0f), .shrink = false});
+             });
       if (c.glassAbove)
         Box(ui, {.width = 60,
                  .height = 30,
@@ -296,6 +318,23 @@ TEST(Paint, PartialFramesMatchFullRepaints) {
     partial.Move(20, 120);  // input: everything again
     EXPECT_TRUE(partial.Frame().repaintedAll) << name;
   }
+}
+
+// Rows added below the view, as an add does many times a second, move nothing in view.
+TEST(Paint, AListGrowingBelowItsViewRepaintsItsScrollbarOnly) {
+  float below = 100;
+  TestHost host(300, 200, [&](Ui& ui) {
+    Scroll(ui, {.key = "list", .width = 100, .height = 60, .fill = Hex("#FFFFFF")}, [&] {
+      Box(ui, {.width = Fill, .height = 70, .fill = Hex("#0067C0")});
+      Box(ui, {.height = below, .shrink = false});
+    });
+  });
+  host.Frame();
+  below = 300;
+  const FrameResult r = host.Frame();
+  EXPECT_FALSE(r.repaintedAll);
+  EXPECT_GE(r.damage.x, 100 - 8 - 2);
+  EXPECT_LE(r.damage.x + r.damage.w, 100 + 2);
 }
 
 }  // namespace
