@@ -106,8 +106,10 @@ Footprint footprint(const std::string& command, const fs::path& scratch) {
   return f;
 }
 
-// One job: its peak on one photo against cjxl's, and the memory it faults in per photo over the
-// corpus (a worker that reuses its buffers faults in little after the first photo).
+// One job: its peak on one photo against cjxl's, its peak over the whole corpus against cjxl's
+// on the photo that needs most (a worker keeps memory from photo to photo), and the memory it
+// faults in per photo over the corpus (a worker that reuses its buffers faults in little after
+// the first photo).
 void memoryBenchmark(const fs::path& root, const fs::path& corpus, int photos, int rounds) {
   const fs::path one = root / "one";
   writeCorpus(one, 1, 3.8, false);
@@ -115,29 +117,37 @@ void memoryBenchmark(const fs::path& root, const fs::path& corpus, int photos, i
     return std::string("'") + TAVRIN_CLI_PATH + "' compress --jobs 1 --effort 7 '" +
            folder.string() + "' > /dev/null";
   };
+  // One cjxl after another: the peak is that of the photo that needed most.
   auto cjxl = [](const fs::path& folder) {
     return "for f in '" + folder.string() +
            "'/*.jpg; do cjxl \\$f \\$f.jxl --lossless_jpeg=1 -q 100 -e 7 2>/dev/null; done";
   };
-  auto clear = [](const fs::path& folder) { shell("rm -f '" + folder.string() + "'/*.jxl"); };
-  std::vector<double> peaks, faults;
+  auto measure = [&](const std::string& command, const fs::path& folder) {
+    shell("rm -f '" + folder.string() + "'/*.jxl");
+    return footprint(command, root);
+  };
+  auto ratio = [](const Footprint& a, const Footprint& b) {
+    return static_cast<double>(a.peakKiB) / static_cast<double>(b.peakKiB);
+  };
+  std::vector<double> onePeaks, batchPeaks;
   Footprint oursOne, cjxlOne, oursAll, cjxlAll;
   for (int r = 0; r < rounds; ++r) {
-    clear(one);
-    oursOne = footprint(ours(one), root);
-    clear(one);
-    cjxlOne = footprint(cjxl(one), root);
-    peaks.push_back(static_cast<double>(oursOne.peakKiB) / static_cast<double>(cjxlOne.peakKiB));
+    oursOne = measure(ours(one), one);
+    cjxlOne = measure(cjxl(one), one);
+    onePeaks.push_back(ratio(oursOne, cjxlOne));
+    oursAll = measure(ours(corpus), corpus);
+    cjxlAll = measure(cjxl(corpus), corpus);
+    batchPeaks.push_back(ratio(oursAll, cjxlAll));
   }
-  clear(corpus);
-  oursAll = footprint(ours(corpus), root);
-  clear(corpus);
-  cjxlAll = footprint(cjxl(corpus), root);
   std::printf(
       "  one job on one 3.8 MP JPEG: peak tavrin-cli %ld KiB, cjxl %ld KiB (last round)\n"
-      "  tavrin-cli / cjxl peak = %.2f (median of %d rounds; goal <= 1.2)\n"
+      "  tavrin-cli / cjxl peak, one photo = %.2f (median of %d rounds)\n"
+      "  one job over %d photos: peak tavrin-cli %ld KiB, cjxl on its largest photo %ld KiB\n"
+      "  tavrin-cli batch peak / cjxl's largest one-photo peak = %.2f (median of %d rounds; "
+      "goal <= 1.2)\n"
       "  faulted in per photo over %d photos, one job: tavrin-cli %.1f MB, cjxl %.1f MB\n",
-      oursOne.peakKiB, cjxlOne.peakKiB, median(peaks), rounds, photos,
+      oursOne.peakKiB, cjxlOne.peakKiB, median(onePeaks), rounds, photos, oursAll.peakKiB,
+      cjxlAll.peakKiB, median(batchPeaks), rounds, photos,
       static_cast<double>(oursAll.minorFaults) * 4096 / 1e6 / photos,
       static_cast<double>(cjxlAll.minorFaults) * 4096 / 1e6 / photos);
 }

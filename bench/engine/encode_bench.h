@@ -11,7 +11,8 @@ std::int64_t writeCorpus(const std::filesystem::path& folder, int count, double 
                          bool png);
 
 // JPEGs against xargs of cjxl alone and of cjxl + djxl + cmp, PNGs against cjxl alone, in
-// alternating rounds, with the sizes written and the peak memory of one job on one photo.
+// alternating rounds, with the sizes written and the peak memory of one job on one photo and
+// over all the JPEGs.
 void encodeBenchmark(int rounds);
 
 }  // namespace tavrin::bench

@@ -3,7 +3,8 @@
 //   engine_bench batch [ROUNDS]  tavrin-cli compress --jobs 2 vs xargs -P 2 pipelines of cjxl +
 //                        djxl + cmp and of cjxl alone, over generated JPEGs; and over generated
 //                        PNGs (proven by their pixels) vs cjxl alone; in alternating rounds
-//                        (default 5), with sizes written and one job's peak memory.
+//                        (default 5), with sizes written and one job's peak memory on one
+//                        photo and over the batch.
 //                        With TAVRIN_BENCH_EARLIER_CLI set to another tavrin-cli, that
 //                        build runs in the same rounds and is compared too.
 //   engine_bench restore tavrin-cli restore --jobs 2 vs xargs -P 2 djxl alone over the JXLs of

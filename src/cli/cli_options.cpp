@@ -169,9 +169,9 @@ Options:
                         also end at the first path
 
 Names holding control characters are shown quoted, as 'a'$'\n''b' (JSON escapes them).
-Ctrl+C stops cleanly: running encoders are killed and no temporary file is left behind.
-Needs cjxl (Debian package libjxl-tools) beside the program or on PATH for JPEGs that
-cannot be transcoded (cut short, unusual sampling); everything else runs in process.
+Ctrl+C stops cleanly: running encodes end and no temporary file is left behind.
+A JPEG that cannot be transcoded (cut short, unusual sampling, arithmetic coding) has its
+pixels stored instead, and its source is always kept.
 
 Exit status: 0 nothing failed, 1 some file failed or a path could not be read,
              2 usage error, 130 stopped with Ctrl+C (or SIGTERM, SIGHUP).

@@ -78,14 +78,15 @@ JxlEncoderWorker::~JxlEncoderWorker() {
   if (state_->runner.threads != nullptr) JxlThreadParallelRunnerDestroy(state_->runner.threads);
 }
 
-Status JxlEncoderWorker::start(std::stop_token token) {
+Status JxlEncoderWorker::start(std::stop_token token, JxlForm form) {
   JxlEncoder* enc = state_->encoder.get();
   if (enc == nullptr) return Fail("cannot start the JXL encoder");
   JxlEncoderReset(enc);
   state_->runner.token = std::move(token);
   // A reset keeps whether JPEG reconstruction data was asked for; a pixel file must not carry it.
   if (JxlEncoderSetParallelRunner(enc, stoppableRunner, &state_->runner) != JXL_ENC_SUCCESS ||
-      JxlEncoderUseContainer(enc, JXL_TRUE) != JXL_ENC_SUCCESS ||
+      JxlEncoderUseContainer(enc, form == JxlForm::Container ? JXL_TRUE : JXL_FALSE) !=
+          JXL_ENC_SUCCESS ||
       JxlEncoderStoreJPEGMetadata(enc, JXL_FALSE) != JXL_ENC_SUCCESS) {
     return Fail("cannot set up the JXL encoder");
   }
@@ -116,7 +117,7 @@ Result<std::string> JxlEncoderWorker::finish() {
 
 Result<std::string> JxlEncoderWorker::TranscodeJpeg(std::string_view jpeg, int effort,
                                                     std::stop_token token) {
-  if (Status s = start(std::move(token)); !s) return s.error();
+  if (Status s = start(std::move(token), JxlForm::Container); !s) return s.error();
   JxlEncoder* enc = state_->encoder.get();
   JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(enc, nullptr);
   if (JxlEncoderStoreJPEGMetadata(enc, JXL_TRUE) != JXL_ENC_SUCCESS || settings == nullptr ||
@@ -173,8 +174,8 @@ Status setColour(JxlEncoder* enc, const SourcePixels& pixels) {
 }  // namespace
 
 Result<std::string> JxlEncoderWorker::EncodePixels(const SourcePixels& pixels, int effort,
-                                                   std::stop_token token) {
-  if (Status s = start(std::move(token)); !s) return s.error();
+                                                   JxlForm form, std::stop_token token) {
+  if (Status s = start(std::move(token), form); !s) return s.error();
   JxlEncoder* enc = state_->encoder.get();
   const std::uint32_t bits = static_cast<std::uint32_t>(pixels.bytesPerSample) * 8;
   // Low-depth gray keeps its depth: the encoder scales the 8-bit samples back down exactly.

@@ -12,6 +12,10 @@ namespace tavrin {
 
 struct SourcePixels;
 
+// How the encoded picture is packed: a container, which can take more boxes after it, or the
+// bare codestream.
+enum class JxlForm { Container, Codestream };
+
 // The encoding work of one batch worker. Kept across the worker's files so the encoder and its
 // output buffer are made once; not shared between threads.
 class JxlEncoderWorker {
@@ -27,16 +31,17 @@ class JxlEncoderWorker {
   // JPEG's bytes (arithmetic coding, cut files, unusual sampling…).
   Result<std::string> TranscodeJpeg(std::string_view jpeg, int effort, std::stop_token token = {});
 
-  // Decoded pixels stored losslessly in a container with the colours the file declared, as
-  // `cjxl -d 0 -e effort` stores a PNG's; nothing else (metadata travels in our own boxes).
-  Result<std::string> EncodePixels(const SourcePixels& pixels, int effort,
+  // Decoded pixels stored losslessly with the colours the file declared, as `cjxl -d 0 -e effort`
+  // stores a PNG's (in a container) or a JPEG's (bare); nothing else (metadata travels in our
+  // own boxes).
+  Result<std::string> EncodePixels(const SourcePixels& pixels, int effort, JxlForm form,
                                    std::stop_token token = {});
 
   int threads() const { return threads_; }
 
  private:
   // Sets up the encoder for one file; a stop makes the encoder give up at its next step.
-  Status start(std::stop_token token);
+  Status start(std::stop_token token, JxlForm form);
   Result<std::string> finish();
 
   int threads_;

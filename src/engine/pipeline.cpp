@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <optional>
 
-#include "engine/codec_tools.h"
 #include "engine/disk_guard.h"
 #include "engine/failure_cause.h"
 #include "engine/jxl_boxes.h"
@@ -16,6 +15,7 @@
 #include "engine/libjxl_log.h"
 #include "engine/output_files.h"
 #include "engine/path_names.h"
+#include "engine/photo_encoding.h"
 #include "engine/picture_size.h"
 #include "engine/regular_file.h"
 #include "engine/source_identity.h"
@@ -210,19 +210,13 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
     return outcome.failed(Because(FailureReason::TooLarge, fits.error()));
   }
   JxlEncoderWorker& encoder = ThreadEncoder(EncoderThreads(settings.Concurrency));
-  Result<std::string> result = WithLibjxlLog([&] {
-    return EncodePhoto(token, src.path, *sourceBytes, *temporary, settings.Effort, encoder, budget,
-                       CodecToolLimits(*declared, budget));
-  });
+  Result<std::string> result = WithLibjxlLog(
+      [&] { return EncodePhoto(token, src.path, *sourceBytes, settings.Effort, encoder, budget); });
   if (token.stop_requested()) return outcome.pending();
   if (!result) return outcome.failed(explainEncodeFailure(src.path, result.error()));
-  // An encoder that exited 0 without writing must stay an empty output, not become a bare box.
-  SourceRecords records;
-  if (!result->empty()) {
-    Result<SourceRecords> made = sourceRecords(*sourceBytes, png, *result);
-    if (!made) return outcome.failed(made.error());
-    records = std::move(*made);
-  }
+  Result<SourceRecords> made = sourceRecords(*sourceBytes, png, *result);
+  if (!made) return outcome.failed(made.error());
+  SourceRecords& records = *made;
   const std::int64_t written = static_cast<std::int64_t>(result->size() + records.boxes.size());
   if (written >= src.st.st_size) {
     // "Optimal" would praise a file that is only cut short.

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -160,7 +161,14 @@ struct JpegJob {
   jpeg_create_decompress(cinfo);
   jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(job.data.data()),
                static_cast<unsigned long>(job.data.size()));
+  jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);  // the ICC profile, maybe split over several
   jpeg_read_header(cinfo, TRUE);
+  JOCTET* profile = nullptr;
+  unsigned int profileSize = 0;
+  if (jpeg_read_icc_profile(cinfo, &profile, &profileSize)) {
+    job.out.colour.iccProfile.assign(reinterpret_cast<const char*>(profile), profileSize);
+    std::free(profile);
+  }
   jpeg_start_decompress(cinfo);
   SourcePixels& out = job.out;
   out.width = cinfo->output_width;

@@ -36,9 +36,9 @@ struct SourcePixels {
 };
 
 // Decodes a PNG (palette, low bit depths and a transparency chunk expanded; 16 bits kept) or a
-// JPEG (the library's default decoding; a file that ends early gives what it can, as for the
-// encoder), chosen by the file's signature. A picture whose declared size does not fit
-// budgetBytes, or the file itself, is refused before any decoding starts.
+// JPEG (the library's default decoding, with its ICC profile; a file that ends early gives what
+// it can, as for the encoder), chosen by the file's signature. A picture whose declared size does
+// not fit budgetBytes, or the file itself, is refused before any decoding starts.
 Result<SourcePixels> DecodeSourcePixels(std::string_view fileBytes, std::uint64_t budgetBytes);
 
 }  // namespace tavrin

@@ -217,9 +217,6 @@ constexpr Message kBaseMessages[] = {
      "The file changed while it was being converted; retry to convert it again. The original "
      "was kept.",
      "文件在转换过程中发生了变化，请重试。原文件已保留。"},
-    {"Failure_ToolMissing",
-     "The JPEG XL encoder (cjxl) is missing; install libjxl-tools and retry.",
-     "缺少 JPEG XL 编码器（cjxl），请安装 libjxl-tools 后重试。"},
     {"Error_ToolNotFoundFmt", "%s tool not found", "未找到 %s 引擎"},
     {"Error_OpenFileFailedFmt", "Failed to open file: %s", "无法打开文件：%s"},
     {"Error_NoAppForFileFmt", "No application on this desktop opens “%s”",

@@ -17,7 +17,6 @@ enum class FailureReason : int {
   TooLarge,           // larger than can be converted safely
   Unproven,           // the result could not be proven to give the source back
   ChangedAfterProof,  // the source or result changed after the proof
-  ToolMissing,        // the codec tools are not installed
 };
 
 }  // namespace tavrin

@@ -83,8 +83,6 @@ std::string FailureSentence(FailureReason reason, const std::string& folder, con
       return tr.T("Failure_Unproven");
     case FailureReason::ChangedAfterProof:
       return tr.T("Failure_ChangedAfterProof");
-    case FailureReason::ToolMissing:
-      return tr.T("Failure_ToolMissing");
   }
   return tr.T("Failure_Unknown");
 }

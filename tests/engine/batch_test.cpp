@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
+#include "engine/pipeline.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -50,8 +54,8 @@ struct BatchLog {
   std::vector<std::vector<std::pair<TaskStatus, TaskNote>>> changes;
 };
 
-// Cut JPEGs, whose pixels the encoder tool stores: the tool is where a fake can wait.
-std::vector<TaskRef> toolTasks(const TempDir& dir, int count) {
+// Cut JPEGs, whose pixels are stored after the transcoder refuses them.
+std::vector<TaskRef> cutTasks(const TempDir& dir, int count) {
   std::vector<TaskRef> tasks;
   for (int i = 0; i < count; ++i) {
     const std::string path = dir / ("shot" + std::to_string(i) + ".jpg");
@@ -64,7 +68,7 @@ std::vector<TaskRef> toolTasks(const TempDir& dir, int count) {
 
 TEST(Batch, WithoutPendingTasksOnlyTheEndIsPosted) {
   TempDir dir;
-  std::vector<TaskRef> tasks = toolTasks(dir, 2);
+  std::vector<TaskRef> tasks = cutTasks(dir, 2);
   tasks[0]->Status = StatusCompleted;
   tasks[1]->Status = StatusFailed;
   Recorder recorder;
@@ -81,7 +85,7 @@ TEST(Batch, WithoutPendingTasksOnlyTheEndIsPosted) {
 
 TEST(Batch, AnAlreadyStoppedBatchLaunchesNothing) {
   TempDir dir;
-  std::vector<TaskRef> tasks = toolTasks(dir, 3);
+  std::vector<TaskRef> tasks = cutTasks(dir, 3);
   std::stop_source stop;
   stop.request_stop();
   BatchLog log(tasks);
@@ -123,67 +127,78 @@ TEST(Batch, EachTaskShowsProcessingThenItsOutcomeAndProgressCountsUp) {
   }
 }
 
-// Fake encoder: waits (up to `ticks` × 50 ms) until `want` encoders run at once and notes how
-// many it saw; it stays until `want` notes are written (or the time is up), then fails.
-std::string meetingEncoder(int want, int ticks) {
-  const std::string w = std::to_string(want), t = std::to_string(ticks);
-  return "d=$(dirname \"$0\"); touch \"$d/run.$$\" \"$d/seen\"; i=0\n"
-         "while [ $(ls \"$d\" | grep -c '^run\\.') -lt " +
-         w + " ] && [ $i -lt " + t +
-         " ]; do sleep 0.05; i=$((i+1)); done\n"
-         "ls \"$d\" | grep -c '^run\\.' >> \"$d/seen\"; i=0\n"
-         "while [ $(wc -l < \"$d/seen\") -lt " +
-         w + " ] && [ $i -lt " + t +
-         " ]; do sleep 0.05; i=$((i+1)); done\n"
-         "rm \"$d/run.$$\"; exit 1";
-}
+// A step that waits (up to `ticks` × 50 ms) until `want` steps run at once and notes how many it
+// saw; it stays until `want` notes are made (or the time is up).
+struct Meeting {
+  Meeting(int want, int ticks) : want(want), ticks(ticks) {}
+
+  int want, ticks;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int running = 0;
+  std::vector<int> seen;
+
+  ItemStep step() {
+    return [this](std::stop_token, const TaskRef&) {
+      std::unique_lock lock(mutex);
+      ++running;
+      changed.notify_all();
+      const auto limit = std::chrono::milliseconds(50) * ticks;
+      changed.wait_for(lock, limit, [&] { return running >= want; });
+      seen.push_back(running);
+      changed.notify_all();
+      changed.wait_for(lock, limit, [&] { return static_cast<int>(seen.size()) >= want; });
+      --running;
+    };
+  }
+};
 
 TEST(Batch, WorkersAreBoundedByConcurrencyAtLeastOne) {
   const struct {
     int concurrency, tasks, meet, ticks;
-    std::string seen;
+    std::vector<int> seen;
   } cases[] = {
-      {8, 3, 3, 200, "3\n3\n3\n"},
-      {0, 3, 2, 4, "1\n1\n1\n"},
+      {8, 3, 3, 200, {3, 3, 3}},
+      {0, 3, 2, 4, {1, 1, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.concurrency);
-    TempDir dir, work;
-    writeFakeTool(work.path(), "cjxl", meetingEncoder(c.meet, c.ticks));
-    FakeToolsFirst tools(work.path());
-    std::vector<TaskRef> tasks = toolTasks(dir, c.tasks);
+    TempDir dir;
+    Meeting meeting(c.meet, c.ticks);
+    std::vector<TaskRef> tasks = cutTasks(dir, c.tasks);
     Recorder recorder;
     AppSettings settings;
     settings.Concurrency = c.concurrency;
-    RunBatch({}, tasks, settings, recorder.callbacks());
+    RunBatch({}, tasks, settings, recorder.callbacks(), meeting.step());
     recorder.drain();
-    EXPECT_EQ(readFile(work / "tools/seen"), c.seen);
+    EXPECT_EQ(meeting.seen, c.seen);
     EXPECT_EQ(recorder.progress.size(), static_cast<std::size_t>(c.tasks));
   }
 }
 
 TEST(Batch, StoppingTenWhileTwoEncodeReturnsThoseTwoAndLeavesTheRestUntouched) {
-  TempDir dir, work;
-  writeFakeTool(work.path(), "cjxl", "touch \"$(dirname \"$0\")/run.$$\"; sleep 60; exit 0");
-  FakeToolsFirst tools(work.path());
-  std::vector<TaskRef> tasks = toolTasks(dir, 10);
+  TempDir dir;
+  std::vector<TaskRef> tasks = cutTasks(dir, 10);
   const std::set<std::string> sources = dir.names();
   BatchLog log(tasks);
   AppSettings settings;
   settings.Concurrency = 2;
   std::stop_source stop;
-  std::thread runner(
-      [&, cb = log.callbacks()] { RunBatch(stop.get_token(), tasks, settings, cb); });
-  auto encoding = [&] {
-    int n = 0;
-    for (const std::string& name : work.names()) n += name.starts_with("tools/run.");
-    return n;
+  std::atomic<int> encoding{0};
+  // Each task the workers take stays in the pipeline until the stop, which its encode then meets.
+  const BatchCallbacks cb = log.callbacks();
+  const ItemStep step = [&](std::stop_token token, const TaskRef& item) {
+    ++encoding;
+    while (!token.stop_requested()) std::this_thread::sleep_for(5ms);
+    processSingleItem(token, item, cb, settings);
   };
-  while (encoding() < 2) log.recorder.queue.RunPending(10ms);
+  std::thread runner([&] { RunBatch(stop.get_token(), tasks, settings, cb, step); });
+  while (encoding < 2) log.recorder.queue.RunPending(10ms);
   stop.request_stop();
   runner.join();
   log.recorder.drain();
 
+  EXPECT_EQ(encoding, 2);
   EXPECT_EQ(log.recorder.finishes, std::vector<bool>{true});
   EXPECT_LE(log.recorder.progress.size(), 2u);
   int returned = 0;

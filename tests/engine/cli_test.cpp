@@ -175,43 +175,40 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
             "tavrin-cli: cannot read '" + (dir / "missing") + "': No such file or directory\n");
 }
 
-TEST_F(Cli, CtrlCStopsCleanlyWithNoTemporaryFileLeft) {
-  TempDir dir, work;
-  // Cut JPEGs: the encoder tool stores their pixels.
-  for (int i = 0; i < 4; ++i) writeFile(dir / ("p" + std::to_string(i) + ".jpg"), cutJpeg());
-  const std::set<std::string> before = dir.names();
-  writeFakeTool(work.path(), "cjxl", "touch \"$(dirname \"$0\")/started\"; sleep 60; exit 0");
-  FakeToolsFirst tools(work.path());
+// Temporary files in the folder: encodes under way.
+std::size_t temporaries(const TempDir& dir) {
+  std::size_t n = 0;
+  for (const std::string& name : dir.names()) n += name.find(".$temp$") != std::string::npos;
+  return n;
+}
 
-  const auto begin = std::chrono::steady_clock::now();
-  const pid_t pid = start({"compress", "--jobs", "2", dir.path()}, work.path());
-  while (!exists(work / "tools/started")) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+TEST_F(Cli, CtrlCStopsCleanlyWithNoTemporaryFileLeft) {
+  TempDir dir;
+  for (int i = 0; i < 4; ++i) writeFile(dir / ("p" + std::to_string(i) + ".jpg"), slowJpeg());
+  const std::set<std::string> before = dir.names();
+
+  const pid_t pid = start({"compress", "--jobs", "2", "--effort", "9", dir.path()}, "/");
+  while (temporaries(dir) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto stopped = std::chrono::steady_clock::now();
   ::kill(pid, SIGINT);
   const CliRun r = finish(pid);
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(30));
+  // Unstopped, the two encodes go on for far longer.
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(5));
   EXPECT_EQ(r.exitCode, 130) << r.out << r.err;
   EXPECT_NE(r.out.find("Stopped: 4 files were not processed."), std::string::npos) << r.out;
   EXPECT_EQ(dir.names(), before);
 }
 
 TEST_F(Cli, ARunAfterAKilledOneRemovesItsTemporaryFiles) {
-  TempDir dir, work;
-  writeFile(dir / "photo.jpg", cutJpeg());  // the encoder tool stores its pixels
-  // The encoder announces itself and sleeps, so the temporary file exists when the kill comes.
-  writeFakeTool(work.path(), "cjxl", "echo $$ > \"$(dirname \"$0\")/started\"; exec sleep 60");
-  std::optional<FakeToolsFirst> tools(work.path());
-  const pid_t pid = start({"compress", dir.path()}, work.path());
-  while (readFile(work / "tools/started").empty()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(pid, SIGKILL);
+  TempDir dir;
+  writeFile(dir / "photo.jpg", makeJpeg({.width = 1600, .height = 1200, .noise = 60}));
+  const pid_t pid = start({"compress", "--effort", "9", dir.path()}, "/");
+  while (temporaries(dir) < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ::kill(pid, SIGKILL);  // while it encodes, its temporary file made
   finish(pid);
-  ::kill(std::stoi(readFile(work / "tools/started")), SIGKILL);  // the orphaned encoder
-  ASSERT_EQ(dir.names().size(), 2u);                             // the source and a leftover
+  ASSERT_EQ(dir.names().size(), 2u);  // the source and a leftover
 
-  tools.reset();
   const CliRun r = run({"compress", dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(dir.names(), (std::set<std::string>{"photo.jpg", "photo.jxl"}));

@@ -10,11 +10,12 @@
 #include <stop_token>
 #include <thread>
 
-#include "engine/child_process.h"
+#include "engine/jxl_container.h"
 #include "engine/jxl_restore.h"
+#include "engine/photo_encoding.h"
 #include "engine/result_proof.h"
 #include "engine/source_pixels.h"
-#include "engine/tool_path.h"
+#include "support/programs.h"
 #include "support/raw_png.h"
 #include "test_support.h"
 
@@ -71,10 +72,10 @@ std::string withSegment(const std::string& jpeg, unsigned char marker, const std
 std::string cjxlTranscode(const TempDir& dir, const std::string& jpeg, int effort) {
   const std::string in = writeFile(dir / "in.jpg", jpeg), out = dir / "out.jxl";
   ::unlink(out.c_str());
-  const Status s =
-      runHiddenCommand({}, *ResolveToolPath("cjxl"),
-                       {in, out, "--lossless_jpeg=1", "-q", "100", "-e", std::to_string(effort)});
-  return s ? readFile(out) : std::string();
+  return runProgram(
+             {"cjxl", in, out, "--lossless_jpeg=1", "-q", "100", "-e", std::to_string(effort)})
+             ? readFile(out)
+             : std::string();
 }
 
 // A JPEG made by the reference JPEG encoder with these options, from a generated photo.
@@ -85,18 +86,18 @@ std::string cjpeg(const TempDir& dir, const std::vector<std::string>& options) {
   const std::string ppm =
       writeFile(dir / "photo.ppm",
                 "P6 96 64 255\n" + std::string(pixels->samples.begin(), pixels->samples.end()));
-  std::vector<std::string> args = options;
+  std::vector<std::string> args = {"cjpeg"};
+  args.insert(args.end(), options.begin(), options.end());
   args.insert(args.end(), {"-outfile", dir / "cjpeg.jpg", ppm});
-  return runHiddenCommand({}, "/usr/bin/cjpeg", args) ? readFile(dir / "cjpeg.jpg") : std::string();
+  return runProgram(args) ? readFile(dir / "cjpeg.jpg") : std::string();
 }
 
 TEST(JxlEncoder, TranscodedJpegsAreTheReferenceEncodersBytes) {
   TempDir dir;
   const std::string base = makeJpeg({.width = 96, .height = 64, .noise = 20});
   writeFile(dir / "base.jpg", base);
-  ASSERT_TRUE(runHiddenCommand(
-      {}, "/usr/bin/jpegtran",
-      {"-restart", "1", "-copy", "all", "-outfile", dir / "restart.jpg", dir / "base.jpg"}));
+  ASSERT_TRUE(runProgram({"jpegtran", "-restart", "1", "-copy", "all", "-outfile",
+                          dir / "restart.jpg", dir / "base.jpg"}));
   const std::string sampled422 = cjpeg(dir, {"-sample", "2x1"});
   const std::string sampled440 = cjpeg(dir, {"-sample", "1x2"});
   const std::string sampled444 = cjpeg(dir, {"-sample", "1x1", "-optimize"});
@@ -123,7 +124,8 @@ TEST(JxlEncoder, TranscodedJpegsAreTheReferenceEncodersBytes) {
       {"odd size, effort clamped", makeJpeg({.width = 17, .height = 9, .seed = 3}), 12},
   };
   JxlEncoderWorker worker(2);  // one worker for every file, as a batch uses it
-  ASSERT_TRUE(worker.EncodePixels(*DecodeSourcePixels(rawPng({}), JobMemoryBudget(1)), 7));
+  ASSERT_TRUE(worker.EncodePixels(*DecodeSourcePixels(rawPng({}), JobMemoryBudget(1)), 7,
+                                  JxlForm::Container));
   for (const auto& c : cases) {
     const std::string reference = cjxlTranscode(dir, c.jpeg, std::min(c.effort, 9));
     ASSERT_FALSE(reference.empty()) << c.name;
@@ -133,26 +135,87 @@ TEST(JxlEncoder, TranscodedJpegsAreTheReferenceEncodersBytes) {
   }
 }
 
-TEST(JxlEncoder, JpegsTheTranscoderCannotKeepAreRefused) {
+// The reference encoder's pixel file for a JPEG, as a bare codestream (it writes a container
+// when the JPEG carries Exif); empty when it refuses the JPEG.
+std::string cjxlPixelsCodestream(const TempDir& dir, const std::string& jpeg, int effort) {
+  const std::string in = writeFile(dir / "in.jpg", jpeg), out = dir / "out.jxl";
+  ::unlink(out.c_str());
+  if (!runProgram(
+          {"cjxl", in, out, "--lossless_jpeg=0", "-d", "0", "-e", std::to_string(effort)})) {
+    return {};
+  }
+  const std::string file = readFile(out);
+  if (!file.starts_with(std::string("\0\0\0\x0CJXL ", 8))) return file;
+  std::string codestream;
+  for (std::size_t at = 0; at + 8 <= file.size();) {
+    const std::size_t size = static_cast<unsigned char>(file[at]) << 24 |
+                             static_cast<unsigned char>(file[at + 1]) << 16 |
+                             static_cast<unsigned char>(file[at + 2]) << 8 |
+                             static_cast<unsigned char>(file[at + 3]);
+    const std::string type = file.substr(at + 4, 4);
+    const std::size_t end = size == 0 ? file.size() : at + size;
+    if (type == "jxlc") codestream += file.substr(at + 8, end - at - 8);
+    if (type == "jxlp") codestream += file.substr(at + 12, end - at - 12);
+    at = end;
+  }
+  return codestream;
+}
+
+TEST(JxlEncoder, JpegsTheTranscoderCannotKeepHaveThePixelsTheReferenceEncoderStores) {
   TempDir dir;
   JxlEncoderWorker worker(1);
-  const std::string cut = makeJpeg({.width = 64, .height = 64, .noise = 30});
-  for (const std::string& jpeg :
-       {makeJpeg({.arithmetic = true}), cut.substr(0, cut.size() / 2), std::string("\xFF\xD8"),
-        cjpeg(dir, {"-sample", "4x1"}), cjpeg(dir, {"-progressive", "-restart", "1"})}) {
-    ASSERT_GT(jpeg.size(), 1u);
-    EXPECT_FALSE(worker.TranscodeJpeg(jpeg, 7));
+  const std::string whole = makeJpeg({.width = 64, .height = 64, .noise = 30});
+  const std::string sampled411 = cjpeg(dir, {"-sample", "4x1"});
+  const std::string icc = std::string("ICC_PROFILE") + '\0' + "\x01\x01" + iccProfile();
+  enum Stored { LikeTheReference, OursOnly, Neither };
+  const struct {
+    const char* name;
+    std::string jpeg;
+    int effort;
+    Stored stored;
+  } cases[] = {
+      {"cut in half", whole.substr(0, whole.size() / 2), 7, LikeTheReference},
+      {"4:1:1 sampling", sampled411, 3, LikeTheReference},
+      {"4:1:1 sampling, ICC profile", withSegment(sampled411, 0xE2, icc), 7, LikeTheReference},
+      {"4:1:1 sampling, Exif", withSegment(sampled411, 0xE1, std::string("Exif\0\0MM\0*", 10)), 1,
+       LikeTheReference},
+      {"progressive with restart markers", cjpeg(dir, {"-progressive", "-restart", "1"}), 9,
+       LikeTheReference},
+      // Decoded here, refused by the reference encoder.
+      {"arithmetic coding", makeJpeg({.arithmetic = true}), 7, OursOnly},
+      {"CMYK", makeJpeg({.cmyk = true}), 7, Neither},
+      {"nothing after the start marker", std::string("\xFF\xD8"), 7, Neither},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.jpeg.size(), 1u);
+    EXPECT_FALSE(worker.TranscodeJpeg(c.jpeg, c.effort));
+    const std::string reference = cjxlPixelsCodestream(dir, c.jpeg, c.effort);
+    EXPECT_EQ(reference.empty(), c.stored != LikeTheReference);
+    const Result<std::string> ours =
+        EncodePhoto({}, "odd.jpg", c.jpeg, c.effort, worker, JobMemoryBudget(1));
+    if (c.stored == Neither) {
+      ASSERT_FALSE(ours);
+      EXPECT_TRUE(ours.error().message.starts_with("the JXL encoder cannot keep this JPEG's bytes"))
+          << ours.error().message;
+      continue;
+    }
+    ASSERT_TRUE(ours) << ours.error().message;
+    if (c.stored == LikeTheReference) {
+      EXPECT_TRUE(*ours == reference) << ours->size() << " vs " << reference.size();
+    }
+    EXPECT_NE(InspectJxlBytes(*ours), JxlFromJpeg);
+    EXPECT_TRUE(ProveJxlBytes({}, c.jpeg, *ours, JobMemoryBudget(1)));
   }
-  EXPECT_TRUE(worker.TranscodeJpeg(cut, 7));  // the worker still works after a refusal
+  EXPECT_TRUE(worker.TranscodeJpeg(whole, 7));  // the worker still works after a refusal
 }
 
 std::string cjxlLossless(const TempDir& dir, const std::string& png, int effort) {
   const std::string in = writeFile(dir / "in.png", png), out = dir / "out.jxl";
   ::unlink(out.c_str());
-  const Status s =
-      runHiddenCommand({}, *ResolveToolPath("cjxl"),
-                       {in, out, "-d", "0", "-e", std::to_string(effort), "--container=1"});
-  return s ? readFile(out) : std::string();
+  return runProgram({"cjxl", in, out, "-d", "0", "-e", std::to_string(effort), "--container=1"})
+             ? readFile(out)
+             : std::string();
 }
 
 std::string deflated(const std::string& data) {
@@ -228,7 +291,7 @@ TEST(JxlEncoder, PngPixelsAreStoredAsTheReferenceEncoderStoresThem) {
     SCOPED_TRACE(c.name);
     const Result<SourcePixels> pixels = DecodeSourcePixels(c.png, JobMemoryBudget(1));
     ASSERT_TRUE(pixels) << pixels.error().message;
-    const Result<std::string> ours = worker.EncodePixels(*pixels, c.effort);
+    const Result<std::string> ours = worker.EncodePixels(*pixels, c.effort, JxlForm::Container);
     ASSERT_TRUE(ours) << ours.error().message;
     const Status proven = ProveJxlPixels({}, *ours, c.png, JobMemoryBudget(1));
     EXPECT_TRUE(proven) << proven.error().message;
@@ -242,8 +305,8 @@ TEST(JxlEncoder, PngPixelsAreStoredAsTheReferenceEncoderStoresThem) {
       EXPECT_TRUE(*ours == reference) << ours->size() << " vs " << reference.size();
     }
   }
-  const Result<JxlPngTraits> withProfile = readJxlPngTraits(
-      *worker.EncodePixels(*DecodeSourcePixels(cases[15].png, JobMemoryBudget(1)), 7));
+  const Result<JxlPngTraits> withProfile = readJxlPngTraits(*worker.EncodePixels(
+      *DecodeSourcePixels(cases[15].png, JobMemoryBudget(1)), 7, JxlForm::Container));
   ASSERT_TRUE(withProfile);
   EXPECT_TRUE(withProfile->profile == profile);
 }
@@ -260,10 +323,12 @@ TEST(JxlEncoder, AStopEndsAnEncodeAndTheWorkerGoesOn) {
       stop.request_stop();
     });
     // Unstopped, this encode succeeds after several seconds.
-    const Result<std::string> stopped = worker.EncodePixels(*pixels, 7, stop.get_token());
+    const Result<std::string> stopped =
+        worker.EncodePixels(*pixels, 7, JxlForm::Container, stop.get_token());
     stopper.join();
     EXPECT_FALSE(stopped) << threads;
-    EXPECT_TRUE(worker.EncodePixels(*DecodeSourcePixels(rawPng({}), JobMemoryBudget(1)), 3));
+    EXPECT_TRUE(worker.EncodePixels(*DecodeSourcePixels(rawPng({}), JobMemoryBudget(1)), 3,
+                                    JxlForm::Container));
   }
 }
 

@@ -7,12 +7,14 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 
 #include "engine/batch.h"
-#include "engine/child_process.h"
 #include "engine/jxl_container.h"
 #include "engine/jxl_encoder.h"
 #include "engine/output_files.h"
@@ -53,27 +55,38 @@ TEST(PipelineOutputs, ExistingEntriesAtTheFinalNameAreNeverReplaced) {
 }
 
 TEST(PipelineOutputs, SameStemSourcesEncodingTogetherNeverShareATemporaryFile) {
-  TempDir dir, work;
-  // Cut JPEGs: the encoder tool, where a fake can wait, stores their pixels.
+  TempDir dir;
   const std::vector<std::string> sources = {dir / "photo.jpg", dir / "photo.JPG",
                                             dir / "photo.Jpg"};
-  for (const std::string& source : sources) writeFile(source, cutJpeg());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    writeFile(sources[i], makeJpeg({.seed = static_cast<int>(i)}));
+  }
   writeFile(dir / "photo.$temp$.jxl", "a stray file that is not this batch's");
-  // All three wait for each other inside the encoder, so their temporaries exist at once.
-  writeFakeTool(work.path(), "cjxl",
-                "d=$(dirname \"$0\"); touch \"$d/run.$$\"; i=0\n"
-                "while [ $(ls \"$d\" | grep -c '^run\\.') -lt 3 ] && [ $i -lt 100 ]; do "
-                "sleep 0.05; i=$((i+1)); done\n"
-                "exec /usr/bin/cjxl \"$@\"");
-  FakeToolsFirst tools(work.path());
-
   std::vector<TaskRef> tasks;
   for (const std::string& path : sources) tasks.push_back(NewTaskItem(path, 0, ModeCompress));
-  Recorder recorder;
+  // Changes are applied at once, one at a time. A task that says "verifying" has its result
+  // written under a temporary name; it waits there until all three do, so the three exist at once.
+  std::mutex mutex;
+  std::condition_variable allVerifying;
+  int verifying = 0;
+  BatchCallbacks cb;
+  cb.Dispatch = [&](std::function<void()> apply) {
+    std::unique_lock lock(mutex);
+    const auto count = [&] {
+      return std::count_if(tasks.begin(), tasks.end(),
+                           [](const TaskRef& t) { return t->Note == NoteVerifying; });
+    };
+    const auto before = count();
+    apply();
+    if (count() <= before) return;
+    ++verifying;
+    allVerifying.notify_all();
+    allVerifying.wait_for(lock, std::chrono::seconds(20), [&] { return verifying == 3; });
+  };
   AppSettings settings;
   settings.Concurrency = 3;
-  RunBatch({}, tasks, settings, recorder.callbacks());
-  recorder.drain();
+  RunBatch({}, tasks, settings, cb);
+  EXPECT_EQ(verifying, 3);
 
   std::set<std::string> outputs;
   for (const TaskRef& t : tasks) {
@@ -163,8 +176,8 @@ TEST(PipelineOutputs, ASourceChangedAfterItWasProvenIsKept) {
         apply();
         if (task->Note != NoteVerifying || changed) return;
         changed = true;
-        ASSERT_TRUE(runHiddenCommand(
-            {}, "/bin/sh", {"-c", std::string("sleep 0.05; ") + change.change, "sh", source}));
+        ASSERT_TRUE(
+            runProgram({"sh", "-c", std::string("sleep 0.05; ") + change.change, "sh", source}));
       };
       AppSettings settings;
       settings.DeleteBehavior = behavior;
@@ -284,7 +297,8 @@ TEST(PipelineOutputs, ResultNotSmallerIsSkippedWithItsSize) {
   const std::string png = makePng(4, 4);
   const Result<SourcePixels> pixels = DecodeSourcePixels(png, JobMemoryBudget(1));
   ASSERT_TRUE(pixels);
-  const Result<std::string> encoded = JxlEncoderWorker(1).EncodePixels(*pixels, 7);
+  const Result<std::string> encoded =
+      JxlEncoderWorker(1).EncodePixels(*pixels, 7, JxlForm::Container);
   ASSERT_TRUE(encoded);
   const struct {
     const char* name;

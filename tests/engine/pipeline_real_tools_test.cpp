@@ -1,4 +1,4 @@
-// The per-file pipeline on the real cjxl/djxl and generated photos.
+// The per-file pipeline on generated photos, from the source to the proven result.
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -64,22 +64,33 @@ TEST(PipelineRealTools, JpegKindsCompressVerifiedAndRestoreByteForByte) {
   }
 }
 
+// A JPEG whose first component names a quantisation table the file never defines.
+std::string undefinedTableJpeg() {
+  std::string jpeg = makeJpeg({});
+  jpeg[jpeg.find("\xFF\xC0") + 12] = 3;
+  return jpeg;
+}
+
 TEST(PipelineRealTools, UntranscodableJpegFailsWithFirstAttemptErrorAndSourceUntouched) {
   const struct {
     const char* name;
-    JpegOptions options;
+    std::string jpeg;
     FailureReason reason;
-  } cases[] = {{"cmyk", {.cmyk = true}, FailureReason::CmykJpeg},
-               {"arithmetic", {.arithmetic = true}, FailureReason::Unknown}};
+  } cases[] = {
+      {"CMYK, which has no lossless place among a JXL's colours", makeJpeg({.cmyk = true}),
+       FailureReason::CmykJpeg},
+      {"a quantisation table never defined", undefinedTableJpeg(), FailureReason::Unknown},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::string source = dir / "photo.jpg", original = writePhoto(dir, c.options);
+    const std::string source = writeFile(dir / "photo.jpg", c.jpeg), original = c.jpeg;
 
-    TaskRef task = processOne(source, ModeCompress);
+    TaskRef task = processOne(source, ModeCompress, deletingSources());
     EXPECT_EQ(task->Status, StatusFailed);
     EXPECT_EQ(task->Failure, c.reason);
-    // The encoder tool cannot store their pixels either; the transcoder's refusal is told.
+    EXPECT_TRUE(task->OutputPath.empty());
+    // Their pixels cannot be stored either; the transcoder's refusal is told.
     EXPECT_TRUE(task->ErrorMessage.starts_with("the JXL encoder cannot keep this JPEG's bytes ("))
         << task->ErrorMessage;
     EXPECT_EQ(readFile(source), original);

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "engine/child_process.h"
 #include "engine/jxl_container.h"
-#include "engine/tool_path.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -137,8 +135,7 @@ TEST(ResultProof, SixteenBitColourWithCoarserAlphaIsRefused) {
   TempDir dir;
   const std::string source =
       writeFile(dir / "deep.png", pngOf({PNG_COLOR_TYPE_RGB_ALPHA, 16}, 40, 30, 5));
-  ASSERT_TRUE(runHiddenCommand({}, *ResolveToolPath("cjxl"),
-                               {source, dir / "deep.jxl", "-d", "0", "--container=1"}));
+  ASSERT_TRUE(runProgram({"cjxl", source, dir / "deep.jxl", "-d", "0", "--container=1"}));
   const Status s = ProveJxlAgainstSource({}, source, dir / "deep.jxl");
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().message,

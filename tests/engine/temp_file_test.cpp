@@ -3,7 +3,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "engine/temp_file.h"
 #include "model/temp_names.h"
@@ -83,37 +87,37 @@ TEST(TempFile, AnUncommittedTemporaryIsRemovedButNeverWhatTookItsName) {
   EXPECT_EQ(readFile(victim), "keep");
 }
 
-// The swap happens while the real tool runs: the fake steps aside to the real one at once.
+// The swap happens while the photo is encoded, before its result is written.
 TEST(TempFile, SwappingTheNameDuringATaskRedirectsNothing) {
-  const std::string jpeg = cutJpeg();  // the encoder tool stores its pixels
-
-  const struct {
-    const char* source;
-    const char* tool;
-    std::string bytes;
-  } cases[] = {
-      {"photo.jpg", "cjxl", jpeg},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.source);
-    TempDir photos, elsewhere, work;
-    const std::string victim = writeFile(elsewhere / "id_ed25519", "secret", 0600);
-    const std::string source = writeFile(photos / c.source, c.bytes);
-    writeFakeTool(work.path(), c.tool,
-                  "for t in '" + photos.path() + "'/*.'$temp$'*; do rm -f \"$t\"; ln -s '" +
-                      victim + "' \"$t\"; done\nexec /usr/bin/" + c.tool + " \"$@\"");
-    FakeToolsFirst tools(work.path());
-    AppSettings settings;
-    settings.DeleteBehavior = DeleteImmediately;
-
-    TaskRef task = processOne(source, ModeCompress, settings);
-    EXPECT_EQ(task->Status, StatusFailed);
-    EXPECT_NE(task->ErrorMessage.find(kReplaced), std::string::npos) << task->ErrorMessage;
-    EXPECT_EQ(readFile(victim), "secret");
-    EXPECT_EQ(statOf(victim).st_mode & 0777, 0600u);
-    EXPECT_EQ(readFile(source), c.bytes);
-    EXPECT_EQ(photos.names().size(), 2u);  // the source and the stranger's link
-  }
+  TempDir photos, elsewhere;
+  const std::string victim = writeFile(elsewhere / "id_ed25519", "secret", 0600);
+  const std::string jpeg = makeJpeg({.width = 1200, .height = 900, .noise = 60});
+  const std::string source = writeFile(photos / "photo.jpg", jpeg);
+  std::atomic<bool> done{false}, swappedEmpty{false};
+  std::thread stranger([&] {
+    while (!done && !swappedEmpty) {
+      for (const std::string& name : photos.names()) {
+        const std::string temp = photos / name;
+        struct stat st;
+        if (name.find(".$temp$") == std::string::npos || ::lstat(temp.c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode)) {
+          continue;
+        }
+        meddle(SwappedForLink, temp, victim);
+        swappedEmpty = st.st_size == 0;
+      }
+    }
+  });
+  TaskRef task = processOne(source, ModeCompress, deletingSources());
+  done = true;
+  stranger.join();
+  ASSERT_TRUE(swappedEmpty) << "the swap came after the result was written";
+  EXPECT_EQ(task->Status, StatusFailed);
+  EXPECT_NE(task->ErrorMessage.find(kReplaced), std::string::npos) << task->ErrorMessage;
+  EXPECT_EQ(readFile(victim), "secret");
+  EXPECT_EQ(statOf(victim).st_mode & 0777, 0600u);
+  EXPECT_EQ(readFile(source), jpeg);
+  EXPECT_EQ(photos.names().size(), 2u);  // the source and the stranger's link
 }
 
 }  // namespace

@@ -2,21 +2,13 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
-#include "engine/codec_tools.h"
 #include "engine/path_names.h"
+#include "engine/photo_encoding.h"
+#include "engine/picture_size.h"
 #include "engine/pipeline.h"
 #include "engine/temp_file.h"
 
 namespace tavrin::test {
-
-void writeFakeTool(const std::string& dir, const std::string& name, const std::string& body) {
-  writeFile(dir + "/tools/" + name, "#!/bin/sh\n" + body + "\n", 0755);
-}
-
-FakeToolsFirst::FakeToolsFirst(const std::string& dir)
-    : path_(dir + "/tools:" + std::getenv("PATH")), env_("PATH", path_.c_str()) {}
 
 BatchCallbacks Recorder::callbacks() {
   BatchCallbacks cb;
@@ -50,8 +42,8 @@ Status compressTo(const std::string& source, const std::string& out, int effort)
   const std::string_view base = BaseName(out), ext = ExtensionOf(out);
   Result<TempFile> temp = TempFile::Create(FolderOf(out), std::string(base), std::string(ext));
   if (!temp) return temp.error();
-  Result<std::string> jxl = EncodePhoto({}, source, readFile(source), *temp, effort,
-                                        ThreadEncoder(1), JobMemoryBudget(1));
+  Result<std::string> jxl =
+      EncodePhoto({}, source, readFile(source), effort, ThreadEncoder(1), JobMemoryBudget(1));
   if (!jxl) return jxl.error();
   if (Status written = temp->Replace(*jxl); !written) return written;
   ::unlink(out.c_str());
@@ -60,15 +52,33 @@ Status compressTo(const std::string& source, const std::string& out, int effort)
   return {};
 }
 
-std::string cutJpeg() {
+namespace {
+
+std::string gradientJpeg(bool arithmetic) {
   constexpr int kWidth = 128, kHeight = 96;
   std::vector<std::uint8_t> gradient(kWidth * kHeight * 3);
   for (std::size_t i = 0; i < gradient.size(); ++i) {
     gradient[i] = static_cast<std::uint8_t>(i / 3 % kWidth);
   }
-  const std::string whole =
-      jpegFromPixels({gradient, kWidth, kHeight, PixelLayout::Rgb}, {.quality = 100});
+  return jpegFromPixels({gradient, kWidth, kHeight, PixelLayout::Rgb},
+                        {.quality = 100, .arithmetic = arithmetic});
+}
+
+}  // namespace
+
+std::string cutJpeg() {
+  const std::string whole = gradientJpeg(false);
   return whole.substr(0, whole.size() / 2);
+}
+
+std::string arithmeticJpeg() {
+  return gradientJpeg(true);
+}
+
+std::string slowJpeg() {
+  static const std::string jpeg =
+      makeJpeg({.width = 1600, .height = 1200, .arithmetic = true, .noise = 60});
+  return jpeg;
 }
 
 AppSettings deletingSources() {

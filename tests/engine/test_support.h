@@ -1,5 +1,5 @@
 #pragma once
-// Fake codec tools and batch helpers for the engine's tests.
+// Batch helpers and photos for the engine's tests.
 
 #include <cstdint>
 #include <functional>
@@ -13,23 +13,10 @@
 #include "model/task.h"
 #include "support/files.h"
 #include "support/pictures.h"
+#include "support/programs.h"
 #include "support/scoped.h"
 
 namespace tavrin::test {
-
-// Makes `dir/tools/name` a shell script with the given body, run by the engine (and by tavrin-cli
-// started meanwhile) while a FakeToolsFirst for dir is alive.
-void writeFakeTool(const std::string& dir, const std::string& name, const std::string& body);
-
-// Puts dir/tools first on the search path until the end of the scope.
-class FakeToolsFirst {
- public:
-  explicit FakeToolsFirst(const std::string& dir);
-
- private:
-  std::string path_;
-  ScopedEnv env_;
-};
 
 // Collects what a batch posts and runs it on the test's thread, like a window would.
 struct Recorder {
@@ -55,6 +42,13 @@ Status compressTo(const std::string& source, const std::string& out, int effort 
 // A JPEG cut short: the transcoder refuses it, and its pixels (a gradient, the lost part flat)
 // make a lossless JXL smaller than it.
 std::string cutJpeg();
+
+// An arithmetic-coded JPEG of a smooth gradient, whose pixels make a lossless JXL smaller than it.
+std::string arithmeticJpeg();
+
+// A JPEG the transcoder refuses (arithmetic coding) whose noisy pixels keep the encoder busy for
+// many seconds at effort 9: a photo whose encode a test stops or kills while it is under way.
+std::string slowJpeg();
 
 // Settings that delete a source once its result is proven.
 AppSettings deletingSources();

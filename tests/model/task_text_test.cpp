@@ -54,9 +54,6 @@ TEST(TaskText, EveryFailureReasonIsOneSentenceInEachLanguage) {
        "The file changed while it was being converted; retry to convert it again. The original "
        "was kept.",
        "文件在转换过程中发生了变化，请重试。原文件已保留。"},
-      {FailureReason::ToolMissing,
-       "The JPEG XL encoder (cjxl) is missing; install libjxl-tools and retry.",
-       "缺少 JPEG XL 编码器（cjxl），请安装 libjxl-tools 后重试。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.reason));
