@@ -1,18 +1,20 @@
-// add_frames_bench [FILES] [ROUNDS]: adding a folder of FILES empty photo files (default 100,000)
-// to the workspace (820 x 588) while it draws. Rounds (default 7) alternate between ScanInputs
-// alone and the whole add through the controller, whose walk runs on its own thread while this
-// loop draws as a display would; after each add it draws half a second more (the last rows, the
-// toast, the full list). Prints the median of each time and of their ratio (goal <= 1.2), and the
-// worst frame while adding and after it (goal < 16 ms), with what the worst frame spent on the
-// work posted to it. Round 0's frames are also shown alone, as the first rows of a fresh process
-// are drawn then; before each add the window is idle as after its first frame, which is when it
-// rehearses the table's rows off screen (its cost is printed for round 0).
+// add_frames_bench [FILES] [ROUNDS] [unrehearsed]: adding a folder of FILES empty photo files
+// (default 100,000) to the workspace (820 x 588) while it draws. Rounds (default 7) alternate
+// between ScanInputs alone and the whole add through the controller, whose walk runs on its own
+// thread while this loop draws as a display would; after each add it draws half a second more (the
+// last rows, the toast, the full list). Prints the median of each time and of their ratio (goal
+// <= 1.2), and the worst frame while adding and after it (goal < 16 ms), with what the worst frame
+// spent on the work posted to it. Round 0's frames are also shown alone, as the first rows of a
+// fresh process are drawn then; before each add the window is idle as after its first frame, which
+// is when it rehearses the table's rows off screen (its cost is printed for round 0); with
+// "unrehearsed" the add starts before the window was ever idle, as when the launch names a folder.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <string_view>
 
 #include "engine/scanner.h"
 #include "workspace_bench_support.h"
@@ -52,6 +54,7 @@ void report(const char* when, const Workspace::Frames& f) {
 int main(int argc, char** argv) {
   const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+  const bool rehearsed = argc <= 3 || std::string_view(argv[3]) != "unrehearsed";
   test::TempDir photos;
   makeTree(photos.path(), files);
   const std::vector<std::string> paths = {photos.path()};
@@ -64,13 +67,15 @@ int main(int argc, char** argv) {
     scanTimes.push_back(seconds([&] { scanned = ScanInputs(paths, ModeCompress).size(); }));
     Workspace w;
     w.Frame();
-    const std::vector<double> idle = w.Idle();
-    if (round == 0)
-      std::printf(
-          "idle after the first frame, round 0: %zu steps, %.2f ms CPU in all, %.2f ms the "
-          "longest (rehearsing the table's rows off screen)\n",
-          idle.size(), std::accumulate(idle.begin(), idle.end(), 0.0),
-          *std::max_element(idle.begin(), idle.end()));
+    if (rehearsed) {
+      const std::vector<double> idle = w.Idle();
+      if (round == 0)
+        std::printf(
+            "idle after the first frame, round 0: %zu steps, %.2f ms CPU in all, %.2f ms the "
+            "longest (rehearsing the table's rows off screen)\n",
+            idle.size(), std::accumulate(idle.begin(), idle.end(), 0.0),
+            *std::max_element(idle.begin(), idle.end()));
+    }
     Workspace::Frames adding, settling;
     const auto start = Clock::now();
     w.app->addPathsForMode(ModeCompress, paths);
