@@ -38,7 +38,8 @@ run_tests() {  # run_tests DIR
 }
 
 # The Debian package, built from a copy of the tree in build-deb/ (dpkg-buildpackage writes
-# inside its source and beside it) with the programs only; lintian must report nothing.
+# inside its source and beside it); its build runs the whole suite, so the optimised build is
+# compiled once; lintian must report nothing.
 check_package() {
   local stage=$root/build-deb
   rm -rf "$stage"
@@ -50,14 +51,19 @@ check_package() {
   version=$(dpkg-parsechangelog -l debian/changelog -S Version)
   grep -q "^project(Tavrin VERSION $version " CMakeLists.txt ||
     { echo "debian/changelog's version $version is not the project's" >&2; return 1; }
-  # Line tables only here as well: the check is that the package builds and is clean, and full
-  # debug information is most of the compile time.
-  if ! (cd "$stage/tavrin" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
+  # Line tables only here as well: full debug information is most of the compile time.
+  if ! (cd "$stage/tavrin" && DEB_BUILD_OPTIONS="terse parallel=$jobs" \
     DEB_CXXFLAGS_APPEND=-g1 DEB_CFLAGS_APPEND=-g1 \
-    dpkg-buildpackage -us -uc -b -Pnocheck >"$stage/build.log" 2>&1); then
-    tail -n 40 "$stage/build.log" >&2
+    dpkg-buildpackage -us -uc -b >"$stage/build.log" 2>&1); then
+    # A failing test's own output starts at its line; a failing build shows at the end.
+    if grep -q '\*\*\*\(Failed\|Timeout\|Exception\)' "$stage/build.log"; then
+      sed -n '/\*\*\*\(Failed\|Timeout\|Exception\)/,$p' "$stage/build.log" | tail -n 300 >&2
+    else
+      tail -n 60 "$stage/build.log" >&2
+    fi
     return 1
   fi
+  grep -E '^(Total Test time|[0-9]+% tests passed)' "$stage/build.log" >&2
   local deb=$stage/tavrin_${version}_$(dpkg --print-architecture).deb report
   dpkg-deb -f "$deb" Depends | grep -q 'libgtk-3-0' || { echo "no computed dependencies" >&2; return 1; }
   # As root lintian says so on standard error; its findings go to standard output.
@@ -68,6 +74,14 @@ check_package() {
     return 1
   fi
   echo "package $(basename "$deb") built; lintian reports nothing" >&2
+}
+
+# Each stage's duration, printed on every way out so a slow or failed run shows where time went.
+stage_name="" stage_start=$SECONDS stage_times=""
+stage() {  # stage [NAME TITLE]: ends the current stage and starts the next, if any
+  [ -z "$stage_name" ] || stage_times+=" $stage_name $((SECONDS - stage_start))s"
+  stage_name=${1:-} stage_start=$SECONDS
+  [ -z "$stage_name" ] || echo "== $2" >&2
 }
 
 case "${1:-}" in
@@ -84,16 +98,16 @@ case "${1:-}" in
     fi
     ;;
   test)
+    trap 'stage; echo "stage times:$stage_times" >&2' EXIT
+    stage install "installing what is missing"
     install_missing
-    build_tree build
-    run_tests build
-    echo "== the Debian package, checked by lintian" >&2
+    stage package "the Debian package, with every test run in its build, checked by lintian"
     check_package
-    echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer" >&2
+    stage asan "again under AddressSanitizer and UndefinedBehaviorSanitizer"
     build_tree build-asan -DTAVRIN_SANITIZE=address,undefined -DTAVRIN_EXTRAS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
       run_tests build-asan
-    echo "== threaded layers under ThreadSanitizer" >&2
+    stage tsan "threaded layers under ThreadSanitizer"
     build_tree build-tsan -DTAVRIN_SANITIZE=thread -DTAVRIN_GUI=OFF -DTAVRIN_EXTRAS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
     TSAN_OPTIONS="halt_on_error=1 suppressions=$root/scripts/tsan.supp" run_tests build-tsan
     ;;
