@@ -288,22 +288,21 @@ void Runtime::applyEvents(const FrameInput& input) {
   }
 }
 
+// The tooltip under the pointer in the layout last placed; none while a press is held.
+std::string Runtime::tipUnderPointer() const {
+  if (!pointerInside_ || !pressedKey_.empty() || !secondaryPressedKey_.empty()) return {};
+  const std::vector<int> chain = hitChain(pointerX_, pointerY_);
+  // A tooltip given by the view says more than the cut text under it.
+  for (int i : chain)
+    if (!nodes_[i].style.tooltip.empty()) return nodes_[i].style.tooltip;
+  if (!chain.empty() && cutText(nodes_[chain.front()])) return nodes_[chain.front()].text;
+  return {};
+}
+
 // Follows the tooltip under the pointer in the previous layout; a press hides it until the
 // pointer reaches another element with a tooltip.
 void Runtime::followTip(bool pressed) {
-  std::string text;
-  if (pointerInside_ && pressedKey_.empty() && secondaryPressedKey_.empty()) {
-    const std::vector<int> chain = hitChain(pointerX_, pointerY_);
-    // A tooltip given by the view says more than the cut text under it.
-    for (int i : chain)
-      if (!nodes_[i].style.tooltip.empty()) {
-        text = nodes_[i].style.tooltip;
-        break;
-      }
-    if (text.empty() && !chain.empty() && cutText(nodes_[chain.front()])) {
-      text = nodes_[chain.front()].text;
-    }
-  }
+  std::string text = tipUnderPointer();
   if (text != tip_.text) tip_ = {std::move(text), now_, 0, 0, false};
   if (now_ < tip_.since + kTooltipDelay) tip_.x = pointerX_, tip_.y = pointerY_;
   if (pressed) tip_.dismissed = true;
@@ -549,7 +548,10 @@ FrameResult Runtime::finish(const FrameInput& input, cairo_surface_t* target) {
   catchUpFrames_ = viewsReadStalePlaces() ? catchUpFrames_ + 1 : 0;
   const bool behind = catchUpFrames_ > 0 && catchUpFrames_ <= kMaxCatchUpFrames;
   FrameResult result;
-  result.wantsFrame = animating_ || acted || assisted_ || behind;
+  // An element that changed its tooltip under a resting pointer (a Start button that became
+  // Stop) is followed on the next frame, not left showing its old words.
+  const bool tipChanged = tipUnderPointer() != tip_.text;
+  result.wantsFrame = animating_ || acted || assisted_ || behind || tipChanged;
   result.window = windowAction_;
   result.edge = windowEdge_;
   result.clipboard = std::move(clipboard_);

@@ -162,6 +162,7 @@ class Runtime {
   void build(const FrameInput& input, double now, Extent window, double scale);
   FrameResult finish(const FrameInput& input, cairo_surface_t* target);
   void applyEvents(const FrameInput& input);
+  std::string tipUnderPointer() const;
   void followTip(bool pressed);
   void place();
   std::vector<int> hitChain(float x, float y) const;

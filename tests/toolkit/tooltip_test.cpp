@@ -95,5 +95,34 @@ TEST(Tooltip, ACutTextShowsItsWholeSelfUnlessItsElementHasATip) {
   }
 }
 
+// A button that changes its meaning under a resting pointer (Start became Stop when the batch
+// ran, Stop becomes Start when it ends, with no input and nothing animating) shows its new
+// words, not its old ones.
+TEST(Tooltip, FollowsAnElementThatChangesItsTipUnderARestingPointer) {
+  std::string label = "Stop";
+  std::string shown;
+  TestHost host(300, 200, [&](Ui& ui) {
+    Box(ui, {.width = 40, .height = 40, .absolute = true, .top = 10, .left = 10, .tooltip = label});
+    shown = ui.Tip().text;
+  });
+  host.Frame();
+  host.Move(20, 20);
+  host.Frame();
+  host.Advance(600);
+  ASSERT_FALSE(host.Frame().wantsFrame);
+  ASSERT_EQ(shown, "Stop");
+
+  label = "Start";
+  EXPECT_TRUE(host.Frame().wantsFrame) << "the old words would stay until the pointer moves";
+  int frames = 1;
+  while (host.Frame().wantsFrame && frames < 5) ++frames;
+  EXPECT_LT(frames, 5) << "the frames settle";
+  EXPECT_NE(shown, "Stop");
+  host.Advance(600);
+  host.Frame();
+  EXPECT_EQ(shown, "Start");
+  EXPECT_EQ(host.OpacityOf("toolkit-tooltip"), 1);
+}
+
 }  // namespace
 }  // namespace tavrin::ui
