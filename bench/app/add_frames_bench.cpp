@@ -1,5 +1,5 @@
 // add_frames_bench [FILES] [ROUNDS] [unrehearsed]: adding a folder of FILES empty photo files
-// (default 100,000) to the workspace (820 x 588) while it draws. Rounds (default 7) alternate
+// (default 100,000) to the workspace (820 x 588) while it draws. Rounds (default 11) alternate
 // between ScanInputs alone and the whole add through the controller, whose walk runs on its own
 // thread while this loop draws as a display would; after each add it draws half a second more (the
 // last rows, the toast, the full list). Prints the median of each time and of their ratio (goal
@@ -53,7 +53,7 @@ void report(const char* when, const Workspace::Frames& f) {
 
 int main(int argc, char** argv) {
   const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
-  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
   const bool rehearsed = argc <= 3 || std::string_view(argv[3]) != "unrehearsed";
   test::TempDir photos;
   makeTree(photos.path(), files);
@@ -84,7 +84,11 @@ int main(int argc, char** argv) {
     ratios.push_back(addTimes.back() / scanTimes.back());
     w.DrawFrames(30, settling);
     added = w.app->compressTasks.size();
-    if (round == 0) report("while adding, round 0 (a fresh process)", adding);
+    if (round == 0) {
+      report("while adding, round 0 (a fresh process)", adding);
+      std::printf("add ratio, round 0 alone: %.2f (%.3f s against %.3f s)\n", ratios.back(),
+                  addTimes.back(), scanTimes.back());
+    }
     appendAll(during, adding);
     appendAll(after, settling);
   }

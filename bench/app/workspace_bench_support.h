@@ -71,10 +71,11 @@ struct Workspace {
     return msSince(start);
   }
 
-  // Frames as a display asks for them: one per 16.7 ms, each after the work posted to the
-  // interface thread, with the toolkit's clock moved on by the time that really passed so
-  // animations run. Records wall and this thread's CPU ms of each frame, and the CPU ms of the
-  // posted work alone.
+  // Frames as a display asks for them: one per 16.7 ms, with the toolkit's clock moved on by the
+  // time that really passed so animations run. Work posted to the interface thread runs as it
+  // arrives, as the desktop's main loop runs it, so the end of `busy` is seen when it happens,
+  // not at the next frame. Records wall and this thread's CPU ms of each frame, counting the
+  // posted work run since the frame before, and the CPU ms of that work alone.
   struct Frames {
     std::vector<double> wallMs, cpuMs, postedCpuMs;
     bool empty() const { return wallMs.empty(); }
@@ -88,19 +89,28 @@ struct Workspace {
     const auto tick = std::chrono::microseconds(16'667);
     auto next = Clock::now();
     auto last = next;
+    double postedCpu = 0, postedWall = 0;
     while (busy()) {
-      std::this_thread::sleep_until(next);
+      if (Clock::now() < next) {
+        if (desktop.WaitUntilPost(next)) {
+          const auto postStart = Clock::now();
+          const double cpuStart = threadCpuMs();
+          desktop.RunPosted();
+          postedCpu += threadCpuMs() - cpuStart;
+          postedWall += msSince(postStart);
+        }
+        continue;
+      }
       next += tick;
       const auto frameStart = Clock::now();
       host.Advance(std::chrono::duration<double, std::milli>(frameStart - last).count());
       last = frameStart;
       const double cpuStart = threadCpuMs();
-      desktop.RunPosted();
-      const double postedEnd = threadCpuMs();
       host.Frame();
-      frames.wallMs.push_back(msSince(frameStart));
-      frames.cpuMs.push_back(threadCpuMs() - cpuStart);
-      frames.postedCpuMs.push_back(postedEnd - cpuStart);
+      frames.wallMs.push_back(postedWall + msSince(frameStart));
+      frames.cpuMs.push_back(postedCpu + threadCpuMs() - cpuStart);
+      frames.postedCpuMs.push_back(postedCpu);
+      postedCpu = postedWall = 0;
     }
   }
   void DrawFrames(int count, Frames& frames) {

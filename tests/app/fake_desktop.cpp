@@ -27,8 +27,12 @@ bool FakeDesktop::PumpUntil(const std::function<bool()>& done, std::chrono::mill
 }
 
 bool FakeDesktop::WaitForPost(std::chrono::milliseconds limit) {
+  return WaitUntilPost(std::chrono::steady_clock::now() + limit);
+}
+
+bool FakeDesktop::WaitUntilPost(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(mutex_);
-  return posted_.wait_for(lock, limit, [this] { return !loop_.empty(); });
+  return posted_.wait_until(lock, deadline, [this] { return !loop_.empty(); });
 }
 
 void FakeDesktop::AnswerDialog(std::vector<std::string> paths) {

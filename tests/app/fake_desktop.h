@@ -32,6 +32,8 @@ class FakeDesktop : public Desktop {
                  std::chrono::milliseconds limit = std::chrono::seconds(60));
   // Waits, without running anything, until a callback is posted; false when `limit` passed.
   bool WaitForPost(std::chrono::milliseconds limit = std::chrono::seconds(60));
+  // The same, until `deadline`.
+  bool WaitUntilPost(std::chrono::steady_clock::time_point deadline);
   // Answers the oldest open dialog; the answer arrives later on the main loop, as on a desktop.
   void AnswerDialog(std::vector<std::string> paths);
   // The window was maximised, restored, or entered or left full screen.
