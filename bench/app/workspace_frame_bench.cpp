@@ -43,7 +43,7 @@ void fill(Workspace& w, int count, const test::TempDir& pictures) {
     }
     w.app->compressTasks.push_back(task);
   }
-  w.app->compressSelection = {w.app->compressTasks[1]->ID, w.app->compressTasks[2]->ID};
+  w.app->compressSelection = {w.app->compressTasks[1]->ID(), w.app->compressTasks[2]->ID()};
 }
 
 }  // namespace

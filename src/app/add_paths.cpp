@@ -81,7 +81,7 @@ void App::takeFiles(AddJob& job, const ScanChunk& chunk) {
   if (!job.listedBuilt || job.listedAtRemoval != removals_) {
     job.listed.clear();
     job.listed.reserve(target.size());
-    for (const TaskRef& task : target) job.listed.insert(task->ID);
+    for (const TaskRef& task : target) job.listed.insert(task->ID());
     job.listedBuilt = true;
     job.listedAtRemoval = removals_;
   }
@@ -95,7 +95,7 @@ void App::takeFiles(AddJob& job, const ScanChunk& chunk) {
     }
     TaskRef task = NewTaskItem(file.Path, file.Size, listMode);
     // Rows may land below the view (and the island): the list scrolls to the first.
-    if (job.outcome.added == 0) listStateOf(listMode).reveal = task->ID;
+    if (job.outcome.added == 0) listStateOf(listMode).reveal = task->ID();
     target.push_back(std::move(task));
     ++job.outcome.added;
   }

@@ -11,7 +11,7 @@ namespace tavrin::app {
 void App::RemoveItem(const std::string& id) {
   if (isProcessing) return;
   closeMenus();
-  std::erase_if(currentTasks(), [&id](const TaskRef& task) { return task->ID == id; });
+  std::erase_if(currentTasks(), [&id](const TaskRef& task) { return task->ID() == id; });
   ++removals_;
   listChanged();
   ui::Selection& selection = activeSelection();
@@ -24,7 +24,7 @@ void App::RemoveSelected() {
   if (selection.empty()) return;
   closeMenus();
   std::erase_if(currentTasks(),
-                [&selection](const TaskRef& task) { return selection.contains(task->ID); });
+                [&selection](const TaskRef& task) { return selection.contains(task->ID()); });
   ++removals_;
   listChanged();
   selection.clear();
@@ -95,7 +95,7 @@ void App::reportRetries(bool stopped) {
 
 void App::selectAll() {
   ui::Selection& selection = activeSelection();
-  for (const TaskRef& task : currentTasks()) selection.insert(task->ID);
+  for (const TaskRef& task : currentTasks()) selection.insert(task->ID());
 }
 
 }  // namespace tavrin::app

@@ -60,7 +60,6 @@ std::string CleanPath(std::string_view path) {
 TaskRef NewTaskItem(std::string_view path, std::int64_t size, WorkflowMode mode) {
   auto item = std::make_shared<TaskItem>();
   item->FilePath = CleanPath(path);
-  item->ID = item->FilePath;
   const std::string& clean = item->FilePath;
   const std::size_t slash = clean.rfind('/');
   if (slash == std::string::npos) {

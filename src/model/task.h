@@ -36,7 +36,6 @@ enum TaskNote : int {
 };
 
 struct TaskItem {
-  std::string ID;
   std::string FilePath;
   std::string OutputPath;
   std::string FileName;
@@ -55,6 +54,8 @@ struct TaskItem {
   KeptReason SourceKept = KeptReason::None;
   std::string SourceKeptReason;
 
+  // Its identity within its list: two rows of one list never share it.
+  const std::string& ID() const { return FilePath; }
   // The file that opening or revealing the task acts on.
   std::string ResolvedPath() const;
   std::string FormattedOriginalSize() const;

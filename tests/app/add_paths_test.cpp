@@ -199,7 +199,7 @@ TEST_F(AppTest, IslandFiguresFollowAddsRemovalsAndEdits) {
   AddForMode(ModeCompress, Jpegs("b", 3));
   expectCounted("a second add appends");
   EXPECT_EQ(app->currentFigures().itemCount, 5);
-  app->RemoveItem(app->compressTasks[4]->ID);
+  app->RemoveItem(app->compressTasks[4]->ID());
   AddForMode(ModeCompress, Jpegs("c", 1));
   expectCounted("a removal, then as many rows again");
   for (const TaskRef& task : app->compressTasks) task->Status = StatusFailed;

@@ -65,7 +65,7 @@ std::vector<std::string> AppTest::JxlNames(const std::string& folder, int count)
 
 std::vector<std::string> AppTest::IDs(const TaskList& list) {
   std::vector<std::string> ids;
-  for (const TaskRef& task : list) ids.push_back(task->ID);
+  for (const TaskRef& task : list) ids.push_back(task->ID());
   return ids;
 }
 

@@ -190,7 +190,7 @@ TEST_F(BatchControl, TasksAddedDuringABatchWaitForTheNext) {
   EXPECT_EQ(app->restoreTasks[0]->Status, StatusPending);
   app->mode = ModeCompress;
   EXPECT_EQ(Count(StatusCompleted), 2);
-  EXPECT_EQ(app->compressTasks[2]->ID, late[0]);
+  EXPECT_EQ(app->compressTasks[2]->ID(), late[0]);
   EXPECT_EQ(app->compressTasks[2]->Status, StatusPending);
   EXPECT_EQ(app->compressTasks[2]->Note, NoteNone);
 }

@@ -13,7 +13,7 @@ namespace {
 TEST(TaskItem, NewTaskItemCleansPathAndSplitsName) {
   auto t = NewTaskItem("/a/b/../c//photo.JPG", 10, ModeCompress);
   EXPECT_EQ(t->FilePath, "/a/c/photo.JPG");
-  EXPECT_EQ(t->ID, t->FilePath);
+  EXPECT_EQ(t->ID(), t->FilePath);
   EXPECT_EQ(t->FileName, "photo.JPG");
   EXPECT_EQ(t->DirectoryPath, "/a/c");
   EXPECT_EQ(t->Extension, "JPG");

@@ -147,7 +147,7 @@ void statusCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfacePa
 void actionCell(Ui& ui, const TaskRef& task, const ListRow& row, App& app,
                 const SurfacePalette& p) {
   Box(ui, {.width = kColAction, .shrink = false, .justify = Center, .align = Center}, [&] {
-    El reveal = subtleIconButton(ui, "reveal-" + task->ID, false, p);
+    El reveal = subtleIconButton(ui, "reveal-" + task->ID(), false, p);
     Style& s = reveal.style();
     s.focusable = false;  // the row's menu has it; the list is one stop of the Tab order
     s.width = s.height = 28;
@@ -167,14 +167,14 @@ void actionCell(Ui& ui, const TaskRef& task, const ListRow& row, App& app,
 void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
              const SurfacePalette& p) {
   App& app = ctx.app;
-  const bool wasOpen = app.contextMenuTaskID == task->ID;
+  const bool wasOpen = app.contextMenuTaskID == task->ID();
   // A closed menu needs nothing built (nor any state kept) until its row is right-clicked.
   if (!wasOpen && !row.item.secondaryClicked() && !row.menuRequested) return;
   bool open = wasOpen;
   ContextMenu menu(ui, row.item, open, row.menuRequested);
   if (open && !wasOpen) {
     app.closeMenus();
-    app.contextMenuTaskID = task->ID;
+    app.contextMenuTaskID = task->ID();
   }
   menu.Popup([&](El popup) {
     styleAcrylicMenuPanel(popup, false, 216, p);
@@ -206,9 +206,9 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
     if (task->Status == StatusFailed && item(icons.iconRefresh, "Context_RetryItem"))
       ctx.after.push_back([&app, task] { app.RetryItem(task); });
     if (item(icons.iconTrash, "Context_RemoveItem", true))
-      ctx.after.push_back([&app, id = task->ID] { app.RemoveItem(id); });
+      ctx.after.push_back([&app, id = task->ID()] { app.RemoveItem(id); });
   });
-  if (!open && app.contextMenuTaskID == task->ID) app.contextMenuTaskID.clear();
+  if (!open && app.contextMenuTaskID == task->ID()) app.contextMenuTaskID.clear();
 }
 
 }  // namespace

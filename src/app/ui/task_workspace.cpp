@@ -76,7 +76,7 @@ void rowList(Ui& ui, const std::string& key, const TaskList& tasks, ListState& s
                        state, selection,
                        {.count = static_cast<int>(tasks.size()),
                         .rowHeight = kTaskRowHeight,
-                        .keyOf = [&](int i) { return tasks[i]->ID; }},
+                        .keyOf = [&](int i) { return tasks[i]->ID(); }},
                        [&](ListRow& row) {
                          ui.PushTheme(rowTheme);
                          buildTaskRow(ui, tasks[row.index], row, ctx, p);

@@ -123,7 +123,7 @@ TEST_F(KeyboardTest, RowMenuOpensWithTheMenuKeyAndEscapeGivesTheFocusBack) {
   Settle();
   TabTo("task-list-compress");
   Press(Key::Down);
-  const std::string first = app->currentTasks()[0]->ID;
+  const std::string first = app->currentTasks()[0]->ID();
   const struct {
     Key key;
     unsigned mods;
@@ -158,12 +158,12 @@ TEST_F(KeyboardTest, LongListJumpsWithHomeEndAndPages) {
     Frame();
     const std::string& cursor = app->activeListState().cursor;
     if (s.cursor >= 0) {
-      EXPECT_EQ(cursor, tasks[s.cursor]->ID) << int(s.key);
+      EXPECT_EQ(cursor, tasks[s.cursor]->ID()) << int(s.key);
     }
     if (s.key == Key::PageDown) {
-      EXPECT_NE(cursor, tasks[0]->ID);
+      EXPECT_NE(cursor, tasks[0]->ID());
       for (size_t i = 0; i < tasks.size(); ++i)
-        if (tasks[i]->ID == cursor) rangeFrom = i;
+        if (tasks[i]->ID() == cursor) rangeFrom = i;
     }
     if (s.selected) {
       EXPECT_EQ(app->activeSelection().size(), s.selected) << int(s.key);

@@ -108,7 +108,7 @@ class WorkspaceTest : public AppTest {
     return task;
   }
   std::string RowKey(const TaskRef& task) const {
-    return (app->mode == ModeRestore ? "task-list-restore/" : "task-list-compress/") + task->ID;
+    return (app->mode == ModeRestore ? "task-list-restore/" : "task-list-compress/") + task->ID();
   }
   // The row's own box (the list's item is a transparent base around it).
   const Node* RowBox(const Tree& tree, const TaskRef& task) const {
@@ -342,10 +342,10 @@ TEST_F(WorkspaceTest, OneRowMenuAtATimeAndItsItemsAct) {
   Frames();
   app->addMenuOpen = true;
   RightClick(RowKey(first), 300);  // its menu opens rightwards, clear of where the next click is
-  EXPECT_EQ(app->contextMenuTaskID, first->ID);
+  EXPECT_EQ(app->contextMenuTaskID, first->ID());
   EXPECT_FALSE(app->addMenuOpen) << "opening a row's menu closes the add menu";
   RightClick(RowKey(second));
-  EXPECT_EQ(app->contextMenuTaskID, second->ID);
+  EXPECT_EQ(app->contextMenuTaskID, second->ID());
   EXPECT_FALSE(host.Exists(RowKey(first) + "-menu-popup")) << "the first menu closed";
   EXPECT_TRUE(host.Exists(RowKey(second) + "-menu-popup"));
 
@@ -392,7 +392,7 @@ TEST_F(WorkspaceTest, LongNamesAndFoldersKeepTheirEndsAndSizesLineUp) {
 
 TEST_F(WorkspaceTest, SelectedRowFollowsWindowActivity) {
   TaskRef task = Add("/photos/a.jpg", 1000);
-  app->activeSelection().insert(task->ID);
+  app->activeSelection().insert(task->ID());
   struct Case {
     bool active;
     Color SurfacePalette::*row, SurfacePalette::*bar;
@@ -459,7 +459,7 @@ TEST_F(WorkspaceTest, RowActionsAreNamedAfterTheFileTheyActOn) {
   Frames();
   EXPECT_NE(tree().Text(RowKey(done), "\u2192 a (2).jxl"), nullptr);
   EXPECT_EQ(tree().Text(RowKey(waiting), "\u2192 b.jxl"), nullptr);
-  EXPECT_EQ(host.runtime().Find("reveal-" + done->ID)->style.tooltip, T("Table_RevealResult"));
+  EXPECT_EQ(host.runtime().Find("reveal-" + done->ID())->style.tooltip, T("Table_RevealResult"));
 
   RightClick(RowKey(done));
   EXPECT_EQ(MenuLabels(done),
@@ -625,7 +625,7 @@ TEST_F(WorkspaceTest, RehearsedSampleRowsLeaveTheAppAlone) {
   TaskRef task = Add(photos / "first.jpg", 1000);
   Frames();
   RightClick(RowKey(task));
-  ASSERT_EQ(app->contextMenuTaskID, task->ID);
+  ASSERT_EQ(app->contextMenuTaskID, task->ID());
   const Selection selection = app->activeSelection();
 
   RehearseTaskTable(*app, host.runtime());
@@ -633,10 +633,10 @@ TEST_F(WorkspaceTest, RehearsedSampleRowsLeaveTheAppAlone) {
   while (host.runtime().RehearseNext()) ++steps;
   EXPECT_GT(steps, 4) << "the texts' styles each in a step of their own";
   Frames();
-  EXPECT_EQ(app->contextMenuTaskID, task->ID);
+  EXPECT_EQ(app->contextMenuTaskID, task->ID());
   EXPECT_TRUE(host.Exists(RowKey(task) + "-menu-popup"));
   EXPECT_EQ(app->activeSelection(), selection);
-  EXPECT_EQ(IDs(app->currentTasks()), std::vector<std::string>{task->ID});
+  EXPECT_EQ(IDs(app->currentTasks()), std::vector<std::string>{task->ID()});
   for (const TaskRef& sample : SampleTasks())
     EXPECT_EQ(app->thumbs->StateOf(sample->FilePath), thumbNone) << sample->FilePath;
 }
@@ -715,7 +715,7 @@ TEST_F(WorkspaceTest, MixedListLooksAsBefore) {
   Add("/photos/cancelled.jpg", 600'000)->Note = NoteStopped;
   Add("/photos/optimal.jpg", 500'000, StatusCompleted, 500'000);
   Add("/photos/skipped.jpg", 400'000, StatusSkipped);
-  app->activeSelection().insert(app->currentTasks()[3]->ID);
+  app->activeSelection().insert(app->currentTasks()[3]->ID());
   app->isProcessing = true;
   app->processedCount = 2;
   app->totalBatchCount = 6;
