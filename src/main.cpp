@@ -69,6 +69,7 @@ struct Program {
                                                  [this](ui::Ui& ui) { app::View(*app, ui); });
     // Run off screen while idle: the first rows of an add then draw at the usual cost.
     app::RehearseTaskTable(*app, window->Host().runtime());
+    if (!launch.args.empty()) window->Host().RehearseWithFirstFrame();
     desktop = std::make_unique<app::GtkDesktop>(*window, shell);
     app->SetWindow(desktop.get());
     app::AttachLiveWindowStatePersistence(window.get(), kStateKey);

@@ -5,9 +5,9 @@
 // last rows, the toast, the full list). Prints the median of each time and of their ratio (goal
 // <= 1.2), and the worst frame while adding and after it (goal < 16 ms), with what the worst frame
 // spent on the work posted to it. Round 0's frames are also shown alone, as the first rows of a
-// fresh process are drawn then; before each add the window is idle as after its first frame, which
-// is when it rehearses the table's rows off screen (its cost is printed for round 0); with
-// "unrehearsed" the add starts before the window was ever idle, as when the launch names a folder.
+// fresh process are drawn then; before each add the window rehearses the table's rows off screen
+// as after its first frame (while idle, or at once when the launch names files; its cost is
+// printed for round 0); "unrehearsed" leaves that out, to show what it saves.
 #include <fcntl.h>
 #include <unistd.h>
 

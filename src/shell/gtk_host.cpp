@@ -174,8 +174,15 @@ bool GtkHost::runFrame(double now) {
   ui::FrameResult result =
       runtime_.Frame(input_, now, {static_cast<float>(w), static_cast<float>(h)}, scale, surface_);
   input_.events.clear();
-  // Below frames and posted work, so that it never delays either.
-  if (++frames_ == 1) rehearsal_ = g_idle_add_full(G_PRIORITY_LOW, onRehearse, this, nullptr);
+  if (++frames_ == 1) {
+    if (rehearseWithFirstFrame_) {
+      while (runtime_.RehearseNext()) {
+      }
+    } else {
+      // Below frames and posted work, so that it never delays either.
+      rehearsal_ = g_idle_add_full(G_PRIORITY_LOW, onRehearse, this, nullptr);
+    }
+  }
   lastFrame_ = now;
   onlySpinners_ = result.onlySpinners;
   if (runtime_.SemanticsOn()) accessible_->Update(runtime_.Tree());

@@ -41,6 +41,9 @@ class GtkHost {
   void SetVibrant(bool vibrant);
   void Redraw();
   uint64_t FramesDrawn() const { return frames_; }
+  // For a launch that names files: their rows are posted from the start, so the window is never
+  // idle before it draws them; the runtime's rehearsals then run in full after the first frame.
+  void RehearseWithFirstFrame() { rehearseWithFirstFrame_ = true; }
 
  private:
   static gboolean onDraw(GtkWidget*, cairo_t*, gpointer);
@@ -88,7 +91,7 @@ class GtkHost {
   GdkEvent* lastMenuPress_ = nullptr;  // the secondary press a window menu opens at
   unsigned wakeTimer_ = 0;
   unsigned tick_ = 0;  // frame-clock callback while frames are due
-  bool dirty_ = true, onlySpinners_ = false;
+  bool dirty_ = true, onlySpinners_ = false, rehearseWithFirstFrame_ = false;
   double lastFrame_ = 0;
   GtkSettings* settings_ = nullptr;
 };
