@@ -67,7 +67,8 @@ struct Program {
   void openWindow(const shell::Launch& launch) {
     window = std::make_unique<shell::MainWindow>(windowOptions(),
                                                  [this](ui::Ui& ui) { app::View(*app, ui); });
-    // Run off screen while idle: the first rows of an add then draw at the usual cost.
+    // Run off screen after the first frame, so the first rows of an add draw at the usual cost:
+    // while idle, or at once when the launch named files, whose rows are posted from the start.
     app::RehearseTaskTable(*app, window->Host().runtime());
     if (!launch.args.empty()) window->Host().RehearseWithFirstFrame();
     desktop = std::make_unique<app::GtkDesktop>(*window, shell);

@@ -21,10 +21,10 @@
 // asked to copy (Ui::CopyText); the host puts it on the desktop clipboard.
 //
 // Rehearsals: Rehearse(view, size) queues a view that RehearseNext() later runs off screen,
-// in a runtime of its own, in short steps (true while steps remain). Hosts call it while idle
-// after their first frame, so that the first run of what the view draws (code, fonts, icon
-// masks, memory) is paid before a frame shows such content; nothing on screen, in the
-// accessibility tree or in focus changes.
+// in a runtime of its own, in short steps (true while steps remain). Hosts call it after their
+// first frame (while idle, or all at once when content is already on its way), so that the first
+// run of what the view draws (code, fonts, icon masks, memory) is paid before a frame shows such
+// content; nothing on screen, in the accessibility tree or in focus changes.
 //
 // Keyed state: scroll offsets and Local<T> values live while their key is seen and for
 // kKeepStateSeconds (10 min) after it was last seen, so a page's scroll position and a

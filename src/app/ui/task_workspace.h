@@ -20,8 +20,8 @@ void buildTaskWorkspace(App& app, ui::Ui& ui, const SurfacePalette& p);
 // Rows in the states a batch shows (waiting, working, done), of no real file: their paths are
 // relative, every real task's absolute, so no key or thumbnail is shared with one.
 std::vector<TaskRef> SampleTasks();
-// Queues the column header and SampleTasks() for `runtime` to rehearse off screen while idle
-// (runtime.h), built as the table builds its rows but with no thumbnails and no effect on the
+// Queues the column header and SampleTasks() for `runtime` to rehearse off screen after the first
+// frame (runtime.h), built as the table builds its rows but with no thumbnails and no effect on the
 // app, so that the first rows of a real add draw at the usual cost.
 void RehearseTaskTable(App& app, ui::Runtime& runtime);
 // Covers the whole workspace while files are dragged over a non-empty list.
