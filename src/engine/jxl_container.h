@@ -24,4 +24,8 @@ inline constexpr std::string_view kPngProvenanceBox = "tvpn";
 inline constexpr std::string_view kPngProvenanceMarker = "Tavrin:PNG";
 std::string pngProvenanceBox(std::string_view metadata);
 
+// Our box that holds the source's own file name (its base name, as bytes), so that a restore
+// gives back the very name, letter case and extension spelling included.
+inline constexpr std::string_view kSourceNameBox = "tvfn";
+
 }  // namespace tavrin
