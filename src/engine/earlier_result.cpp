@@ -2,10 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/jxl_boxes.h"
 #include "engine/jxl_container.h"
+#include "engine/jxl_restore.h"
 #include "engine/output_files.h"
 #include "engine/path_names.h"
+#include "engine/regular_file.h"
 #include "engine/result_proof.h"
+#include "engine/source_name.h"
 
 namespace tavrin {
 
@@ -14,50 +22,112 @@ namespace {
 // Numbered names looked at for an earlier result; a run never makes this many of one stem.
 constexpr int kNumberedNamesTried = 20;
 
-// Whether the JXL could be the source's result at all, read from its boxes alone: a cheap test
-// that spares decoding the result of another kind of source.
-bool kindCanMatch(const std::string& jxl, const std::string& photo) {
+// Every spelling of ext in upper and lower case letters.
+std::vector<std::string> caseVariants(std::string_view ext) {
+  std::vector<std::string> variants{""};
+  for (const char c : ext) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    std::vector<std::string> next;
+    for (const std::string& v : variants) {
+      next.push_back(v + static_cast<char>(letter ? (c | 0x20) : c));
+      if (letter) next.push_back(v + static_cast<char>(c & ~0x20));
+    }
+    variants = std::move(next);
+  }
+  return variants;
+}
+
+// The names the result of source may bear before numbering, the sibling first.
+std::vector<std::string> resultNames(const std::string& source, WorkflowMode mode) {
+  const std::string sibling = SiblingResultPath(source, mode);
+  if (sibling.empty()) return {};
+  std::vector<std::string> names{sibling};
+  if (mode != ModeRestore || RecordedSourceName(source)) return names;
+  // Made before names were recorded, or by another program: the photo beside it may be spelled
+  // in any way.
+  const std::string stem = JoinPath(FolderOf(source), StemOf(source));
+  if (HasPngExtension(sibling)) {
+    for (const std::string& ext : caseVariants(".png")) names.push_back(stem + ext);
+  } else {
+    for (const std::string_view spelling : kJpegExtensions) {
+      for (const std::string& ext : caseVariants(spelling)) names.push_back(stem + ext);
+    }
+  }
+  return names;
+}
+
+// The JXL proves to give the photo back. Why the one being converted (the photo when compressing,
+// the JXL when restoring) must stay all the same, or None: the result must hold all it holds.
+std::pair<KeptReason, std::string> mustStay(std::string_view photoBytes,
+                                            const std::string& jxlBytes, bool png) {
+  const JxlKind kind = InspectJxlBytes(jxlBytes);
+  if (!png) {
+    if (kind == JxlFromJpeg) return {KeptReason::None, {}};
+    return {KeptReason::PixelsOnly,
+            "its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt"};
+  }
+  Result<JxlPngTraits> traits = readJxlPngTraits(jxlBytes);
+  const Status same = traits ? requireSameChunkRecord(photoBytes, listJxlBoxes(jxlBytes), *traits)
+                             : Status(traits.error());
+  if (same) return {KeptReason::None, {}};
+  return {KeptReason::DataNotCarried,
+          "the PNG and its JXL do not hold the same chunks: " + same.error().message};
+}
+
+// Whether candidate is source's result; with what must stay.
+Result<EarlierResult> judge(std::stop_token token, const std::string& source,
+                            const std::string& candidate, WorkflowMode mode) {
+  // When restoring, the source is the JXL and the candidate the photo it must rebuild.
+  const std::string& jxl = mode == ModeCompress ? candidate : source;
+  const std::string& photo = mode == ModeCompress ? source : candidate;
   const JxlKind kind = InspectJxl(jxl);
-  return HasPngExtension(photo) ? kind == JxlFromPng : kind != JxlFromPng;
+  const bool png = HasPngExtension(photo);
+  if (png ? kind != JxlFromPng : kind == JxlFromPng) {
+    return Fail("it was made from another kind of picture");
+  }
+  if (mode == ModeCompress) {
+    const std::optional<std::string> name = RecordedSourceName(jxl);
+    if (name && *name != BaseName(source)) return Fail("it was made from " + *name);
+  }
+  Result<std::string> jxlBytes = readRegularFile(jxl);
+  if (!jxlBytes) return jxlBytes.error();
+  if (jxlBytes->empty()) return Fail("JXL file " + jxl + " is empty");
+  Result<std::string> photoBytes = readRegularFile(photo);
+  if (!photoBytes) return photoBytes.error();
+  if (Status proof = ProveJxlBytes(token, *photoBytes, *jxlBytes, JobMemoryBudget(1)); !proof) {
+    return proof.error();
+  }
+  EarlierResult found;
+  found.proven = candidate;
+  std::tie(found.keep, found.keepDetails) = mustStay(*photoBytes, *jxlBytes, png);
+  return found;
 }
 
 }  // namespace
 
 std::string SiblingResultPath(const std::string& source, WorkflowMode mode) {
-  std::string ext = ".jxl";
-  if (mode == ModeRestore) {
-    const JxlKind kind = InspectJxl(source);
-    if (kind == JxlNative) return {};
-    ext = kind == JxlFromJpeg ? ".jpg" : ".png";
-  }
-  const std::string_view base = BaseName(source);
-  const std::string stem(base.substr(0, base.size() - ExtensionOf(source).size()));
-  return JoinPath(FolderOf(source), stem + ext);
+  const std::string folder = FolderOf(source);
+  if (mode != ModeRestore) return JoinPath(folder, std::string(StemOf(source)) + ".jxl");
+  const JxlKind kind = InspectJxl(source);
+  if (kind == JxlNative) return {};
+  return JoinPath(folder, RestoredName(source, kind));
 }
 
 EarlierResult FindProvenResult(std::stop_token token, const std::string& source,
                                WorkflowMode mode) {
   EarlierResult found;
-  const std::string sibling = SiblingResultPath(source, mode);
-  if (sibling.empty()) return found;
-  for (int n = 1; n <= kNumberedNamesTried && !token.stop_requested(); ++n) {
-    const std::string candidate = numberedName(sibling, n);
-    struct stat st;
-    if (::lstat(candidate.c_str(), &st) != 0) break;
-    if (!S_ISREG(st.st_mode)) continue;
-    // When restoring, the source is the JXL and the candidate the photo it must rebuild.
-    const std::string& jxl = mode == ModeCompress ? candidate : source;
-    const std::string& photo = mode == ModeCompress ? source : candidate;
-    const Status proof = kindCanMatch(jxl, photo)
-                             ? ProveJxlAgainstSource(token, photo, jxl)
-                             : Fail("it was made from another kind of picture");
-    if (proof) {
-      found.proven = candidate;
-      found.sourceMayGo = HasPngExtension(photo) || InspectJxl(jxl) == JxlFromJpeg;
-      found.distrusted.clear();
-      return found;
+  std::set<std::pair<dev_t, ino_t>> tried;  // one file under names a case-blind disk equates
+  const std::vector<std::string> names = resultNames(source, mode);
+  for (const std::string& name : names) {
+    for (int n = 1; n <= kNumberedNamesTried && !token.stop_requested(); ++n) {
+      const std::string candidate = numberedName(name, n);
+      struct stat st;
+      if (::lstat(candidate.c_str(), &st) != 0) break;
+      if (!S_ISREG(st.st_mode) || !tried.insert({st.st_dev, st.st_ino}).second) continue;
+      Result<EarlierResult> judged = judge(token, source, candidate, mode);
+      if (judged) return std::move(*judged);
+      if (candidate == names.front()) found.distrusted = judged.error().message;
     }
-    if (n == 1) found.distrusted = proof.error().message;
   }
   return found;
 }

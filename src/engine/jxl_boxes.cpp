@@ -23,8 +23,12 @@ void putBigEndian32(char* out, std::uint32_t v) {
 
 std::vector<JxlBox> listJxlBoxes(std::string_view file) {
   if (!file.starts_with(kSignature)) return {};
+  return splitJxlBoxes(file.substr(kSignature.size()));
+}
+
+std::vector<JxlBox> splitJxlBoxes(std::string_view file) {
   std::vector<JxlBox> boxes;
-  std::size_t pos = kSignature.size();
+  std::size_t pos = 0;
   while (pos < file.size()) {
     if (file.size() - pos < 8) return {};
     std::uint64_t size = bigEndian(file.substr(pos, 4));
@@ -56,6 +60,14 @@ std::string makeJxlBox(std::string_view type, std::string_view payload) {
   std::memcpy(box.data() + 4, type.data(), 4);
   box += payload;
   return box;
+}
+
+void wrapCodestream(std::string& file) {
+  if (!file.starts_with("\xFF\x0A")) return;
+  // The codestream box runs to the end of the file, until boxes are appended after it.
+  file.insert(0, std::string(kSignature) +
+                     makeJxlBox("ftyp", std::string_view("jxl \0\0\0\0jxl ", 12)) +
+                     std::string("\0\0\0\0jxlc", 8));
 }
 
 Status appendJxlBoxes(std::string& file, std::string_view boxes) {

@@ -18,11 +18,18 @@ struct JxlBox {
 // hold a well-formed container.
 std::vector<JxlBox> listJxlBoxes(std::string_view file);
 
+// The same for boxes put end to end, without the container's signature.
+std::vector<JxlBox> splitJxlBoxes(std::string_view boxes);
+
 // The payload of the first box of that type, if any.
 const JxlBox* findJxlBox(const std::vector<JxlBox>& boxes, std::string_view type);
 
 // A box with a 32-bit size field around the payload.
 std::string makeJxlBox(std::string_view type, std::string_view payload);
+
+// Puts a bare codestream into a container of its own (signature, file type box, codestream box
+// running to the end); a container is left as it is.
+void wrapCodestream(std::string& file);
 
 // Appends boxes to a container file held in memory. A last box that runs to the end of the file
 // (size field 0) first gets its real size, so that what follows it stays a box of its own.

@@ -33,30 +33,44 @@ std::uint64_t bigEndian(const unsigned char* p, int bytes) {
   return v;
 }
 
-JxlKind walkBoxes(const ReadAt& readAt, std::int64_t size) {
+// Calls visit with each box's type, and where its payload starts and how long it is, until visit
+// returns true or the boxes end or stop making sense.
+using BoxVisit = std::function<bool(std::string_view type, std::int64_t at, std::int64_t size)>;
+
+void walkBoxes(const ReadAt& readAt, std::int64_t size, const BoxVisit& visit) {
   std::int64_t pos = 12;
-  while (size >= pos + 8) {
+  while (size - pos >= 8) {
     unsigned char header[8];
-    if (!readAt(pos, header, sizeof header)) break;
+    if (!readAt(pos, header, sizeof header)) return;
     const std::string_view type(reinterpret_cast<const char*>(header + 4), 4);
-    if (type == kJpegBox) return JxlFromJpeg;
-    if (type == kPngProvenanceBox) return JxlFromPng;
-    const std::uint64_t boxSize = bigEndian(header, 4);
-    std::int64_t next;
+    std::uint64_t boxSize = bigEndian(header, 4);
+    std::int64_t headerSize = 8;
     if (boxSize == 0) {
-      next = size;
+      boxSize = static_cast<std::uint64_t>(size - pos);
     } else if (boxSize == 1) {
       unsigned char extended[8];
-      if (!readAt(pos + 8, extended, sizeof extended)) return JxlNative;
-      next = pos + static_cast<std::int64_t>(bigEndian(extended, 8));
-      if (next < pos + 16) break;
-    } else {
-      next = pos + static_cast<std::int64_t>(boxSize);
-      if (next < pos + 8) break;
+      if (!readAt(pos + 8, extended, sizeof extended)) return;
+      boxSize = bigEndian(extended, 8);
+      headerSize = 16;
     }
-    pos = next;
+    // Compared before anything is added: a size near 2^64 must not wrap.
+    if (boxSize < static_cast<std::uint64_t>(headerSize) ||
+        boxSize > static_cast<std::uint64_t>(size - pos)) {
+      return;
+    }
+    if (visit(type, pos + headerSize, static_cast<std::int64_t>(boxSize) - headerSize)) return;
+    pos += static_cast<std::int64_t>(boxSize);
   }
-  return JxlNative;
+}
+
+JxlKind kindOfBoxes(const ReadAt& readAt, std::int64_t size) {
+  JxlKind kind = JxlNative;
+  walkBoxes(readAt, size, [&](std::string_view type, std::int64_t, std::int64_t) {
+    if (type == kJpegBox) kind = JxlFromJpeg;
+    if (type == kPngProvenanceBox) kind = JxlFromPng;
+    return kind != JxlNative;
+  });
+  return kind;
 }
 
 JxlKind searchPlainBytes(std::string_view head) {
@@ -74,20 +88,14 @@ JxlKind inspect(const ReadAt& readAt, std::int64_t size, const std::function<std
   if (!readAt(0, start, sizeof start)) return JxlNative;
   if (start[0] == 0xFF && start[1] == 0x0A) return JxlNative;
   if (std::memcmp(start, kContainerSignature.data(), sizeof start) == 0) {
-    return walkBoxes(readAt, size);
+    return kindOfBoxes(readAt, size);
   }
   return searchPlainBytes(head());
 }
 
-}  // namespace
-
-JxlKind InspectJxl(const std::string& path) {
-  Result<UniqueFd> opened = openRegularFile(path);  // a pipe named .jxl must not hold us up
-  if (!opened) return JxlNative;
-  const int fd = opened->get();
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return JxlNative;
-  const ReadAt readAt = [fd](std::int64_t at, unsigned char* out, std::size_t n) {
+// Reads at offsets of an open file.
+ReadAt fileReader(int fd) {
+  return [fd](std::int64_t at, unsigned char* out, std::size_t n) {
     while (n > 0) {
       const ssize_t got = ::pread(fd, out, n, static_cast<off_t>(at));
       if (got < 0 && errno == EINTR) continue;
@@ -98,20 +106,49 @@ JxlKind InspectJxl(const std::string& path) {
     }
     return true;
   };
+}
+
+}  // namespace
+
+JxlKind InspectJxl(const std::string& path) {
+  Result<UniqueFd> opened = openRegularFile(path);  // a pipe named .jxl must not hold us up
+  if (!opened) return JxlNative;
+  const int fd = opened->get();
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return JxlNative;
+  const ReadAt readAt = fileReader(fd);
   return inspect(readAt, st.st_size, [&] {
     std::string head(static_cast<std::size_t>(std::min<std::int64_t>(st.st_size, kSearchLimit)),
                      '\0');
-    std::size_t have = 0;
-    while (have < head.size()) {
-      const ssize_t got =
-          ::pread(fd, head.data() + have, head.size() - have, static_cast<off_t>(have));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      have += static_cast<std::size_t>(got);
-    }
-    head.resize(have);
+    head.resize(readAt(0, reinterpret_cast<unsigned char*>(head.data()), head.size()) ? head.size()
+                                                                                      : 0);
     return head;
   });
+}
+
+std::optional<std::string> ReadJxlBox(const std::string& path, std::string_view type,
+                                      std::size_t largest) {
+  Result<UniqueFd> opened = openRegularFile(path);
+  if (!opened) return std::nullopt;
+  struct stat st;
+  unsigned char start[kContainerSignature.size()];
+  const ReadAt readAt = fileReader(opened->get());
+  if (::fstat(opened->get(), &st) != 0 || !readAt(0, start, sizeof start) ||
+      std::memcmp(start, kContainerSignature.data(), sizeof start) != 0) {
+    return std::nullopt;
+  }
+  std::optional<std::string> payload;
+  walkBoxes(readAt, st.st_size, [&](std::string_view at, std::int64_t from, std::int64_t size) {
+    if (at != type) return false;
+    if (static_cast<std::uint64_t>(size) <= largest) {
+      std::string bytes(static_cast<std::size_t>(size), '\0');
+      if (readAt(from, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size())) {
+        payload = std::move(bytes);
+      }
+    }
+    return true;
+  });
+  return payload;
 }
 
 bool HasJxlSignature(std::string_view head) {

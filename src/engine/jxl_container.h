@@ -1,6 +1,7 @@
 #pragma once
 // Sorts a JXL file by what it was made from, and marks files made from PNGs.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ enum JxlKind : int { JxlFromJpeg = 1, JxlFromPng = 2, JxlNative = 3 };
 JxlKind InspectJxl(const std::string& path);
 // The same for a file held in memory.
 JxlKind InspectJxlBytes(std::string_view file);
+// The payload of the first box of that type in the container file at path; nothing when there is
+// none, when it is larger than `largest` bytes, or when the file cannot be read.
+std::optional<std::string> ReadJxlBox(const std::string& path, std::string_view type,
+                                      std::size_t largest);
 // Whether the bytes start as a JXL does: a bare codestream or a container.
 bool HasJxlSignature(std::string_view head);
 // The same for a file's first bytes; false when it cannot be read.

@@ -20,6 +20,11 @@ std::string_view ExtensionOf(std::string_view path) {
   return dot == std::string_view::npos ? std::string_view{} : base.substr(dot);
 }
 
+std::string_view StemOf(std::string_view path) {
+  const std::string_view base = BaseName(path);
+  return base.substr(0, base.size() - ExtensionOf(base).size());
+}
+
 std::string LowerExtension(std::string_view path) {
   std::string ext(ExtensionOf(path));
   for (char& c : ext) {
@@ -30,6 +35,14 @@ std::string LowerExtension(std::string_view path) {
 
 bool HasPngExtension(std::string_view path) {
   return LowerExtension(path) == ".png";
+}
+
+bool HasJpegExtension(std::string_view path) {
+  const std::string ext = LowerExtension(path);
+  for (std::string_view known : kJpegExtensions) {
+    if (ext == known) return true;
+  }
+  return false;
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {

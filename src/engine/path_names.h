@@ -12,8 +12,13 @@ std::string_view BaseName(std::string_view path);
 std::string FolderOf(std::string_view path);
 // From the last "." of the last element on, dot included, case kept; empty without a dot.
 std::string_view ExtensionOf(std::string_view path);
+// The base name without its extension.
+std::string_view StemOf(std::string_view path);
 std::string LowerExtension(std::string_view path);
 bool HasPngExtension(std::string_view path);
+// Any spelling of a JPEG's extension, in any case: .jpg .jpeg .jpe .jfif.
+bool HasJpegExtension(std::string_view path);
+inline constexpr std::string_view kJpegExtensions[] = {".jpg", ".jpeg", ".jpe", ".jfif"};
 // folder/name; just name when the folder is "." or empty.
 std::string JoinPath(std::string_view folder, std::string_view name);
 

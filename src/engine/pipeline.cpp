@@ -19,6 +19,7 @@
 #include "engine/picture_size.h"
 #include "engine/regular_file.h"
 #include "engine/source_identity.h"
+#include "engine/source_name.h"
 #include "engine/source_records.h"
 #include "engine/temp_file.h"
 #include "engine/verifier.h"
@@ -172,9 +173,11 @@ void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& ou
     }
     return outcome.skipped(NoteNativeJxl, std::nullopt);
   }
-  const std::string target = kind == JxlFromJpeg ? ".jpg" : ".png";
-  const std::string proposed = uniqueOutputPath(JoinPath(src.folder, src.stem + target), src.path);
-  Result<TempFile> temporary = TempFile::Create(src.folder, src.stem, target);
+  const std::string name = RestoredName(src.path, kind);
+  const std::string proposed = uniqueOutputPath(JoinPath(src.folder, name), src.path);
+  // Temporary names keep the extensions a clean-up knows.
+  Result<TempFile> temporary = TempFile::Create(src.folder, std::string(StemOf(name)),
+                                                kind == JxlFromJpeg ? ".jpg" : ".png");
   if (!temporary)
     return outcome.failed(Because(FailureReason::FolderNotWritable, temporary.error()));
 
@@ -214,16 +217,17 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
       [&] { return EncodePhoto(token, src.path, *sourceBytes, settings.Effort, encoder, budget); });
   if (token.stop_requested()) return outcome.pending();
   if (!result) return outcome.failed(explainEncodeFailure(src.path, result.error()));
-  Result<SourceRecords> made = sourceRecords(*sourceBytes, png, *result);
+  Result<SourceRecords> made = sourceRecords(*sourceBytes, BaseName(src.path), png, *result);
   if (!made) return outcome.failed(made.error());
   SourceRecords& records = *made;
-  const std::int64_t written = static_cast<std::int64_t>(result->size() + records.boxes.size());
+  wrapCodestream(*result);  // a JPEG's pixels come bare, and our boxes need a container
+  if (Status s = appendJxlBoxes(*result, records.boxes); !s) return outcome.failed(s.error());
+  const std::int64_t written = static_cast<std::int64_t>(result->size());
   if (written >= src.st.st_size) {
     // "Optimal" would praise a file that is only cut short.
     const bool damaged = photoFault(*sourceBytes) == FailureReason::Damaged;
     return outcome.skipped(damaged ? NoteDamagedSource : NoteAlreadyOptimal, written);
   }
-  if (Status s = appendJxlBoxes(*result, records.boxes); !s) return outcome.failed(s.error());
   if (Status s = temporary->Replace(*result); !s) {
     return outcome.failed(Because(FailureReason::FolderNotWritable, s.error()));
   }
@@ -266,9 +270,8 @@ void SettleAlreadyConverted(const TaskRef& item, const EarlierResult& earlier,
     Status synced;
     if (!identity) {
       placed.keep(KeptReason::Other, identity.error().message);
-    } else if (!earlier.sourceMayGo) {
-      placed.keep(KeptReason::PixelsOnly,
-                  "its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt");
+    } else if (earlier.keep != KeptReason::None) {
+      placed.keep(earlier.keep, earlier.keepDetails);
     } else if (synced = syncFileAndFolder(result); !synced) {
       placed.keep(KeptReason::Other, synced.error().message);
     } else if (Status removed = applyDeleteBehavior(source, *identity, settings.DeleteBehavior,
@@ -307,8 +310,7 @@ void processSingleItem(std::stop_token token, const TaskRef& item, const BatchCa
     }
   }
   src.folder = FolderOf(src.path);
-  const std::string_view base = BaseName(src.path);
-  src.stem = std::string(base.substr(0, base.size() - ExtensionOf(src.path).size()));
+  src.stem = std::string(StemOf(src.path));
   if (item->Mode == ModeRestore) {
     restoreItem(token, src, outcome, settings, callbacks);
   } else {

@@ -233,6 +233,21 @@ Result<PngReturn> returnPngMetadata(const std::vector<JxlBox>& boxes, const JxlP
   return back;
 }
 
+Status requireSameChunkRecord(std::string_view png, const std::vector<JxlBox>& boxes,
+                              const JxlPngTraits& jxl) {
+  Result<PngCarriage> fresh = carryPngMetadata(png, jxl);
+  if (!fresh) return fresh.error();
+  if (!fresh->keepReason.empty()) return Fail(fresh->keepReason);
+  Result<PngReturn> want = returnPngMetadata(splitJxlBoxes(fresh->boxes), jxl);
+  Result<PngReturn> got = returnPngMetadata(boxes, jxl);
+  if (!want || !got) return got ? want.error() : got.error();
+  if (want->recorded != got->recorded || want->extras.beforeImage != got->extras.beforeImage ||
+      want->extras.afterImage != got->extras.afterImage || want->extras.tail != got->extras.tail) {
+    return Fail("its chunks are not the ones the JXL records");
+  }
+  return {};
+}
+
 Status requireSameChunks(std::string_view png, const PngExtras& meant) {
   std::vector<PngChunk> want = meant.beforeImage, got;
   want.push_back({"IDAT", {}});

@@ -43,6 +43,12 @@ struct PngReturn {
 };
 Result<PngReturn> returnPngMetadata(const std::vector<JxlBox>& boxes, const JxlPngTraits& jxl);
 
+// OK when the PNG and the JXL (its boxes and traits) hold the same beside the pixels: a result
+// made from the PNG now would carry all of it, and would give back on restore what this JXL
+// gives back (the same chunks in the same places, the same bytes after the end). Otherwise why not.
+Status requireSameChunkRecord(std::string_view png, const std::vector<JxlBox>& boxes,
+                              const JxlPngTraits& jxl);
+
 // Compares the ancillary chunks and trailing bytes of a written PNG with what was meant to be.
 Status requireSameChunks(std::string_view png, const PngExtras& meant);
 

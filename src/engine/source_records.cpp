@@ -4,10 +4,12 @@
 #include "engine/jxl_container.h"
 #include "engine/jxl_restore.h"
 #include "engine/sha256.h"
+#include "engine/source_name.h"
 
 namespace tavrin {
 
-Result<SourceRecords> sourceRecords(std::string_view source, bool png, std::string_view result) {
+Result<SourceRecords> sourceRecords(std::string_view source, std::string_view name, bool png,
+                                    std::string_view result) {
   SourceRecords records;
   if (png) {
     Result<JxlPngTraits> traits = readJxlPngTraits(result);
@@ -30,6 +32,7 @@ Result<SourceRecords> sourceRecords(std::string_view source, bool png, std::stri
     if (!digest) return digest.error();
     records.boxes = makeJxlBox(kJpegDigestBox, *digest);
   }
+  records.boxes += sourceNameBox(name);
   return records;
 }
 

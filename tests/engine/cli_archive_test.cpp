@@ -146,7 +146,8 @@ TEST_F(CliArchive, ResultThatDoesNotProveOutIsLeftAloneAndTheSourceConvertedAgai
   writeFile(dir / "tampered.jpg", photo);
   writeFile(dir / "swapped.jpg", photo);
   writeFile(dir / "other.jpg", makeJpeg({.seed = 9}));
-  writeFile(dir / "pair.jpg", makeJpeg({.seed = 4}));  // pair.jpg and pair.png share a stem
+  // pair.jpg and pair.png share a stem.
+  writeFile(dir / "pair.jpg", makeJpeg({.width = 128, .height = 96, .seed = 4}));
   writeFile(dir / "pair.png", makePng(32, 24, 5));
   ASSERT_EQ(run({"compress", "."}, dir.path()).exitCode, 0);
   std::string bytes = readFile(dir / "tampered.jxl");
@@ -220,7 +221,7 @@ TEST_F(CliArchive, JsonLinesAddUpToTheirSummary) {
   writeFile(dir / "done.jpg", makeJpeg({.seed = 1}));
   ASSERT_EQ(run({"compress", "."}, dir.path()).exitCode, 0);
   writeFile(dir / "new.jpg", makeJpeg({.seed = 2}));
-  writeFile(dir / "shot.png", makePng(32, 24, 3));
+  writeFile(dir / "shot.png", makePng(64, 48, 3));
   writeFile(dir / "cmyk.jpg", makeJpeg({.cmyk = true}));
 
   const CliRun r = run({"compress", "--json", "."}, dir.path());

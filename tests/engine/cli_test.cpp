@@ -74,7 +74,7 @@ TEST_F(Cli, CompressThenRestoreWithDeletionGivesBackTheSameFiles) {
     std::string source, restored, bytes;
   } originals[] = {
       {"a.jpg", "a.jpg", makeJpeg({.seed = 1})},
-      {"sub/b.jpeg", "sub/b.jpg", makeJpeg({.seed = 2})},  // a rebuilt JPEG is named ".jpg"
+      {"sub/b.jpeg", "sub/b.jpeg", makeJpeg({.seed = 2})},
       {"-c.jpg", "-c.jpg", makeJpeg({.seed = 3})},
   };
   for (const auto& o : originals) writeFile(dir / o.source, o.bytes);
@@ -90,7 +90,7 @@ TEST_F(Cli, CompressThenRestoreWithDeletionGivesBackTheSameFiles) {
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("Restored 3 of 3 files"), std::string::npos) << r.out;
   for (const auto& o : originals) EXPECT_EQ(readFile(dir / o.restored), o.bytes) << o.restored;
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"-c.jpg", "a.jpg", "sub", "sub/b.jpg"}));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"-c.jpg", "a.jpg", "sub", "sub/b.jpeg"}));
 }
 
 TEST_F(Cli, APhotoNamedManyWaysIsConvertedOnce) {

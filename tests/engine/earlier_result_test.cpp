@@ -9,6 +9,7 @@
 #include "engine/earlier_result.h"
 #include "engine/pipeline.h"
 #include "engine/source_identity.h"
+#include "support/raw_png.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -56,6 +57,25 @@ TEST(EarlierResults, AProvenResultBesideTheSourceIsTheConversion) {
          std::filesystem::remove(d / "other.jpg");
        },
        "photo.jpg", ModeCompress, NoteNone, "photo (2).jxl", true, KeptReason::None, ""},
+      {"restored beside its original spelled in capitals",
+       [](const TempDir& d) {
+         writeFile(d / "DSC_0001.JPG", makeJpeg({.seed = 3}));
+         convertEarlier(d / "DSC_0001.JPG", ModeCompress, d / "DSC_0001.jxl");
+       },
+       "DSC_0001.jxl", ModeRestore, NoteAlreadyConverted, "DSC_0001.JPG", true, KeptReason::None,
+       ""},
+      {"a JXL recording no name, beside its photo spelled another way",
+       [](const TempDir& d) {
+         ASSERT_TRUE(compressTo(d / "photo.jpg", d / "old.jxl"));
+         writeFile(d / "old.JPEG", readFile(d / "photo.jpg"));
+       },
+       "old.jxl", ModeRestore, NoteAlreadyConverted, "old.JPEG", true, KeptReason::None, ""},
+      {"the result of the same bytes under another spelling of the name",
+       [](const TempDir& d) {
+         writeFile(d / "photo.JPG", readFile(d / "photo.jpg"));
+         convertEarlier(d / "photo.JPG", ModeCompress, d / "photo.jxl");
+       },
+       "photo.jpg", ModeCompress, NoteNone, "photo (2).jxl", true, KeptReason::None, ""},
       {"a cut photo whose result holds its pixels only",
        [](const TempDir& d) {
          const std::string whole =
@@ -93,6 +113,72 @@ TEST(EarlierResults, AProvenResultBesideTheSourceIsTheConversion) {
   }
 }
 
+// A rerun applies a fresh conversion's rule: a PNG goes only when its earlier JXL holds every
+// chunk of it, and a JXL only when the PNG beside it holds everything the JXL records.
+TEST(EarlierResults, ASourceGoesOnlyWhenTheEarlierResultHoldsAllOfIt) {
+  const std::string plain = rawPng({.seed = 2});
+  const std::string exif = std::string("MM\0*\0\0\0\x08", 8) + std::string(10, '\0');
+  const struct {
+    const char* name;
+    std::vector<RawChunk> before, after;
+    std::string tail;
+  } extras[] = {
+      {"eXIf", {{"eXIf", exif}}, {}, ""},
+      {"XMP", {{"iTXt", std::string("XML:com.adobe.xmp\0\0\0\0\0", 22) + "<x:xmpmeta/>"}}, {}, ""},
+      {"tEXt", {{"tEXt", std::string("Comment\0a cat", 13)}}, {}, ""},
+      {"tIME", {}, {{"tIME", std::string("\x07\xE8\x01\x02\x03\x04\x05", 7)}}, ""},
+      {"bytes after the end", {}, {}, "trailing bytes"},
+      {"bKGD", {{"bKGD", std::string("\0\x20\0\x20\0\x20", 6)}}, {}, ""},
+  };
+  // Converts `madeFrom` with the source kept, puts `beside` at the PNG's name, then runs again
+  // in `mode` with sources deleted: the PNG or the JXL goes only when `goes`.
+  const auto rerun = [](const std::string& madeFrom, const std::string& beside, WorkflowMode mode,
+                        bool goes) {
+    TempDir dir;
+    writeFile(dir / "shot.png", madeFrom);
+    TaskRef first = processOne(dir / "shot.png", ModeCompress);
+    ASSERT_EQ(first->Status, StatusCompleted) << first->ErrorMessage;
+    writeFile(dir / "shot.png", beside);
+    const std::string source = dir / (mode == ModeCompress ? "shot.png" : "shot.jxl");
+    TaskRef task = processOne(source, mode, deletingSources());
+    ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+    EXPECT_EQ(task->Note, NoteAlreadyConverted);
+    EXPECT_EQ(task->SourceKept, goes ? KeptReason::None : KeptReason::DataNotCarried)
+        << task->SourceKeptReason;
+    EXPECT_EQ(std::filesystem::exists(source), !goes);
+  };
+  for (const auto& e : extras) {
+    SCOPED_TRACE(e.name);
+    const std::string rich = pngWithChunks(plain, e.before, e.after, e.tail);
+    {
+      SCOPED_TRACE("compressing a PNG whose earlier JXL lacks it");
+      rerun(plain, rich, ModeCompress, false);
+    }
+    {
+      SCOPED_TRACE("restoring a JXL beside a PNG that lacks it");
+      rerun(rich, plain, ModeRestore, false);
+    }
+    {
+      SCOPED_TRACE("both hold it");
+      rerun(rich, rich, ModeCompress, true);
+      rerun(rich, rich, ModeRestore, true);
+    }
+  }
+  // What no JXL can carry keeps the PNG on every run: a gray picture's background colour once
+  // its pixels gain alpha, a palette picture's background index.
+  const std::string grayWithBackground = pngWithChunks(
+      rawPng({.colourType = 0}),
+      {{"tRNS", std::string("\0\x10", 2)}, {"bKGD", std::string("\0\x20", 2)}}, {}, "");
+  std::string palette;
+  for (int i = 0; i < 256; ++i)
+    palette += {static_cast<char>(i), static_cast<char>(255 - i), '\x40'};
+  const std::string paletteWithBackground =
+      rawPng({.colourType = 3, .before = {{"PLTE", palette}, {"bKGD", std::string(1, '\x07')}}});
+  for (const std::string& png : {grayWithBackground, paletteWithBackground}) {
+    rerun(png, png, ModeCompress, false);
+  }
+}
+
 TEST(EarlierResults, OnlyLookingLeavesTheSourceAndSaysWhyTheSiblingIsNotTrusted) {
   TempDir dir;
   const std::string source = writeFile(dir / "photo.jpg", makeJpeg({}));
@@ -105,7 +191,7 @@ TEST(EarlierResults, OnlyLookingLeavesTheSourceAndSaysWhyTheSiblingIsNotTrusted)
   found = FindProvenResult({}, source, ModeCompress);
   ASSERT_TRUE(found.proven);
   EXPECT_EQ(*found.proven, dir / "photo (2).jxl");
-  EXPECT_TRUE(found.sourceMayGo);
+  EXPECT_EQ(found.keep, KeptReason::None);
 
   TaskRef task = NewTaskItem(source, 0, ModeCompress);
   Recorder recorder;

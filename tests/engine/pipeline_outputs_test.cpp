@@ -304,10 +304,10 @@ TEST(PipelineOutputs, ResultNotSmallerIsSkippedWithItsSize) {
     const char* name;
     std::string source;
     std::int64_t result;  // what the encoder writes, without our boxes
-    std::int64_t boxes;   // what our boxes add
+    std::int64_t boxes;   // what our boxes add, the source's name included
   } cases[] = {
-      {"photo.jpg", jpeg, static_cast<std::int64_t>(transcoded->size()), 40},
-      {"shot.png", png, static_cast<std::int64_t>(encoded->size()), 19},
+      {"photo.jpg", jpeg, static_cast<std::int64_t>(transcoded->size()), 40 + 8 + 9},
+      {"shot.png", png, static_cast<std::int64_t>(encoded->size()), 19 + 8 + 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

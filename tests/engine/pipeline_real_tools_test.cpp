@@ -137,7 +137,7 @@ TEST(PipelineRealTools, PngGetsProvenanceBoxAndRestoresToSamePixels) {
   ::unlink(source.c_str());
   TaskRef back = processOne(task->OutputPath, ModeRestore);
   ASSERT_EQ(back->Status, StatusCompleted) << back->ErrorMessage;
-  EXPECT_EQ(back->OutputPath, dir / "shot.png");
+  EXPECT_EQ(back->OutputPath, source);
   EXPECT_EQ(back->OriginalSize, task->CompressedSize);
   const std::vector<unsigned char> pixels = pngPixels(back->OutputPath);
   EXPECT_FALSE(pixels.empty());
