@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace tavrin {
 
@@ -19,6 +20,29 @@ void putBigEndian32(char* out, std::uint32_t v) {
   for (int i = 3; i >= 0; --i, v >>= 8) out[i] = static_cast<char>(v & 0xFF);
 }
 
+struct BoxHeader {
+  std::uint64_t size;  // the header included
+  std::size_t header;  // 8, or 16 with an extended size
+  bool toEnd;          // size field 0: the box runs to the end of the file
+};
+
+// The box starting at pos, or nothing when its sizes do not fit in the file. Sizes are compared
+// with what is left, never added first: a crafted one reaches 2^64.
+std::optional<BoxHeader> boxAt(std::string_view file, std::size_t pos) {
+  if (file.size() - pos < 8) return std::nullopt;
+  BoxHeader box{bigEndian(file.substr(pos, 4)), 8, false};
+  if (box.size == 1) {
+    if (file.size() - pos < 16) return std::nullopt;
+    box.size = bigEndian(file.substr(pos + 8, 8));
+    box.header = 16;
+  } else if (box.size == 0) {
+    box.size = file.size() - pos;
+    box.toEnd = true;
+  }
+  if (box.size < box.header || box.size > file.size() - pos) return std::nullopt;
+  return box;
+}
+
 }  // namespace
 
 std::vector<JxlBox> listJxlBoxes(std::string_view file) {
@@ -28,21 +52,12 @@ std::vector<JxlBox> listJxlBoxes(std::string_view file) {
 
 std::vector<JxlBox> splitJxlBoxes(std::string_view file) {
   std::vector<JxlBox> boxes;
-  std::size_t pos = 0;
-  while (pos < file.size()) {
-    if (file.size() - pos < 8) return {};
-    std::uint64_t size = bigEndian(file.substr(pos, 4));
-    std::size_t header = 8;
-    if (size == 1) {
-      if (file.size() - pos < 16) return {};
-      size = bigEndian(file.substr(pos + 8, 8));
-      header = 16;
-    } else if (size == 0) {
-      size = file.size() - pos;
-    }
-    if (size < header || size > file.size() - pos) return {};
-    boxes.push_back({file.substr(pos + 4, 4), file.substr(pos + header, size - header)});
-    pos += size;
+  for (std::size_t pos = 0; pos < file.size();) {
+    const std::optional<BoxHeader> box = boxAt(file, pos);
+    if (!box) return {};
+    boxes.push_back(
+        {file.substr(pos + 4, 4), file.substr(pos + box->header, box->size - box->header)});
+    pos += static_cast<std::size_t>(box->size);
   }
   return boxes;
 }
@@ -74,19 +89,15 @@ Status appendJxlBoxes(std::string& file, std::string_view boxes) {
   if (boxes.empty()) return {};
   if (!file.starts_with(kSignature)) return Fail("not a JXL container");
   // Walk the box headers only: the codestream itself is never looked at.
-  std::size_t pos = kSignature.size();
-  while (file.size() - pos >= 8) {
-    std::uint64_t size = bigEndian(std::string_view(file).substr(pos, 4));
-    if (size == 1 && file.size() - pos >= 16)
-      size = bigEndian(std::string_view(file).substr(pos + 8, 8));
-    if (size == 0) {
-      const std::uint64_t rest = file.size() - pos;
-      if (rest > 0xFFFFFFFFu) return Fail("last box of the JXL is too large to close");
-      putBigEndian32(file.data() + pos, static_cast<std::uint32_t>(rest));
+  for (std::size_t pos = kSignature.size(); pos < file.size();) {
+    const std::optional<BoxHeader> box = boxAt(file, pos);
+    if (!box) return Fail("not a well-formed JXL container");
+    if (box->toEnd) {
+      if (box->size > 0xFFFFFFFFu) return Fail("last box of the JXL is too large to close");
+      putBigEndian32(file.data() + pos, static_cast<std::uint32_t>(box->size));
       break;
     }
-    if (size < 8 || size > file.size() - pos) return Fail("not a well-formed JXL container");
-    pos += static_cast<std::size_t>(size);
+    pos += static_cast<std::size_t>(box->size);
   }
   file += boxes;
   return {};

@@ -38,6 +38,13 @@ TEST(JxlContainer, KindsFollowTheBoxesAndTheirSizes) {
        JxlFromPng},
       {"extended size unreadable", kSignature + std::string("\0\0\0\x01jxlp\0\0", 10), JxlNative},
       {"size below the header", kSignature + box(5, "jxlc", 0) + kProvenance, JxlNative},
+      // Added to the position, these sizes would pass 2^63: compared first, they end the walk.
+      {"extended size near 2^63",
+       kSignature + std::string("\0\0\0\x01jxlp\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xF8", 16) + kProvenance,
+       JxlNative},
+      {"extended size near 2^64",
+       kSignature + std::string("\0\0\0\x01jxlp\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xF8", 16) + kProvenance,
+       JxlNative},
       {"short file", std::string("\0\0\0\x0CJXL", 8), JxlNative},
       {"empty file", "", JxlNative},
       {"plain bytes with jbrd", "not a jxl file at all, jbrd inside", JxlFromJpeg},
@@ -64,6 +71,10 @@ TEST(JxlContainer, BoxesAreAppendedAfterClosingAnOpenEndedLastBox) {
       {"last box runs to the end", kSignature + ftyp + box(0, "jxlc", 16),
        kSignature + ftyp + box(24, "jxlc", 16) + kProvenance},
       {"bare codestream", std::string("\xFF\x0A", 2) + std::string(20, 0), ""},
+      {"extended size 0", kSignature + std::string("\0\0\0\x01jxlc", 8) + std::string(16, 0), ""},
+      {"extended size near 2^63",
+       kSignature + std::string("\0\0\0\x01jxlp\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xF8", 16), ""},
+      {"bytes after the last box", kSignature + ftyp + "tail", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
