@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
@@ -22,6 +24,27 @@ void postProcessing(const BatchCallbacks& callbacks, const TaskRef& item) {
     item->Note = NoteNone;
     item->Failure = FailureReason::Unknown;
     item->ErrorMessage.clear();
+  });
+}
+
+// A fault thrown while working on one file (an allocation refused, a bound broken inside a
+// library) fails that file, never the batch: unwinding has removed its temporary on the way.
+void runStep(const ItemStep& step, std::stop_token token, const TaskRef& item,
+             const BatchCallbacks& callbacks) {
+  Error failure;
+  try {
+    step(token, item);
+    return;
+  } catch (const std::bad_alloc&) {
+    failure = Fail("out of memory while working on this file", FailureReason::TooLarge);
+  } catch (const std::exception& e) {
+    failure = Fail(std::string("internal fault while working on this file: ") + e.what());
+  }
+  callbacks.Dispatch([item, failure = std::move(failure)] {
+    item->Status = StatusFailed;
+    item->Note = NoteNone;
+    item->Failure = failure.reason;
+    item->ErrorMessage = failure.message;
   });
 }
 
@@ -77,7 +100,7 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSetti
       if (index >= total) return;
       const TaskRef& item = pending[static_cast<std::size_t>(index)];
       postProcessing(callbacks, item);
-      step(token, item);
+      runStep(step, token, item, callbacks);
       std::lock_guard lock(progressMutex);
       const int n = ++done;
       if (callbacks.OnProgress) {

@@ -89,12 +89,13 @@ Result<EarlierResult> judge(std::stop_token token, const std::string& source,
     const std::optional<std::string> name = RecordedSourceName(jxl);
     if (name && *name != BaseName(source)) return Fail("it was made from " + *name);
   }
-  Result<std::string> jxlBytes = readRegularFile(jxl);
+  const std::uint64_t budget = JobMemoryBudget(1);
+  Result<std::string> jxlBytes = readRegularFile(jxl, budget);
   if (!jxlBytes) return jxlBytes.error();
   if (jxlBytes->empty()) return Fail("JXL file " + jxl + " is empty");
-  Result<std::string> photoBytes = readRegularFile(photo);
+  Result<std::string> photoBytes = readRegularFile(photo, budget);
   if (!photoBytes) return photoBytes.error();
-  if (Status proof = ProveJxlBytes(token, *photoBytes, *jxlBytes, JobMemoryBudget(1)); !proof) {
+  if (Status proof = ProveJxlBytes(token, *photoBytes, *jxlBytes, budget); !proof) {
     return proof.error();
   }
   EarlierResult found;

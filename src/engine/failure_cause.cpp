@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/jxl_container.h"
+#include "engine/picture_size.h"
 #include "engine/regular_file.h"
 
 namespace tavrin {
@@ -84,13 +85,14 @@ FailureReason jxlFault(std::string_view bytes) {
 
 Error explainEncodeFailure(const std::string& source, Error error) {
   if (error.reason != FailureReason::Unknown) return error;
-  Result<std::string> bytes = readRegularFile(source);
+  // Only a file that was read whole before is looked at again (a larger one fails as such).
+  Result<std::string> bytes = readRegularFile(source, JobMemoryBudget(1));
   return bytes ? Because(photoFault(*bytes), std::move(error)) : error;
 }
 
 Error explainDecodeFailure(const std::string& jxl, Error error) {
   if (error.reason != FailureReason::Unknown) return error;
-  Result<std::string> bytes = readRegularFile(jxl);
+  Result<std::string> bytes = readRegularFile(jxl, JobMemoryBudget(1));
   return bytes ? Because(jxlFault(*bytes), std::move(error)) : error;
 }
 

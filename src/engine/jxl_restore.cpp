@@ -158,8 +158,11 @@ struct DecodedPng {
   ColourFacts colour;
 };
 
-// With pixels false, stops once the header and colours are known.
-Result<DecodedPng> decodePng(std::stop_token token, std::string_view jxlBytes, bool pixels) {
+// The pixels are decoded only with a budget for them, which the decoder's own idea of the size
+// must fit; without one, stops once the header and colours are known.
+Result<DecodedPng> decodePng(std::stop_token token, std::string_view jxlBytes,
+                             std::optional<std::uint64_t> pixelBudget) {
+  const bool pixels = pixelBudget.has_value();
   const int events =
       JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | (pixels ? JXL_DEC_FULL_IMAGE : 0);
   JxlDecoderPtr dec = startJxlDecoder(jxlBytes, events);
@@ -174,6 +177,12 @@ Result<DecodedPng> decodePng(std::stop_token token, std::string_view jxlBytes, b
         JxlBasicInfo info{};
         if (Status read = readBasicInfo(dec.get(), info); !read) return read.error();
         if (Status shape = requirePngShape(info); !shape) return shape.error();
+        if (pixels) {
+          const PictureSize size{info.xsize, info.ysize};
+          if (Status fits = RequirePictureFits(size, PictureWork::Pixels, *pixelBudget); !fits) {
+            return fits.error();
+          }
+        }
         out.traits.layout = layoutOf(info);
         out.picture.width = info.xsize;
         out.picture.height = info.ysize;
@@ -221,7 +230,7 @@ Result<DecodedPng> decodePng(std::stop_token token, std::string_view jxlBytes, b
 
 Result<std::int64_t> rebuildPng(std::stop_token token, const std::string& jxlBytes,
                                 const RestoreOutput& output, std::uint64_t budgetBytes) {
-  Result<DecodedPng> decoded = decodePng(token, jxlBytes, true);
+  Result<DecodedPng> decoded = decodePng(token, jxlBytes, budgetBytes);
   if (!decoded) return decoded.error();
   Result<PngReturn> back = returnPngMetadata(listJxlBoxes(jxlBytes), decoded->traits);
   if (!back) return back.error();
@@ -251,14 +260,14 @@ Result<std::int64_t> rebuildPng(std::stop_token token, const std::string& jxlByt
 }  // namespace
 
 Result<JxlPngTraits> readJxlPngTraits(std::string_view jxlBytes) {
-  Result<DecodedPng> decoded = decodePng({}, jxlBytes, false);
+  Result<DecodedPng> decoded = decodePng({}, jxlBytes, std::nullopt);
   if (!decoded) return decoded.error();
   return std::move(decoded->traits);
 }
 
 Result<std::int64_t> RestoreJxl(std::stop_token token, const std::string& jxlPath, JxlKind kind,
                                 const RestoreOutput& output, std::uint64_t budgetBytes) {
-  Result<std::string> jxlBytes = readRegularFile(jxlPath);
+  Result<std::string> jxlBytes = readRegularFile(jxlPath, budgetBytes);
   if (!jxlBytes) return jxlBytes.error();
   const PictureWork work = kind == JxlFromJpeg ? PictureWork::Transcode : PictureWork::Pixels;
   if (Status fits = CheckJxlFits(*jxlBytes, work, budgetBytes); !fits) return fits.error();

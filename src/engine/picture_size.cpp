@@ -50,8 +50,10 @@ bool isArithmeticCoded(unsigned char marker) {
   return marker >= 0xC9;  // SOF9…SOF15: arithmetic coding has no least cost per block
 }
 
-// Walks the marker segments up to the first frame header, as a JPEG decoder does: bytes between
-// segments are skipped up to the next marker.
+// Walks the marker segments up to the first frame header exactly as libjpeg-turbo does: bytes
+// between segments are skipped up to the next marker, fill bytes (FF FF…) before a marker, and
+// a stuffed zero (FF 00) is no marker at all but one more byte to skip. Reading any of these
+// otherwise would let a crafted file show us one frame header and the decoder another.
 Result<PictureSize> readJpegSize(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
@@ -61,6 +63,7 @@ Result<PictureSize> readJpegSize(std::string_view bytes) {
     while (i < n && p[i] == 0xFF) ++i;
     if (i >= n) return Fail("JPEG has no frame header");
     const unsigned char marker = p[i++];
+    if (marker == 0x00) continue;
     if (marker == 0xD9 || marker == 0xDA) return Fail("JPEG has no frame header");
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length follows
     if (i + 2 > n) return Fail("JPEG has no frame header");
@@ -143,10 +146,13 @@ std::uint64_t JobMemoryBudget(int workers) {
   return JobMemoryBudget(physicalMemory(), workers);
 }
 
+std::uint64_t PixelLimit(PictureWork work, std::uint64_t budgetBytes) {
+  return budgetBytes /
+         (work == PictureWork::Transcode ? kTranscodeBytesPerPixel : kPixelsBytesPerPixel);
+}
+
 Status RequirePictureFits(PictureSize size, PictureWork work, std::uint64_t budgetBytes) {
-  const std::uint64_t perPixel =
-      work == PictureWork::Transcode ? kTranscodeBytesPerPixel : kPixelsBytesPerPixel;
-  const std::uint64_t limit = budgetBytes / perPixel;
+  const std::uint64_t limit = PixelLimit(work, budgetBytes);
   if (size.pixels() <= limit) return {};
   char megapixels[32];
   std::snprintf(megapixels, sizeof megapixels, "%.1f", static_cast<double>(limit) / 1e6);

@@ -35,6 +35,9 @@ enum class PictureWork {
   Pixels,     // a lossless encode of pixels, and their decode for the proof
 };
 
+// The most pixels the work may be given with budgetBytes of memory.
+std::uint64_t PixelLimit(PictureWork work, std::uint64_t budgetBytes);
+
 // Fails with "picture too large: …" when the work on a picture of that size needs more memory
 // than budgetBytes.
 Status RequirePictureFits(PictureSize size, PictureWork work, std::uint64_t budgetBytes);

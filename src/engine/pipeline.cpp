@@ -203,7 +203,7 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
 
   // A crafted header must be refused before any encoder or decoder sees the file.
   const std::uint64_t budget = JobMemoryBudget(settings.Concurrency);
-  Result<std::string> sourceBytes = readRegularFile(src.path);
+  Result<std::string> sourceBytes = readRegularFile(src.path, budget);
   if (!sourceBytes) return outcome.failed(sourceReadError(src.path, sourceBytes.error()));
   Result<PictureSize> declared = ReadDeclaredSize(*sourceBytes);
   if (!declared) return outcome.failed(Because(photoFault(*sourceBytes), declared.error()));

@@ -75,8 +75,9 @@ bool isLayoutBound(std::string_view type, int colourType) {
   return type == "bKGD" || type == "sBIT" || type == "hIST" || (type == "PLTE" && colourType != 3);
 }
 
-// The profile inside an iCCP chunk's data, or nothing when it cannot be inflated.
-std::optional<std::string> inflateProfile(std::string_view data) {
+// The profile inside an iCCP chunk's data, or nothing when it cannot be inflated or holds more
+// than `most` bytes: a few bytes of deflate can claim gigabytes.
+std::optional<std::string> inflateProfile(std::string_view data, std::size_t most) {
   const std::size_t nul = data.find('\0');
   if (nul == std::string_view::npos || nul + 2 > data.size()) return std::nullopt;
   z_stream z{};
@@ -91,6 +92,7 @@ std::optional<std::string> inflateProfile(std::string_view data) {
     z.avail_out = sizeof buffer;
     status = inflate(&z, Z_NO_FLUSH);
     out.append(buffer, sizeof buffer - z.avail_out);
+    if (out.size() > most) status = Z_BUF_ERROR;
   }
   inflateEnd(&z);
   if (status != Z_STREAM_END) return std::nullopt;
@@ -147,7 +149,8 @@ Result<PngCarriage> carryPngMetadata(std::string_view png, const JxlPngTraits& j
       if (layoutBound.empty()) layoutBound = type;
       entries += entryBytes(LayoutBound, place, type, data);
     } else if (type == "iCCP") {
-      const std::optional<std::string> profile = inflateProfile(data);
+      // Compared for equality only: a byte more than the JXL's profile already differs.
+      const std::optional<std::string> profile = inflateProfile(data, jxl.profile.size());
       if ((!profile || *profile != jxl.profile) && carriage.keepReason.empty()) {
         carriage.keepReason = cannotCarry(type, "the JXL holds another colour profile");
       }
@@ -205,7 +208,10 @@ Result<PngReturn> returnPngMetadata(const std::vector<JxlBox>& boxes, const JxlP
       case Exif: {
         const JxlBox* exif = findJxlBox(boxes, "Exif");
         if (!exif || exif->payload.size() < 4) return Fail("the JXL's Exif box is missing");
-        chunk.data = exif->payload.substr(4 + bigEndian32(exif->payload.substr(0, 4)));
+        // The box starts with the offset of the Exif data past those four bytes.
+        const std::uint64_t start = 4 + std::uint64_t{bigEndian32(exif->payload.substr(0, 4))};
+        if (start > exif->payload.size()) return Fail("the JXL's Exif box is damaged");
+        chunk.data = exif->payload.substr(static_cast<std::size_t>(start));
         break;
       }
       case Xmp: {

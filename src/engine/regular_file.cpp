@@ -42,20 +42,31 @@ Result<UniqueFd> openRegularFile(const std::string& path) {
   return fd;
 }
 
-Result<std::string> readRegularFile(const std::string& path) {
+Result<std::string> readRegularFile(const std::string& path, std::uint64_t mostBytes) {
   Result<UniqueFd> fd = openRegularFile(path);
   if (!fd) return fd.error();
   struct stat st;
+  if (::fstat(fd->get(), &st) != 0) return SysError("stat", path, errno);
+  const auto tooLarge = [&](std::uint64_t size) {
+    return Fail("file too large: " + path + " holds " + std::to_string(size) +
+                    " bytes, more than the " + std::to_string(mostBytes >> 20) +
+                    " MB one job may hold in memory",
+                FailureReason::TooLarge);
+  };
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  if (size > mostBytes) return tooLarge(size);
   std::string bytes;
-  if (::fstat(fd->get(), &st) == 0 && st.st_size > 0) {
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-  }
+  bytes.reserve(static_cast<std::size_t>(size));
   char buf[1 << 16];
   while (true) {
     const ssize_t got = ::read(fd->get(), buf, sizeof buf);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return SysError("read", path, errno);
     if (got == 0) return bytes;
+    // A file that grows while it is read is held to the same bound.
+    if (static_cast<std::uint64_t>(got) > mostBytes - bytes.size()) {
+      return tooLarge(bytes.size() + static_cast<std::uint64_t>(got));
+    }
     bytes.append(buf, static_cast<std::size_t>(got));
   }
 }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/unique_fd.h"
@@ -18,7 +19,8 @@ Status requireRegularFile(const std::string& path, const struct stat& st);
 // and without ever taking a terminal as the controlling one.
 Result<UniqueFd> openRegularFile(const std::string& path);
 
-// The whole content of a regular file opened as above.
-Result<std::string> readRegularFile(const std::string& path);
+// The whole content of a regular file opened as above, unless it holds more than mostBytes:
+// such a file fails as too large before a byte of it is read.
+Result<std::string> readRegularFile(const std::string& path, std::uint64_t mostBytes);
 
 }  // namespace tavrin

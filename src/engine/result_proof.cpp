@@ -185,10 +185,10 @@ Status ProveJxlBytes(std::stop_token token, std::string_view sourceBytes,
 
 Status ProveJxlAgainstSource(std::stop_token token, const std::string& source,
                              const std::string& jxl, std::uint64_t budgetBytes) {
-  Result<std::string> jxlBytes = readRegularFile(jxl);
+  Result<std::string> jxlBytes = readRegularFile(jxl, budgetBytes);
   if (!jxlBytes) return jxlBytes.error();
   if (jxlBytes->empty()) return Fail("JXL file " + jxl + " is empty");
-  Result<std::string> sourceBytes = readRegularFile(source);
+  Result<std::string> sourceBytes = readRegularFile(source, budgetBytes);
   if (!sourceBytes) return sourceBytes.error();
   return ProveJxlBytes(token, *sourceBytes, *jxlBytes, budgetBytes);
 }

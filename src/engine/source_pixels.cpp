@@ -1,5 +1,6 @@
 #include "engine/source_pixels.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -15,20 +16,29 @@ namespace tavrin {
 
 namespace {
 
-Status checkSize(std::uint64_t width, std::uint64_t height) {
+// The size the decoder itself read, judged again before any pixel buffer is made: a header walk
+// that reads the file otherwise than the decoder must not let a larger picture through.
+Status checkSize(std::uint32_t width, std::uint32_t height, std::uint64_t budgetBytes) {
   if (width == 0 || height == 0) return Fail("source picture has no pixels");
-  return {};
+  return RequirePictureFits({width, height}, PictureWork::Pixels, budgetBytes);
 }
+
+// libpng allocates whatever a chunk declares before reading it: no chunk, inflated or not, and
+// no single allocation of a decode may take more than this (a row of 8 million 16-bit RGBA
+// pixels), nor more than the budget.
+constexpr std::uint64_t kLargestPngChunk = 64 << 20;
 
 // ---- PNG ----
 
 // State shared with libpng's callbacks, kept outside the frame that calls setjmp.
 struct PngJob {
   std::string_view data;
+  std::uint64_t budgetBytes;
   std::size_t offset = 0;
   SourcePixels out = {};
   std::vector<png_bytep> rows = {};
   std::string message = {};
+  Status refusal = {};
 };
 
 void pngRead(png_structp png, png_bytep out, png_size_t length) {
@@ -44,6 +54,15 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
 }
 
 void pngWarning(png_structp, png_const_charp) {}
+
+png_voidp pngMalloc(png_structp png, png_alloc_size_t size) {
+  const auto& job = *static_cast<const PngJob*>(png_get_mem_ptr(png));
+  return size > std::min(kLargestPngChunk, job.budgetBytes) ? nullptr : std::malloc(size);
+}
+
+void pngFree(png_structp, png_voidp p) {
+  std::free(p);
+}
 
 std::uint32_t bigEndian32(std::string_view s, std::size_t at) {
   std::uint32_t v = 0;
@@ -86,7 +105,17 @@ PictureColour pngColour(png_structp png, png_infop info, std::string_view file) 
 
 [[gnu::noinline]] bool pngSteps(png_structp png, png_infop info, PngJob& job) {
   png_set_read_fn(png, &job, &pngRead);
+  png_set_chunk_malloc_max(png, std::min(kLargestPngChunk, job.budgetBytes));
+  // No side longer than the most pixels the budget holds: refused at the header already.
+  const std::uint64_t side =
+      std::min<std::uint64_t>(PixelLimit(PictureWork::Pixels, job.budgetBytes), 0x7FFFFFFF);
+  png_set_user_limits(png, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side));
   png_read_info(png, info);
+  if (job.refusal = checkSize(png_get_image_width(png, info), png_get_image_height(png, info),
+                              job.budgetBytes);
+      !job.refusal) {
+    return false;
+  }
   job.out.colour = pngColour(png, info, job.data);
   const int fileDepth = png_get_bit_depth(png, info);
   const bool lowGray = png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY && fileDepth < 8;
@@ -96,10 +125,6 @@ PictureColour pngColour(png_structp png, png_infop info, std::string_view file) 
   SourcePixels& out = job.out;
   out.width = png_get_image_width(png, info);
   out.height = png_get_image_height(png, info);
-  if (Status s = checkSize(out.width, out.height); !s) {
-    job.message = s.error().message;
-    return false;
-  }
   const int colorType = png_get_color_type(png, info);
   out.colorChannels = colorType & PNG_COLOR_MASK_COLOR ? 3 : 1;
   out.alpha = colorType & PNG_COLOR_MASK_ALPHA;
@@ -123,13 +148,15 @@ bool pngRun(png_structp png, png_infop info, PngJob& job) {
   return pngSteps(png, info, job);
 }
 
-Result<SourcePixels> decodePng(std::string_view data) {
-  PngJob job{data};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, &pngError, &pngWarning);
+Result<SourcePixels> decodePng(std::string_view data, std::uint64_t budgetBytes) {
+  PngJob job{data, budgetBytes};
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, &pngError, &pngWarning,
+                                             &job, &pngMalloc, &pngFree);
   if (png == nullptr) return Fail("cannot start the PNG decoder");
   png_infop info = png_create_info_struct(png);
   const bool ok = info != nullptr && pngRun(png, info, job);
   png_destroy_read_struct(&png, &info, nullptr);
+  if (!job.refusal) return job.refusal.error();
   if (!ok) return Fail("source PNG cannot be decoded: " + job.message);
   return std::move(job.out);
 }
@@ -153,16 +180,24 @@ void jpegMessage(j_common_ptr, int) {}
 
 struct JpegJob {
   std::string_view data;
+  std::uint64_t budgetBytes;
   SourcePixels out = {};
-  std::string message = {};
+  Status refusal = {};
 };
 
 [[gnu::noinline]] bool jpegSteps(j_decompress_ptr cinfo, JpegJob& job) {
   jpeg_create_decompress(cinfo);
+  // Coefficient buffers of a progressive picture past this fail instead of being allocated.
+  cinfo->mem->max_memory_to_use =
+      static_cast<long>(std::min<std::uint64_t>(job.budgetBytes, std::numeric_limits<long>::max()));
   jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(job.data.data()),
                static_cast<unsigned long>(job.data.size()));
   jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);  // the ICC profile, maybe split over several
   jpeg_read_header(cinfo, TRUE);
+  if (job.refusal = checkSize(cinfo->image_width, cinfo->image_height, job.budgetBytes);
+      !job.refusal) {
+    return false;
+  }
   JOCTET* profile = nullptr;
   unsigned int profileSize = 0;
   if (jpeg_read_icc_profile(cinfo, &profile, &profileSize)) {
@@ -173,10 +208,6 @@ struct JpegJob {
   SourcePixels& out = job.out;
   out.width = cinfo->output_width;
   out.height = cinfo->output_height;
-  if (Status s = checkSize(out.width, out.height); !s) {
-    job.message = s.error().message;
-    return false;
-  }
   out.colorChannels = cinfo->output_components;
   out.samples.resize(out.rowBytes() * out.height);
   while (cinfo->output_scanline < cinfo->output_height) {
@@ -192,9 +223,9 @@ bool jpegRun(j_decompress_ptr cinfo, JpegErrors& err, JpegJob& job) {
   return jpegSteps(cinfo, job);
 }
 
-Result<SourcePixels> decodeJpeg(std::string_view data) {
+Result<SourcePixels> decodeJpeg(std::string_view data, std::uint64_t budgetBytes) {
   if (data.size() > std::numeric_limits<unsigned long>::max()) return Fail("source too large");
-  JpegJob job{data};
+  JpegJob job{data, budgetBytes};
   jpeg_decompress_struct cinfo{};
   JpegErrors err{};
   cinfo.err = jpeg_std_error(&err.base);
@@ -202,10 +233,8 @@ Result<SourcePixels> decodeJpeg(std::string_view data) {
   err.base.emit_message = &jpegMessage;
   const bool ok = jpegRun(&cinfo, err, job);
   jpeg_destroy_decompress(&cinfo);
-  if (!ok) {
-    return Fail("source JPEG cannot be decoded: " +
-                (err.message[0] != '\0' ? std::string(err.message) : job.message));
-  }
+  if (!job.refusal) return job.refusal.error();
+  if (!ok) return Fail("source JPEG cannot be decoded: " + std::string(err.message));
   return std::move(job.out);
 }
 
@@ -218,8 +247,8 @@ Result<SourcePixels> DecodeSourcePixels(std::string_view fileBytes, std::uint64_
     return fits.error();
   }
   static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
-  if (fileBytes.starts_with(kPngSignature)) return decodePng(fileBytes);
-  if (fileBytes.starts_with("\xFF\xD8")) return decodeJpeg(fileBytes);
+  if (fileBytes.starts_with(kPngSignature)) return decodePng(fileBytes, budgetBytes);
+  if (fileBytes.starts_with("\xFF\xD8")) return decodeJpeg(fileBytes, budgetBytes);
   return Fail("source is neither a PNG nor a JPEG file");
 }
 

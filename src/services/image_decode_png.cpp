@@ -2,6 +2,7 @@
 // keeping only the sampled pixels, so memory stays at one row whatever the picture's size.
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -38,6 +39,20 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
 
 void onWarning(png_structp, png_const_charp) {}
 
+// libpng allocates whatever a chunk declares before reading it: no chunk, inflated or not, and
+// no single allocation of a decode may take more than this.
+constexpr png_alloc_size_t kLargestChunk = 16 << 20;
+// Wider than any panorama; one row of it is all the decode holds.
+constexpr png_uint_32 kLongestSide = 1'000'000;
+
+png_voidp boundedMalloc(png_structp, png_alloc_size_t size) {
+  return size > kLargestChunk ? nullptr : std::malloc(size);
+}
+
+void releaseMemory(png_structp, png_voidp p) {
+  std::free(p);
+}
+
 // Expands every pixel layout to 8-bit RGBA.
 void requestRgba(png_structp png, png_infop info) {
   const int colorType = png_get_color_type(png, info);
@@ -52,6 +67,8 @@ void requestRgba(png_structp png, png_infop info) {
 }
 
 bool prepare(png_structp png, png_infop info, PngJob& job) {
+  png_set_chunk_malloc_max(png, kLargestChunk);
+  png_set_user_limits(png, kLongestSide, kLongestSide);
   png_read_info(png, info);
   requestRgba(png, info);
   Result<SquareSampler> sampler =
@@ -105,7 +122,8 @@ bool runDecode(png_structp png, png_infop info, PngJob& job) {
 
 Result<RgbaImage> decodePngThumbnail(ThumbnailBytes data, int size) {
   PngJob job{data, size};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, &onError, &onWarning);
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, &onError, &onWarning,
+                                             nullptr, &boundedMalloc, &releaseMemory);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);

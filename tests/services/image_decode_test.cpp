@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "services/image_decode.h"
 #include "services/thumbnail.h"
@@ -171,6 +172,19 @@ TEST(ThumbnailDecode, HugeClaimedDimensionsAreRefused) {
     EXPECT_NE(thumb.error().message.find("too large"), std::string::npos)
         << bomb.name << ": " << thumb.error().message;
   }
+}
+
+TEST(ThumbnailDecode, AChunkDeclaringGigabytesIsNotAllocated) {
+  // The header of a real PNG, then a text chunk declaring 2 GB and holding nothing.
+  Bytes png = EncodePng(BlockPattern(8, 8, 2));
+  png.resize(33);
+  for (const char c : std::string("\x7F\xFF\xFF\xFFtEXt", 8))
+    png.push_back(static_cast<std::uint8_t>(c));
+  rusage before{}, after{};
+  ::getrusage(RUSAGE_SELF, &before);
+  EXPECT_FALSE(decodeThumbnailBytes(png, 56).ok());
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
 }
 
 }  // namespace
