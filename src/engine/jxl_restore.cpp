@@ -12,6 +12,7 @@
 #include "engine/jxl_boxes.h"
 #include "engine/jxl_decoder.h"
 #include "engine/picture_size.h"
+#include "engine/pixel_record.h"
 #include "engine/png_metadata.h"
 #include "engine/png_writer.h"
 #include "engine/regular_file.h"
@@ -228,22 +229,36 @@ Result<DecodedPng> decodePng(std::stop_token token, std::string_view jxlBytes,
   }
 }
 
+// What the JXL's record says of the pixels and chunks given back; nothing to say without one.
+Status requireRecorded(std::string_view jxlBytes, const RestoredPixels& restored) {
+  const std::vector<JxlBox> boxes = listJxlBoxes(jxlBytes);
+  const JxlBox* box = findJxlBox(boxes, kPixelRecordBox);
+  if (!box) return {};
+  const std::optional<PixelRecord> recorded = readPixelRecord(box->payload);
+  if (!recorded) return Fail("the JXL's record of its pixels is damaged", FailureReason::Damaged);
+  Result<PixelRecord> got = recordOf(restored.picture, restored.extras);
+  if (!got) return got.error();
+  if (got->pixels != recorded->pixels) {
+    return Fail("decoded pixels differ from those recorded when it was compressed",
+                FailureReason::Unproven);
+  }
+  if (got->chunks != recorded->chunks) {
+    return Fail("its chunks differ from those recorded when it was compressed",
+                FailureReason::Unproven);
+  }
+  return {};
+}
+
 Result<std::int64_t> rebuildPng(std::stop_token token, const std::string& jxlBytes,
                                 const RestoreOutput& output, std::uint64_t budgetBytes) {
-  Result<DecodedPng> decoded = decodePng(token, jxlBytes, budgetBytes);
-  if (!decoded) return decoded.error();
-  Result<PngReturn> back = returnPngMetadata(listJxlBoxes(jxlBytes), decoded->traits);
-  if (!back) return back.error();
-  if (!back->recorded) {
-    Result<PngChunk> colour = colourChunk(decoded->colour);
-    if (!colour) return colour.error();
-    back->extras.beforeImage.push_back(std::move(*colour));
-  }
-  Result<std::string> png = encodePng(decoded->picture, back->extras);
+  Result<RestoredPixels> restored = RestorePixels(token, jxlBytes, budgetBytes);
+  if (!restored) return restored.error();
+  if (Status same = requireRecorded(jxlBytes, *restored); !same) return same.error();
+  Result<std::string> png = encodePng(restored->picture, restored->extras);
   if (!png) return png.error();
-  std::vector<std::uint8_t>().swap(decoded->samples);  // the pixels are in the PNG now
-  if (back->recorded) {
-    if (Status same = requireSameChunks(*png, back->extras); !same) return same.error();
+  std::vector<std::uint8_t>().swap(restored->samples);  // the pixels are in the PNG now
+  if (restored->chunksRecorded) {
+    if (Status same = requireSameChunks(*png, restored->extras); !same) return same.error();
   }
   if (Status proven = ProveJxlPixels(token, jxlBytes, *png, budgetBytes); !proven) {
     if (token.stop_requested()) return stopped();
@@ -263,6 +278,23 @@ Result<JxlPngTraits> readJxlPngTraits(std::string_view jxlBytes) {
   Result<DecodedPng> decoded = decodePng({}, jxlBytes, std::nullopt);
   if (!decoded) return decoded.error();
   return std::move(decoded->traits);
+}
+
+Result<RestoredPixels> RestorePixels(std::stop_token token, std::string_view jxlBytes,
+                                     std::optional<std::uint64_t> pixelBudget) {
+  Result<DecodedPng> decoded = decodePng(token, jxlBytes, pixelBudget);
+  if (!decoded) return decoded.error();
+  Result<PngReturn> back = returnPngMetadata(listJxlBoxes(jxlBytes), decoded->traits);
+  if (!back) return back.error();
+  if (!back->recorded) {
+    Result<PngChunk> colour = colourChunk(decoded->colour);
+    if (!colour) return colour.error();
+    back->extras.beforeImage.push_back(std::move(*colour));
+  }
+  RestoredPixels restored{decoded->picture, std::move(decoded->samples), std::move(back->extras),
+                          back->recorded};
+  restored.picture.samples = restored.samples;
+  return restored;
 }
 
 Result<std::int64_t> RestoreJxl(std::stop_token token, const std::string& jxlPath, JxlKind kind,

@@ -5,12 +5,15 @@
 // JXL's very pixels. Any reconstruction error is a failure, never a fall back to pixels.
 
 #include <cstdint>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/jxl_container.h"
 #include "engine/png_metadata.h"
+#include "engine/png_writer.h"
 #include "model/error.h"
 
 namespace tavrin {
@@ -28,6 +31,17 @@ Result<std::int64_t> RestoreJxl(std::stop_token token, const std::string& jxlPat
 
 // The layout and colour profile of a JXL made from a PNG, read from its header alone.
 Result<JxlPngTraits> readJxlPngTraits(std::string_view jxlBytes);
+
+// What a restore gives back of a JXL made from pixels, decoded in memory: its pixels in the
+// layout a PNG holds them in, and the chunks and trailing bytes written around them.
+struct RestoredPixels {
+  PngPicture picture;  // its samples are `samples`
+  std::vector<std::uint8_t> samples;
+  PngExtras extras;
+  bool chunksRecorded = false;  // the JXL says which chunks its PNG had
+};
+// With pixels false only the header is decoded, and the picture has no samples.
+Result<RestoredPixels> RestorePixels(std::stop_token token, std::string_view jxlBytes, bool pixels);
 
 // Name of the box in which compression records the original JPEG's SHA-256 (32 bytes).
 inline constexpr const char* kJpegDigestBox = "tvsh";

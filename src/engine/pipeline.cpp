@@ -213,28 +213,30 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
     return outcome.failed(Because(FailureReason::TooLarge, fits.error()));
   }
   JxlEncoderWorker& encoder = ThreadEncoder(EncoderThreads(settings.Concurrency));
-  Result<std::string> result = WithLibjxlLog(
+  Result<EncodedPhoto> encoded = WithLibjxlLog(
       [&] { return EncodePhoto(token, src.path, *sourceBytes, settings.Effort, encoder, budget); });
   if (token.stop_requested()) return outcome.pending();
-  if (!result) return outcome.failed(explainEncodeFailure(src.path, result.error()));
-  Result<SourceRecords> made = sourceRecords(*sourceBytes, BaseName(src.path), png, *result);
+  if (!encoded) return outcome.failed(explainEncodeFailure(src.path, encoded.error()));
+  std::string& result = encoded->jxl;
+  Result<SourceRecords> made =
+      sourceRecords(*sourceBytes, BaseName(src.path), png, result, encoded->pixelDigest);
   if (!made) return outcome.failed(made.error());
   SourceRecords& records = *made;
-  wrapCodestream(*result);  // a JPEG's pixels come bare, and our boxes need a container
-  if (Status s = appendJxlBoxes(*result, records.boxes); !s) return outcome.failed(s.error());
-  const std::int64_t written = static_cast<std::int64_t>(result->size());
+  wrapCodestream(result);  // a JPEG's pixels come bare, and our boxes need a container
+  if (Status s = appendJxlBoxes(result, records.boxes); !s) return outcome.failed(s.error());
+  const std::int64_t written = static_cast<std::int64_t>(result.size());
   if (written >= src.st.st_size) {
     // "Optimal" would praise a file that is only cut short.
     const bool damaged = photoFault(*sourceBytes) == FailureReason::Damaged;
     return outcome.skipped(damaged ? NoteDamagedSource : NoteAlreadyOptimal, written);
   }
-  if (Status s = temporary->Replace(*result); !s) {
+  if (Status s = temporary->Replace(result); !s) {
     return outcome.failed(Because(FailureReason::FolderNotWritable, s.error()));
   }
 
   outcome.verifying();
   const Status verified =
-      WithLibjxlLog([&] { return VerifyCompression(token, *sourceBytes, *result, budget); });
+      WithLibjxlLog([&] { return VerifyCompression(token, *sourceBytes, result, budget); });
   if (token.stop_requested()) return outcome.pending();
   if (!verified) return outcome.failed(Because(FailureReason::Unproven, verified.error()));
   Result<Placed> placed =

@@ -3,13 +3,32 @@
 #include "engine/jxl_boxes.h"
 #include "engine/jxl_container.h"
 #include "engine/jxl_restore.h"
+#include "engine/pixel_record.h"
 #include "engine/sha256.h"
 #include "engine/source_name.h"
 
 namespace tavrin {
 
+namespace {
+
+// The record of a result made from pixels, once `boxes` follow it; nothing when its header
+// cannot be read (the proof then judges the result).
+std::string pixelRecord(std::string_view result, std::string_view boxes,
+                        std::string_view pixelDigest) {
+  std::string file(result);
+  wrapCodestream(file);
+  if (!appendJxlBoxes(file, boxes)) return {};
+  Result<RestoredPixels> restored = RestorePixels({}, file, std::nullopt);
+  if (!restored) return {};
+  Result<std::string> chunks = chunkDigest(restored->extras);
+  if (!chunks) return {};
+  return pixelRecordBox({std::string(pixelDigest), std::move(*chunks)});
+}
+
+}  // namespace
+
 Result<SourceRecords> sourceRecords(std::string_view source, std::string_view name, bool png,
-                                    std::string_view result) {
+                                    std::string_view result, std::string_view pixelDigest) {
   SourceRecords records;
   if (png) {
     Result<JxlPngTraits> traits = readJxlPngTraits(result);
@@ -33,6 +52,7 @@ Result<SourceRecords> sourceRecords(std::string_view source, std::string_view na
     records.boxes = makeJxlBox(kJpegDigestBox, *digest);
   }
   records.boxes += sourceNameBox(name);
+  if (!pixelDigest.empty()) records.boxes += pixelRecord(result, records.boxes, pixelDigest);
   return records;
 }
 

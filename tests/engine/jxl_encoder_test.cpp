@@ -192,7 +192,7 @@ TEST(JxlEncoder, JpegsTheTranscoderCannotKeepHaveThePixelsTheReferenceEncoderSto
     EXPECT_FALSE(worker.TranscodeJpeg(c.jpeg, c.effort));
     const std::string reference = cjxlPixelsCodestream(dir, c.jpeg, c.effort);
     EXPECT_EQ(reference.empty(), c.stored != LikeTheReference);
-    const Result<std::string> ours =
+    const Result<EncodedPhoto> ours =
         EncodePhoto({}, "odd.jpg", c.jpeg, c.effort, worker, JobMemoryBudget(1));
     if (c.stored == Neither) {
       ASSERT_FALSE(ours);
@@ -202,10 +202,10 @@ TEST(JxlEncoder, JpegsTheTranscoderCannotKeepHaveThePixelsTheReferenceEncoderSto
     }
     ASSERT_TRUE(ours) << ours.error().message;
     if (c.stored == LikeTheReference) {
-      EXPECT_TRUE(*ours == reference) << ours->size() << " vs " << reference.size();
+      EXPECT_TRUE(ours->jxl == reference) << ours->jxl.size() << " vs " << reference.size();
     }
-    EXPECT_NE(InspectJxlBytes(*ours), JxlFromJpeg);
-    EXPECT_TRUE(ProveJxlBytes({}, c.jpeg, *ours, JobMemoryBudget(1)));
+    EXPECT_NE(InspectJxlBytes(ours->jxl), JxlFromJpeg);
+    EXPECT_TRUE(ProveJxlBytes({}, c.jpeg, ours->jxl, JobMemoryBudget(1)));
   }
   EXPECT_TRUE(worker.TranscodeJpeg(whole, 7));  // the worker still works after a refusal
 }

@@ -307,7 +307,8 @@ TEST(PipelineOutputs, ResultNotSmallerIsSkippedWithItsSize) {
     std::int64_t boxes;   // what our boxes add, the source's name included
   } cases[] = {
       {"photo.jpg", jpeg, static_cast<std::int64_t>(transcoded->size()), 40 + 8 + 9},
-      {"shot.png", png, static_cast<std::int64_t>(encoded->size()), 19 + 8 + 8},
+      // The mark of origin, the name, then the record of the pixels and chunks.
+      {"shot.png", png, static_cast<std::int64_t>(encoded->size()), 19 + 8 + 8 + 72},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -42,29 +42,15 @@ Status compressTo(const std::string& source, const std::string& out, int effort)
   const std::string_view base = BaseName(out), ext = ExtensionOf(out);
   Result<TempFile> temp = TempFile::Create(FolderOf(out), std::string(base), std::string(ext));
   if (!temp) return temp.error();
-  Result<std::string> jxl =
+  Result<EncodedPhoto> jxl =
       EncodePhoto({}, source, readFile(source), effort, ThreadEncoder(1), JobMemoryBudget(1));
   if (!jxl) return jxl.error();
-  if (Status written = temp->Replace(*jxl); !written) return written;
+  if (Status written = temp->Replace(jxl->jxl); !written) return written;
   ::unlink(out.c_str());
   Result<std::string> placed = temp->Commit(std::string(base));
   if (!placed) return placed.error();
   return {};
 }
-
-namespace {
-
-std::string gradientJpeg(bool arithmetic) {
-  constexpr int kWidth = 128, kHeight = 96;
-  std::vector<std::uint8_t> gradient(kWidth * kHeight * 3);
-  for (std::size_t i = 0; i < gradient.size(); ++i) {
-    gradient[i] = static_cast<std::uint8_t>(i / 3 % kWidth);
-  }
-  return jpegFromPixels({gradient, kWidth, kHeight, PixelLayout::Rgb},
-                        {.quality = 100, .arithmetic = arithmetic});
-}
-
-}  // namespace
 
 std::string cutJpeg() {
   const std::string whole = gradientJpeg(false);
