@@ -74,7 +74,22 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSetti
   for (const TaskRef& item : items) {
     if (item->Status == StatusPending) pending.push_back(item);
   }
-  const int total = static_cast<int>(pending.size());
+  // Temporaries of an earlier run that was killed before it could remove them.
+  if (staleTemps == StaleTemps::Remove && !pending.empty() && !token.stop_requested()) {
+    std::set<std::string> folders;
+    for (const TaskRef& item : pending) folders.insert(FolderOf(item->FilePath));
+    for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
+  }
+  RunEach(token, pending, settings.Concurrency, callbacks,
+          [&](std::stop_token stop, const TaskRef& item) {
+            postProcessing(callbacks, item);
+            runStep(step, stop, item, callbacks);
+          });
+}
+
+void RunEach(std::stop_token token, const std::vector<TaskRef>& items, int workers,
+             const BatchCallbacks& callbacks, const ItemStep& step) {
+  const int total = static_cast<int>(items.size());
   if (total == 0 || token.stop_requested()) {
     if (callbacks.Dispatch && callbacks.OnFinish) {
       callbacks.Dispatch(
@@ -82,15 +97,8 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSetti
     }
     return;
   }
-  // Temporaries of an earlier run that was killed before it could remove them.
-  if (staleTemps == StaleTemps::Remove) {
-    std::set<std::string> folders;
-    for (const TaskRef& item : pending) folders.insert(FolderOf(item->FilePath));
-    for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
-  }
-
-  // A fixed pool taking tasks in list order; a task no worker took before the stop stays pending
-  // with its note unchanged.
+  // A fixed pool taking tasks in list order; a task no worker took before the stop is left as
+  // it was.
   std::atomic<int> next{0};
   std::mutex progressMutex;  // keeps the posted counts in the order they are counted
   int done = 0;
@@ -98,9 +106,7 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSetti
     while (!token.stop_requested()) {
       const int index = next.fetch_add(1);
       if (index >= total) return;
-      const TaskRef& item = pending[static_cast<std::size_t>(index)];
-      postProcessing(callbacks, item);
-      runStep(step, token, item, callbacks);
+      step(token, items[static_cast<std::size_t>(index)]);
       std::lock_guard lock(progressMutex);
       const int n = ++done;
       if (callbacks.OnProgress) {
@@ -108,11 +114,10 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSetti
       }
     }
   };
-  const int workers = std::min(total, std::max(1, settings.Concurrency));
   keepFreedMemory();
   {
     std::vector<std::jthread> pool;
-    for (int i = 0; i < workers; ++i) pool.emplace_back(worker);
+    for (int i = 0; i < std::min(total, std::max(1, workers)); ++i) pool.emplace_back(worker);
   }
   ::malloc_trim(0);
   const bool cancelled = token.stop_requested();

@@ -31,4 +31,9 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSetti
               BatchCallbacks callbacks, const ItemStep& step,
               StaleTemps staleTemps = StaleTemps::Remove);
 
+// Runs step on every one of items, whatever its status, in list order on min(items, workers ≥ 1)
+// workers; progress and the end are posted as above. The step alone changes the records.
+void RunEach(std::stop_token token, const std::vector<TaskRef>& items, int workers,
+             const BatchCallbacks& callbacks, const ItemStep& step);
+
 }  // namespace tavrin

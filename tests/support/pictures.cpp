@@ -158,4 +158,14 @@ std::string makePng(int width, int height, int seed, int noise) {
   return pngFromPixels({samples, width, height, PixelLayout::Rgb});
 }
 
+std::string gradientJpeg(bool arithmetic) {
+  constexpr int kWidth = 128, kHeight = 96;
+  std::vector<std::uint8_t> gradient(kWidth * kHeight * 3);
+  for (std::size_t i = 0; i < gradient.size(); ++i) {
+    gradient[i] = static_cast<std::uint8_t>(i / 3 % kWidth);
+  }
+  return jpegFromPixels({gradient, kWidth, kHeight, PixelLayout::Rgb},
+                        {.quality = 100, .arithmetic = arithmetic});
+}
+
 }  // namespace tavrin::test

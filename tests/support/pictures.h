@@ -37,5 +37,7 @@ struct JpegOptions {
 // A small photo-like picture (gradients and waves) that the encoder can shrink.
 std::string makeJpeg(const JpegOptions& options);
 std::string makePng(int width, int height, int seed = 1, int noise = 0);
+// A smooth 128x96 gradient at quality 100, whose pixels make a lossless JXL smaller than it.
+std::string gradientJpeg(bool arithmetic);
 
 }  // namespace tavrin::test
