@@ -27,7 +27,10 @@ candidates() {
 }
 
 cases=(
-  "tavrin-cli ''|compress restore"
+  "tavrin-cli ''|compress restore verify"
+  "tavrin-cli v|verify"
+  "tavrin-cli verify --|-- --files-from --help --jobs --json --null --version"
+  "tavrin-cli verify ''|E.JXL d.jxl sub"
   "tavrin-cli re|restore"
   "tavrin-cli -|--help --version"
   "tavrin-cli compress --so|--source"

@@ -1,5 +1,5 @@
 # bash completion for tavrin-cli: the command, its options and their values, and the files
-# the command takes (photos to compress, .jxl files to restore) besides folders.
+# the command takes (photos to compress, .jxl files to restore or verify) besides folders.
 
 _tavrin_cli_files() {  # _tavrin_cli_files CUR PATTERN...: folders and files matching a PATTERN
   local IFS=$'\n' cur=$1 pattern
@@ -69,18 +69,22 @@ _tavrin_cli() {
     if [[ $cur == -* ]]; then
       COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
     else
-      COMPREPLY=($(compgen -W "compress restore" -- "$cur"))
+      COMPREPLY=($(compgen -W "compress restore verify" -- "$cur"))
     fi
     return
   fi
   if [[ -z $options_ended && $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "--jobs --effort --source --files-from --null --convert-again
-      --json --dry-run --help --version --" -- "$cur"))
+    if [[ $command == verify ]]; then
+      COMPREPLY=($(compgen -W "--jobs --files-from --null --json --help --version --" -- "$cur"))
+    else
+      COMPREPLY=($(compgen -W "--jobs --effort --source --files-from --null --convert-again
+        --json --dry-run --help --version --" -- "$cur"))
+    fi
     return
   fi
   case $command in
     compress) _tavrin_cli_files "$cur" "*.[jJ][pP][gG]" "*.[jJ][pP][eE][gG]" "*.[pP][nN][gG]" ;;
-    restore) _tavrin_cli_files "$cur" "*.[jJ][xX][lL]" ;;
+    restore | verify) _tavrin_cli_files "$cur" "*.[jJ][xX][lL]" ;;
   esac
   # Before "--" a name beginning with "-" would be taken for an option.
   if [[ -z $options_ended ]]; then

@@ -1,8 +1,9 @@
 # fish completion for tavrin-cli: the command, its options and their values, and the files the
-# command takes (photos to compress, .jxl files to restore) besides folders.
+# command takes (photos to compress, .jxl files to restore or verify) besides folders.
 complete -c tavrin-cli -f
 complete -c tavrin-cli -n __fish_use_subcommand -a compress -d 'JPEG and PNG become JPEG XL'
 complete -c tavrin-cli -n __fish_use_subcommand -a restore -d 'JPEG XL becomes JPEG or PNG again'
+complete -c tavrin-cli -n __fish_use_subcommand -a verify -d 'Check JPEG XL results, writing nothing'
 complete -c tavrin-cli -s j -l jobs -x -d 'Files worked on at once'
 complete -c tavrin-cli -s e -l effort -x -a '1 2 3 4 5 6 7 8 9' -d 'Encoder effort'
 complete -c tavrin-cli -s s -l source -x -a 'keep trash delete' -d 'What happens to each proven source'
@@ -22,4 +23,4 @@ function __tavrin_cli_files -a pattern
     end
 end
 complete -c tavrin-cli -n '__fish_seen_subcommand_from compress' -a '(__tavrin_cli_files "(?i)\\.(jpe?g|png)\$")'
-complete -c tavrin-cli -n '__fish_seen_subcommand_from restore' -a '(__tavrin_cli_files "(?i)\\.jxl\$")'
+complete -c tavrin-cli -n '__fish_seen_subcommand_from restore verify' -a '(__tavrin_cli_files "(?i)\\.jxl\$")'

@@ -1,12 +1,6 @@
 #include "cli/batch_report.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <algorithm>
-
 #include "cli/quoting.h"
-#include "model/fixed_point.h"
 #include "model/task_text.h"
 
 namespace tavrin::cli {
@@ -15,21 +9,6 @@ namespace {
 
 bool finished(const TaskItem& t) {
   return t.Status == StatusCompleted || t.Status == StatusFailed || t.Status == StatusSkipped;
-}
-
-int terminalColumns(std::FILE* out) {
-  winsize size{};
-  if (::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 20) return size.ws_col;
-  return 80;
-}
-
-// Keeps the end of a long name, which is the part that tells files apart.
-std::string fitted(const std::string& text, std::size_t width) {
-  if (text.size() <= width) return text;
-  if (width <= 3) return text.substr(0, width);
-  std::size_t start = text.size() - (width - 3);
-  while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
-  return "..." + text.substr(start);
 }
 
 // A tool's multi-line diagnostics stay visibly part of the failure they explain.
@@ -56,10 +35,6 @@ std::string statusWord(const TaskItem& t, const ItemNote& note, const Translator
   }
 }
 
-std::string percent(double fraction) {
-  return FormatFixed(fraction * 100.0, 1) + "%";
-}
-
 }  // namespace
 
 BatchReport::BatchReport(const std::vector<TaskRef>& tasks, const std::vector<ItemNote>& notes,
@@ -74,7 +49,8 @@ BatchReport::BatchReport(const std::vector<TaskRef>& tasks, const std::vector<It
       json_(streams.json),
       dryRun_(dryRun),
       reported_(tasks.size(), false),
-      total_(static_cast<int>(tasks.size())) {
+      total_(static_cast<int>(tasks.size())),
+      bar_(streams.human, streams.live) {
   totals_.files = total_;
 }
 
@@ -97,7 +73,7 @@ void BatchReport::SetProgress(int done, int total) {
 }
 
 void BatchReport::Note(const std::string& line) {
-  clearBar();
+  bar_.Clear();
   std::fprintf(out_, "%s\n", line.c_str());
   drawBar();
 }
@@ -125,7 +101,7 @@ void BatchReport::finish(std::size_t index) {
   const bool attention = outcome.status == "failed" || outcome.status == "busy" ||
                          !note.distrusted.empty() || !t.SourceKeptReason.empty();
   if (live_ && !attention) return;
-  clearBar();
+  bar_.Clear();
   std::fprintf(out_, "%s\n", humanLine(t, note, outcome).c_str());
 }
 
@@ -162,42 +138,20 @@ std::string BatchReport::humanLine(const TaskItem& t, const ItemNote& note,
 }
 
 void BatchReport::drawBar() {
-  if (!live_) return;
-  const int columns = terminalColumns(out_);
-  const double fraction = total_ > 0 ? static_cast<double>(done_) / total_ : 0.0;
-  const int barWidth = std::clamp(columns / 3, 10, 40);
-  const int filled = static_cast<int>(fraction * barWidth);
-  std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                     std::string(static_cast<std::size_t>(barWidth - filled), '-') + "] " +
-                     std::to_string(done_) + "/" + std::to_string(total_) + " " + percent(fraction);
-  if (stopping_) {
-    line += "  stopping...";
-  } else {
-    for (auto it = inFlight_.rbegin(); it != inFlight_.rend(); ++it) {
-      const TaskItem& t = *tasks_[*it];
-      if (t.Status != StatusProcessing) continue;
-      line += "  " + statusWord(t, notes_[*it], tr_) + " ";
-      const std::size_t room = static_cast<std::size_t>(columns - 1);
-      line += fitted(QuoteName(t.FileName), room > line.size() ? room - line.size() : 0);
-      break;
-    }
+  if (stopping_) return bar_.Draw(done_, total_, "stopping...", "");
+  for (auto it = inFlight_.rbegin(); it != inFlight_.rend(); ++it) {
+    const TaskItem& t = *tasks_[*it];
+    if (t.Status != StatusProcessing) continue;
+    return bar_.Draw(done_, total_, statusWord(t, notes_[*it], tr_), QuoteName(t.FileName));
   }
-  std::fprintf(out_, "\r\033[K%s", line.c_str());
-  std::fflush(out_);
-  barShown_ = true;
-}
-
-void BatchReport::clearBar() {
-  if (!barShown_) return;
-  std::fprintf(out_, "\r\033[K");
-  barShown_ = false;
+  bar_.Draw(done_, total_, "", "");
 }
 
 void BatchReport::Summary(bool stopped) {
   for (std::size_t i = 0; i < tasks_.size(); ++i) {
     if (!reported_[i] && finished(*tasks_[i])) finish(i);
   }
-  clearBar();
+  bar_.Clear();
   humanSummary(stopped);
   std::fflush(out_);
   if (json_ != nullptr) {
@@ -222,7 +176,7 @@ void BatchReport::humanSummary(bool stopped) {
     if (mode_ == ModeCompress && bytesBefore_ > 0) {
       const std::int64_t saved = bytesBefore_ - bytesAfter_;
       std::fprintf(out_, ", saved %s (%s)", FormatBytes(saved).c_str(),
-                   percent(static_cast<double>(saved) / static_cast<double>(bytesBefore_)).c_str());
+                   Percent(static_cast<double>(saved) / static_cast<double>(bytesBefore_)).c_str());
     }
   }
   std::fprintf(out_, ". Skipped %d, failed %d.\n", t.skipped, t.failed);

@@ -8,6 +8,7 @@
 
 #include "cli/file_outcome.h"
 #include "cli/item_notes.h"
+#include "cli/progress_line.h"
 #include "model/i18n.h"
 #include "model/task.h"
 
@@ -40,7 +41,6 @@ class BatchReport {
   std::string humanLine(const TaskItem& t, const ItemNote& note, const FileOutcome& o) const;
   void humanSummary(bool stopped);
   void drawBar();
-  void clearBar();
 
   const std::vector<TaskRef>& tasks_;
   const std::vector<ItemNote>& notes_;
@@ -56,7 +56,8 @@ class BatchReport {
   int done_ = 0, total_ = 0;
   RunTotals totals_;
   std::int64_t bytesBefore_ = 0, bytesAfter_ = 0;  // of the files converted in this run
-  bool stopping_ = false, barShown_ = false;
+  bool stopping_ = false;
+  ProgressLine bar_;
 };
 
 }  // namespace tavrin::cli

@@ -62,6 +62,7 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
   CliOptions options;
   options.jobs = defaultJobs;
   std::optional<WorkflowMode> mode;
+  std::string conversionOnly;  // the first option given that only a conversion takes
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -69,10 +70,11 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
       if (!mode) {
         if (arg == "compress") {
           mode = ModeCompress;
-        } else if (arg == "restore") {
+        } else if (arg == "restore" || arg == "verify") {
           mode = ModeRestore;
+          options.verify = arg == "verify";
         } else {
-          return Fail("unknown command '" + arg + "' (expected compress or restore)");
+          return Fail("unknown command '" + arg + "' (expected compress, restore or verify)");
         }
         continue;
       }
@@ -96,6 +98,7 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
       if (Status read = readNumber(args, i, "--jobs", 1, 256, options.jobs); !read)
         return read.error();
     } else if (isOption(arg, "-e", "--effort")) {
+      if (conversionOnly.empty()) conversionOnly = "--effort";
       if (Status read = readNumber(args, i, "--effort", 1, 9, options.effort); !read) {
         return read.error();
       }
@@ -107,12 +110,15 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
     } else if (arg == "-0" || arg == "--null") {
       options.nulSeparated = true;
     } else if (arg == "--convert-again") {
+      if (conversionOnly.empty()) conversionOnly = arg;
       options.convertAgain = true;
     } else if (arg == "--json") {
       options.json = true;
     } else if (arg == "-n" || arg == "--dry-run") {
+      if (conversionOnly.empty()) conversionOnly = "--dry-run";
       options.dryRun = true;
     } else if (isOption(arg, "-s", "--source")) {
+      if (conversionOnly.empty()) conversionOnly = "--source";
       Result<std::string> value = optionValue(args, i, "--source");
       if (!value) return value.error();
       auto source = parseSource(*value);
@@ -122,7 +128,10 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
       return Fail("unknown option '" + arg + "'");
     }
   }
-  if (!mode) return Fail("missing command (compress or restore)");
+  if (!mode) return Fail("missing command (compress, restore or verify)");
+  if (options.verify && !conversionOnly.empty()) {
+    return Fail(conversionOnly + " applies to compress and restore, not to verify");
+  }
   if (options.paths.empty() && options.filesFrom.empty()) {
     return Fail("no files or folders given");
   }
@@ -134,13 +143,17 @@ Result<CliOptions> ParseCliOptions(const std::vector<std::string>& args, int def
 }
 
 std::string HelpText() {
-  return R"HELP(Usage: tavrin-cli compress|restore [OPTIONS] PATH...
-       tavrin-cli compress|restore [OPTIONS] --files-from LIST [PATH...]
+  return R"HELP(Usage: tavrin-cli compress|restore|verify [OPTIONS] PATH...
+       tavrin-cli compress|restore|verify [OPTIONS] --files-from LIST [PATH...]
 
 Shrinks photos without losing a bit, or brings them back.
   compress   JPEG and PNG files become JPEG XL (.jxl) beside them. A JPEG is transcoded
              losslessly and rebuilt from the result byte for byte before it is kept.
   restore    .jxl files made by compress become the JPEG or PNG they came from.
+  verify     checks .jxl files made by compress, writing nothing: what a restore would give
+             back is rebuilt in memory and compared with the record each result carries.
+             Each file is intact, damaged (what differs is said), unchecked (no record: not
+             made by tavrin, or made before results carried one) or failed (unreadable).
 Folders are searched recursively. An existing file is never replaced: a taken name gets
 " (2)", " (3)", ... before its extension.
 
@@ -173,8 +186,9 @@ Ctrl+C stops cleanly: running encodes end and no temporary file is left behind.
 A JPEG that cannot be transcoded (cut short, unusual sampling, arithmetic coding) has its
 pixels stored instead, and its source is always kept.
 
-Exit status: 0 nothing failed, 1 some file failed or a path could not be read,
-             2 usage error, 130 stopped with Ctrl+C (or SIGTERM, SIGHUP).
+Exit status: 0 nothing failed, 1 some file failed or a path could not be read (verify:
+             some file is damaged or failed), 2 usage error, 130 stopped with Ctrl+C (or
+             SIGTERM, SIGHUP).
 )HELP";
 }
 

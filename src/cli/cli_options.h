@@ -13,7 +13,8 @@ namespace tavrin::cli {
 struct CliOptions {
   bool help = false;
   bool version = false;
-  WorkflowMode mode = ModeCompress;
+  WorkflowMode mode = ModeCompress;  // restore for verify, which walks the same files
+  bool verify = false;               // check results instead of converting anything
   int jobs = 1;
   int effort = 7;
   DeleteBehavior source = Keep;

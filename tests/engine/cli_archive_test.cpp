@@ -22,21 +22,6 @@ using Json = nlohmann::json;
 
 class CliArchive : public CliFixture {
  protected:
-  // Every line of standard output must be a JSON object; the last one is the summary.
-  static std::vector<Json> jsonLines(const std::string& out) {
-    std::vector<Json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-      Json parsed = Json::parse(line, nullptr, false);
-      EXPECT_TRUE(parsed.is_object()) << "not JSON: " << line;
-      if (parsed.is_object()) lines.push_back(std::move(parsed));
-    }
-    EXPECT_FALSE(lines.empty());
-    if (!lines.empty()) {
-      EXPECT_EQ(lines.back()["type"], "summary") << out;
-    }
-    return lines;
-  }
   // source -> status of every file line.
   static std::map<std::string, std::string> statuses(const std::vector<Json>& lines) {
     std::map<std::string, std::string> out;

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <sstream>
+
 extern char** environ;
 
 namespace tavrin::test {
@@ -43,6 +45,21 @@ CliRun CliFixture::finish(pid_t pid) {
   const std::string n = std::to_string(outputs_[pid]);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
           readFile(io_ / ("out" + n)), readFile(io_ / ("err" + n))};
+}
+
+std::vector<nlohmann::json> CliFixture::jsonLines(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
+    EXPECT_TRUE(parsed.is_object()) << "not JSON: " << line;
+    if (parsed.is_object()) lines.push_back(std::move(parsed));
+  }
+  EXPECT_FALSE(lines.empty());
+  if (!lines.empty()) {
+    EXPECT_EQ(lines.back()["type"], "summary") << out;
+  }
+  return lines;
 }
 
 }  // namespace tavrin::test

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class CliFixture : public ::testing::Test {
              const std::vector<std::string>& wrapper = {}, const std::string& input = "/dev/null") {
     return finish(start(args, cwd, wrapper, input));
   }
+
+  // Every line of standard output must be a JSON object; the last one is the summary.
+  static std::vector<nlohmann::json> jsonLines(const std::string& out);
 
   TempDir io_;
 

@@ -23,7 +23,7 @@ TEST_F(Cli, HelpAndUsageErrors) {
   } cases[] = {
       {{"--help"}, 0, "Usage: tavrin-cli compress|restore"},
       {{"restore", "-h"}, 0, "--source keep|trash|delete"},
-      {{}, 2, "missing command (compress or restore)"},
+      {{}, 2, "missing command (compress, restore or verify)"},
       {{"shrink", "x"}, 2, "unknown command 'shrink'"},
       {{"compress"}, 2, "no files or folders given"},
       {{"compress", "--effort", "0", "x"}, 2, "--effort takes a number from 1 to 9, not '0'"},
