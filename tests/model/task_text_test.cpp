@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "model/check_text.h"
+
 namespace tavrin {
 namespace {
 
@@ -166,6 +170,28 @@ TEST(TaskText, AConvertedTaskWhoseOriginalStayedSaysWhy) {
     task->SourceKeptReason = "trash: not supported";  // details, never the sentence
     EXPECT_EQ(StatusSentence(*task, en), c.english);
     EXPECT_EQ(StatusSentence(*task, zh), c.chinese);
+  }
+}
+
+// Every outcome of a check has its own words in each language, a damaged one saying what differs.
+TEST(TaskText, EveryCheckOutcomeHasItsWordsInEachLanguage) {
+  const CheckReport reports[] = {
+      {CheckVerdict::Intact, CheckFinding::None, {}},
+      {CheckVerdict::Damaged, CheckFinding::JpegBytes, {}},
+      {CheckVerdict::Damaged, CheckFinding::Pixels, {}},
+      {CheckVerdict::Damaged, CheckFinding::Chunks, {}},
+      {CheckVerdict::Damaged, CheckFinding::Undecodable, {}},
+      {CheckVerdict::Unchecked, CheckFinding::None, {}},
+      {CheckVerdict::Failed, CheckFinding::None, {}},
+  };
+  const Translator en = inLanguage("en-US"), zh = inLanguage("zh-CN");
+  std::set<std::string> sentences;
+  for (const CheckReport& r : reports) {
+    for (const Translator* tr : {&en, &zh}) {
+      EXPECT_FALSE(CheckLabel(r.verdict, *tr).starts_with("Check_"));
+      EXPECT_TRUE(sentences.insert(CheckSentence(r, *tr)).second) << CheckSentence(r, *tr);
+    }
+    EXPECT_NE(CheckLabel(r.verdict, en), CheckLabel(r.verdict, zh));
   }
 }
 
