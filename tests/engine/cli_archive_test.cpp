@@ -61,7 +61,7 @@ TEST_F(CliArchive, FileListsTakeAnyNameThroughTheScanRules) {
     TempDir dir;
     for (const std::string& name : c.listed) {
       if (name.ends_with(".jpg") && name != "gone.jpg") writeFile(dir / name, makeJpeg({}));
-      if (name.ends_with(".png")) writeFile(dir / name, makePng(16, 12));
+      if (name.ends_with(".png")) writeFile(dir / name, makePng(48, 32));
     }
     writeFile(dir / "notes.txt", "text");
     writeFile(dir / "sub/deep.jpg", makeJpeg({.seed = 2}));
@@ -104,7 +104,7 @@ TEST_F(CliArchive, RerunTrustsProvenResultsAndHandlesTheirSources) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    const std::string a = makeJpeg({.seed = 1}), b = makePng(24, 16, 2), cc = makeJpeg({.seed = 3});
+    const std::string a = makeJpeg({.seed = 1}), b = makePng(48, 32, 2), cc = makeJpeg({.seed = 3});
     writeFile(dir / "a.jpg", a);
     writeFile(dir / "b.png", b);
     writeFile(dir / "sub/c.jpg", cc);

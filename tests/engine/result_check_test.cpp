@@ -63,7 +63,7 @@ TEST(ResultCheck, PngsOfEveryLayoutCheckOutIntact) {
         EncodePhoto({}, "source.png", source, 3, ThreadEncoder(1), JobMemoryBudget(1));
     ASSERT_TRUE(encoded) << encoded.error().message;
     const Result<SourceRecords> records =
-        sourceRecords(source, true, encoded->jxl, encoded->pixelDigest);
+        sourceRecords(source, "source.png", true, encoded->jxl, encoded->pixelDigest);
     ASSERT_TRUE(records);
     std::string file = encoded->jxl;
     ASSERT_TRUE(appendJxlBoxes(file, records->boxes));
