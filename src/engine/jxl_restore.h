@@ -40,8 +40,10 @@ struct RestoredPixels {
   PngExtras extras;
   bool chunksRecorded = false;  // the JXL says which chunks its PNG had
 };
-// With pixels false only the header is decoded, and the picture has no samples.
-Result<RestoredPixels> RestorePixels(std::stop_token token, std::string_view jxlBytes, bool pixels);
+// The pixels are decoded only with a budget for them; without one only the header is, and the
+// picture has no samples.
+Result<RestoredPixels> RestorePixels(std::stop_token token, std::string_view jxlBytes,
+                                     std::optional<std::uint64_t> pixelBudget);
 
 // Name of the box in which compression records the original JPEG's SHA-256 (32 bytes).
 inline constexpr const char* kJpegDigestBox = "tvsh";

@@ -51,15 +51,16 @@ CheckReport checkJpeg(std::stop_token token, std::string_view file, std::string_
   return {CheckVerdict::Intact, CheckFinding::None, {}};
 }
 
-CheckReport checkPixels(std::stop_token token, std::string_view file, std::string_view payload) {
+CheckReport checkPixels(std::stop_token token, std::string_view file, std::string_view payload,
+                        std::uint64_t budgetBytes) {
   const std::optional<PixelRecord> recorded = readPixelRecord(payload);
   if (!recorded) return damaged(CheckFinding::Undecodable, "its record of the pixels is damaged");
   // The header alone gives the chunks: what fails there is their record, not the pixels.
-  if (Result<RestoredPixels> header = RestorePixels(token, file, false); !header) {
+  if (Result<RestoredPixels> header = RestorePixels(token, file, std::nullopt); !header) {
     if (token.stop_requested()) return failed("check stopped");
     return damaged(CheckFinding::Chunks, header.error().message);
   }
-  Result<RestoredPixels> restored = RestorePixels(token, file, true);
+  Result<RestoredPixels> restored = RestorePixels(token, file, budgetBytes);
   if (!restored) return undecodable(token, restored.error());
   Result<PixelRecord> got = recordOf(restored->picture, restored->extras);
   if (!got) return failed(got.error().message);
@@ -96,12 +97,12 @@ CheckReport CheckResultBytes(std::stop_token token, std::string_view file,
     return failed(fits.error().message);
   }
   if (jpeg) return checkJpeg(token, file, jpeg->payload);
-  return checkPixels(token, file, pixels->payload);
+  return checkPixels(token, file, pixels->payload, budgetBytes);
 }
 
 CheckReport CheckResultFile(std::stop_token token, const std::string& path,
                             std::uint64_t budgetBytes) {
-  Result<std::string> file = readRegularFile(path);
+  Result<std::string> file = readRegularFile(path, budgetBytes);
   if (!file) return failed(file.error().message);
   return CheckResultBytes(token, *file, budgetBytes);
 }
