@@ -74,10 +74,8 @@ struct Program {
     desktop = std::make_unique<app::GtkDesktop>(*window, shell);
     app->SetWindow(desktop.get());
     app::AttachLiveWindowStatePersistence(window.get(), kStateKey);
-    window->OnFileDrop([this](std::vector<std::string> paths) {
-      app->Dispatch([this, paths = std::move(paths)] { app->addPathsInternal(paths, true); });
-    });
     window->OnClosed([this] { shell.Release(); });
+    window->OnCloseRequest([this] { return app->MayClose(); });
     shell.Hold();
     window->Show();
     if (!launch.args.empty()) app->HandleCLIArgs(launch.args);
@@ -88,7 +86,7 @@ struct Program {
   void endRequested() {
     shell::CloseOpenDialog();  // its modal grab would keep the window from closing
     if (window && window->Open())
-      window->Close();
+      window->CloseNow();
     else
       shell.Quit();
   }

@@ -9,12 +9,10 @@ void App::HandleCLIArgs(std::span<const std::string> args, const std::string& la
   const CLIArgs parsed = ParseCLIArgs(args, launchFolder);
   if (!parsed.HasArgs) return;
   currentView = ViewWorkspace;
-  if (parsed.Mode) mode = *parsed.Mode;
+  // The running list stays in view; files named for the other one wait for their turn.
+  if (parsed.Mode && !isProcessing) mode = *parsed.Mode;
   if (parsed.Paths.empty()) return;
-  // Named during a batch, the files wait for the next one, however soon this one ends.
-  enqueueAdd({.paths = parsed.Paths,
-              .mode = parsed.Mode ? std::optional(mode) : std::nullopt,
-              .startBatch = parsed.Mode.has_value() && !isProcessing});
+  enqueueAdd({.paths = parsed.Paths, .mode = parsed.Mode, .startBatch = parsed.Mode.has_value()});
 }
 
 void App::addPathsInternal(const std::vector<std::string>& paths, bool suggest) {
@@ -104,7 +102,13 @@ void App::takeFiles(AddJob& job, const ScanChunk& chunk) {
 
 void App::finishAdd() {
   const std::unique_ptr<AddJob> job = std::move(adding_);
-  if (!job->quiet) ShowToast(AddToastKind(job->outcome), AddSummary(*tr, job->outcome));
+  std::string summary = AddSummary(*tr, job->outcome);
+  if (job->request.startBatch && isProcessing) {
+    // Handed over during a batch: started once it ends, as its list is not the one in view.
+    startAfterBatch_ = job->request.mode;
+    summary = tr->Tf("Toast_StartsAfterBatchFmt", summary);
+  }
+  if (!job->quiet) ShowToast(AddToastKind(job->outcome), summary);
   if (job->request.startBatch && !isProcessing) {
     // The list the command line named, even if an add queued before it showed the other one.
     mode = *job->request.mode;

@@ -41,18 +41,6 @@ std::string unsupportedReason(const Translator& tr, const SkipTally& skipped) {
 
 }  // namespace
 
-std::string GroupedCount(int n) {
-  const std::string digits = std::to_string(n);
-  std::string out;
-  const std::size_t first = n < 0 ? 1 : 0;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    const std::size_t left = digits.size() - i;  // digits from here to the end
-    if (i > first && left % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 std::string AddSummary(const Translator& tr, const AddOutcome& outcome) {
   const std::string added = GroupedCount(outcome.added);
   if (outcome.stopped) return tr.Tf("Toast_AddStoppedFmt", added);

@@ -7,6 +7,7 @@
 #include "app/toast_kind.h"
 #include "engine/background_scan.h"
 #include "model/i18n.h"
+#include "model/quantities.h"
 
 namespace tavrin::app {
 
@@ -21,8 +22,5 @@ struct AddOutcome {
 std::string AddSummary(const Translator& tr, const AddOutcome& outcome);
 // Success only when every file found was added; anything left out is worth a look.
 ToastKind AddToastKind(const AddOutcome& outcome);
-
-// 12345 → "12,345": counts of a large folder stay readable.
-std::string GroupedCount(int n);
 
 }  // namespace tavrin::app

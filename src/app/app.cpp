@@ -14,6 +14,8 @@ constexpr int kLogoSide = 256;
 // The toast's timer fires a little after its deadline, so the check below sees it passed.
 constexpr std::chrono::milliseconds kToastTimerSlack{40};
 constexpr std::chrono::seconds kDefaultToastDuration{3};
+// How long a toast stays once the pointer has left it.
+constexpr std::chrono::milliseconds kToastLinger{1500};
 
 ui::Bitmap decodeLogo(std::span<const std::uint8_t> logo) {
   if (logo.empty()) return {};
@@ -60,15 +62,26 @@ bool App::hasWindow() const {
 
 void App::ShowToast(ToastKind kind, const std::string& text, std::chrono::nanoseconds duration) {
   if (duration < std::chrono::nanoseconds(1)) duration = kDefaultToastDuration;
-  const ToastClock::time_point deadline =
-      ToastClock::now() + std::chrono::duration_cast<ToastClock::duration>(duration);
   toastMsg = text;
   toastKind = kind;
+  toastOffersUndo = false;
+  expireToastAfter(duration);
+}
+
+void App::expireToastAfter(std::chrono::nanoseconds duration) {
+  const ToastClock::time_point deadline =
+      ToastClock::now() + std::chrono::duration_cast<ToastClock::duration>(duration);
   toastUntil = deadline;
   // A newer toast moved the deadline: this timer must not cut it short.
   timers_->After(duration + kToastTimerSlack, [post = Dispatcher(), this, deadline] {
     post([this, deadline] {
-      if (toastUntil == deadline) toastMsg.clear();
+      if (toastUntil != deadline) return;
+      if (toastHovered && !toastMsg.empty()) {
+        expireToastAfter(kToastLinger);
+        return;
+      }
+      toastMsg.clear();
+      toastOffersUndo = false;
     });
   });
 }

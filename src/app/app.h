@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -67,9 +68,12 @@ struct App {
   std::string toastMsg;  // empty: no toast
   ToastKind toastKind = ToastKind::Info;
   ToastClock::time_point toastUntil;
+  bool toastOffersUndo = false;  // the toast shown tells of a removal and carries Undo
+  bool toastHovered = false;     // set by the view: a toast pointed at does not go
   bool checkingUpdates = false;
   std::shared_ptr<const UpdateInfo> availableUpdate;
   bool showDeleteConfirmModal = false;
+  bool showQuitConfirmModal = false;  // closing while a batch runs asks first
   bool addMenuOpen = false;
   bool langMenuOpen = false;
   bool deleteMenuOpen = false;
@@ -114,9 +118,15 @@ struct App {
   // Ends the add under way and those waiting; the rows already added stay.
   void StopAdding();
 
+  // Removals keep their rows for one Undo (a button on their toast, or Ctrl+Z) until the next
+  // removal.
   void RemoveItem(const std::string& id);
   void RemoveSelected();
   void ClearTasks();
+  bool canUndoRemoval() const { return !removed_.rows.empty(); }
+  // Puts the rows of the last removal back where they were, selected; a row listed again since
+  // stays once. Refused while a batch runs, as removals are.
+  void UndoRemoval();
   void RetryFailed();
   void RetryItem(const TaskRef& task);
   void PickFiles();
@@ -148,6 +158,13 @@ struct App {
 
   // --- Batch (batch_control.cpp) ---
 
+  // Whether the window may close now. While a batch runs it may not: the question opens.
+  bool MayClose();
+  // Ctrl+Q: closes the window, asking first while a batch runs.
+  void RequestQuit();
+  // The answer "Stop and Quit": the batch stops and the window closes.
+  void QuitConfirmed();
+
   void StartBatch();
   void StopBatch();
   // For the program's exit: cancels a running batch, lets its workers remove their temporary
@@ -160,8 +177,6 @@ struct App {
 
  private:
   void onBatchProgress(int done, int total);
-  void onRecordSavedStat(const std::string& fileName, std::int64_t sourceSize,
-                         std::int64_t compressedSize);
   void onBatchFinish(bool stopped);
   void openPicker(OpenDialogOptions options);
   void enqueueAdd(AddRequest request);
@@ -170,7 +185,11 @@ struct App {
   void takeFiles(AddJob& job, const ScanChunk& chunk);
   void finishAdd();
   void setTaskbar(TaskbarState state, double fraction);
+  // Ends the toast after the duration, or once the pointer has left it.
+  void expireToastAfter(std::chrono::nanoseconds duration);
   void resetToPending(TaskItem& task);
+  // Takes the current list's rows that match out of it, kept for UndoRemoval.
+  void removeRows(const std::function<bool(const TaskRef&)>& match);
   // After a batch a retry started: a toast for the retried tasks that failed again.
   void reportRetries(bool stopped);
   // The batch's own dispatcher: every report may change a task, so each marks the list changed.
@@ -181,10 +200,18 @@ struct App {
   std::unique_ptr<OneShotTimers> timers_;
   std::thread batchThread_;
   std::shared_ptr<const TaskList> batchSnapshot_;
-  std::vector<TaskRef> retried_;  // by the retry that started the running batch
+  std::vector<TaskRef> batchTasks_;  // pending when the running batch started: its own figures
+  std::vector<TaskRef> retried_;     // by the retry that started the running batch
   bool shutDown_ = false;
+  bool quitConfirmed_ = false;
+  // A list handed over by a later launch during a batch, to start when the batch has ended.
+  std::optional<WorkflowMode> startAfterBatch_;
   std::uint64_t listRevision_ = 0;
   std::uint64_t removals_ = 0;  // counts removals, which invalidate an add's view of the list
+  struct RemovedRows {
+    WorkflowMode mode = ModeCompress;
+    std::vector<std::pair<std::size_t, TaskRef>> rows;  // with their places, in list order
+  } removed_;
   std::deque<AddRequest> addQueue_;
   std::unique_ptr<AddJob> adding_;
   struct FiguresCache {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <stop_token>
+#include <utility>
 
 #include "app/app.h"
 #include "app/batch_notice.h"
@@ -35,14 +36,14 @@ void yieldToInterface() {
 void App::StartBatch() {
   if (isProcessing || shutDown_) return;
   TaskList& list = currentTasks();
-  int pending = 0;
+  std::vector<TaskRef> pending;
   for (const TaskRef& task : list) {
     if (task->Status != StatusPending) continue;
     task->Mode = mode;
     task->Note = NoteNone;  // replaces the note a stopped batch left
-    ++pending;
+    pending.push_back(task);
   }
-  if (pending == 0) return;
+  if (pending.empty()) return;
   listChanged();
   // The last batch posted its end as its final act; its thread is returning.
   if (batchThread_.joinable()) batchThread_.join();
@@ -52,7 +53,8 @@ void App::StartBatch() {
   isProcessing = true;
   closeMenus();
   processedCount = 0;
-  totalBatchCount = pending;
+  totalBatchCount = static_cast<int>(pending.size());
+  batchTasks_ = std::move(pending);
   setTaskbar(TaskbarState::Normal, 0);
 
   batchSnapshot_ = std::make_shared<const TaskList>(list);
@@ -60,8 +62,9 @@ void App::StartBatch() {
   callbacks.Dispatch = batchDispatcher();
   callbacks.OnProgress = [this](int done, int total) { onBatchProgress(done, total); };
   callbacks.OnRecordSavedStat = [this](const std::string& fileName, std::int64_t sourceSize,
-                                       std::int64_t compressedSize) {
-    onRecordSavedStat(fileName, sourceSize, compressedSize);
+                                       std::int64_t compressedSize, bool sourceRemoved) {
+    AddCompression(stats, fileName, sourceSize, compressedSize, sourceRemoved);
+    statsWriter_->Save(stats);
   };
   callbacks.OnFinish = [this](bool stopped) { onBatchFinish(stopped); };
   callbacks.MoveToTrash =
@@ -99,12 +102,6 @@ void App::onBatchProgress(int done, int total) {
   }
 }
 
-void App::onRecordSavedStat(const std::string& fileName, std::int64_t sourceSize,
-                            std::int64_t compressedSize) {
-  AddCompression(stats, fileName, sourceSize, compressedSize);
-  statsWriter_->Save(stats);
-}
-
 void App::onBatchFinish(bool stopped) {
   isProcessing = false;
   cancelBatch = nullptr;
@@ -116,16 +113,39 @@ void App::onBatchFinish(bool stopped) {
     }
   }
   // Whoever looks at another window hears of the end; whoever looks at ours sees it.
-  if (!stopped && batchSnapshot_ && !batchSnapshot_->empty() && hasWindow() &&
-      !win->WindowFocused()) {
-    const BatchNotice notice = SummarizeBatch(*tr, batchSnapshot_->front()->Mode, *batchSnapshot_);
+  if (!stopped && !batchTasks_.empty() && hasWindow() && !win->WindowFocused()) {
+    const BatchNotice notice = SummarizeBatch(*tr, batchTasks_.front()->Mode, batchTasks_);
     win->Notify(notice.title, notice.body);
   }
   batchSnapshot_.reset();
+  batchTasks_.clear();
   listChanged();
   setTaskbar(TaskbarState::None, 0);
   statsWriter_->Flush();
   reportRetries(stopped);
+  // Stopping stops what was waiting too; its rows stay pending in their list.
+  const std::optional<WorkflowMode> next = std::exchange(startAfterBatch_, std::nullopt);
+  if (next && !stopped && !shutDown_) {
+    mode = *next;
+    StartBatch();
+  }
+}
+
+bool App::MayClose() {
+  if (!isProcessing || quitConfirmed_) return true;
+  closeMenus();
+  showQuitConfirmModal = true;
+  return false;
+}
+
+void App::RequestQuit() {
+  if (MayClose() && hasWindow()) win->Quit();
+}
+
+void App::QuitConfirmed() {
+  quitConfirmed_ = true;
+  StopBatch();
+  if (hasWindow()) win->Quit();
 }
 
 void App::setTaskbar(TaskbarState state, double fraction) {

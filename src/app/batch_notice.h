@@ -15,7 +15,7 @@ struct BatchNotice {
   std::string body;
 };
 
-// The tasks of the batch as it ended.
+// The tasks the batch took on, as it ended; rows of earlier batches are not its figures.
 BatchNotice SummarizeBatch(const Translator& tr, WorkflowMode mode,
                            const std::vector<TaskRef>& tasks);
 

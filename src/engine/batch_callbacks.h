@@ -21,8 +21,9 @@ struct BatchCallbacks {
   std::function<void(std::function<void()>)> Dispatch;
   // Each optional; each runs inside a dispatched callback.
   std::function<void(int done, int total)> OnProgress;
+  // sourceRemoved: the source went to the trash or was deleted after its result was proven.
   std::function<void(const std::string& fileName, std::int64_t sourceSize,
-                     std::int64_t compressedSize)>
+                     std::int64_t compressedSize, bool sourceRemoved)>
       OnRecordSavedStat;
   std::function<void(bool cancelled)> OnFinish;
   // Called on a worker, which waits for it; an implementation that must act on the interface

@@ -34,6 +34,7 @@ struct Placed {
   std::string path;
   KeptReason kept = KeptReason::None;
   std::string keptDetails = {};
+  bool sourceRemoved = false;  // trashed or deleted, as the settings asked
 
   void keep(KeptReason reason, std::string details) {
     kept = reason;
@@ -91,7 +92,7 @@ class Outcome {
       t.OutputPath = placed.path;
       t.SourceKept = placed.kept;
       t.SourceKeptReason = placed.keptDetails;
-      if (onStat) onStat(t.FileName, original, produced);
+      if (onStat) onStat(t.FileName, original, produced, placed.sourceRemoved);
     });
   }
 
@@ -160,6 +161,7 @@ Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, cons
     placed.keep(keptBecause(removed.error(), settings.DeleteBehavior, callbacks.MoveToTrash),
                 removed.error().message);
   }
+  placed.sourceRemoved = removed.ok();
   return placed;
 }
 

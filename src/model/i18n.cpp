@@ -5,6 +5,7 @@
 
 #include "model/catalogue.h"
 #include "model/fixed_point.h"
+#include "model/quantities.h"
 
 namespace tavrin {
 
@@ -76,7 +77,7 @@ std::string FormatMessage(std::string_view format, std::span<const FormatArg> ar
     }
     const FormatArg& arg = args[next++];
     if (verb == 'd' && std::holds_alternative<std::int64_t>(arg)) {
-      out += std::to_string(std::get<std::int64_t>(arg));
+      out += GroupedCount(std::get<std::int64_t>(arg));
     } else if (verb == 'f' && !std::holds_alternative<std::string>(arg)) {
       const double v = std::holds_alternative<double>(arg)
                            ? std::get<double>(arg)

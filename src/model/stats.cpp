@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "model/fixed_point.h"
 #include "model/json_file.h"
+#include "model/quantities.h"
 #include "model/settings.h"
 
 namespace tavrin {
 
 namespace {
-constexpr double kKiB = 1024.0;
-constexpr double kMiB = 1024.0 * 1024.0;
-constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
-constexpr std::int64_t kHighResPhotoBytes = 5 * 1024 * 1024;
+constexpr std::int64_t kHighResPhotoBytes = 5'000'000;
 
 // Totals come from a file anyone can edit; they must not wrap around.
 void addSaturating(std::int64_t& total, std::int64_t amount) {
@@ -42,7 +41,9 @@ bool ReadJsonValue(const JsonValue& v, std::vector<RecentHistoryItem>& out) {
 namespace {
 bool decodeStats(const JsonValue& doc, StatsData& s) {
   return DecodeObject(
-      doc, {Field("savedBytes", s.SavedBytes), Field("totalOriginalBytes", s.TotalOriginalBytes),
+      doc, {Field("savedBytes", s.SavedBytes), Field("freedBytes", s.FreedBytes),
+            Field("keptOriginalBytes", s.KeptOriginalBytes),
+            Field("totalOriginalBytes", s.TotalOriginalBytes),
             Field("processedCount", s.ProcessedCount), Field("recentList", s.RecentList)});
 }
 }  // namespace
@@ -65,6 +66,7 @@ StatsData LoadStats() {
     if (s.TotalOriginalBytes == 0 && legacyOriginal > 0) s.TotalOriginalBytes = legacyOriginal;
     if (s.ProcessedCount == 0 && legacyCount > 0) s.ProcessedCount = legacyCount;
   }
+  if (!doc->contains("freedBytes")) s.FreedBytes = s.SavedBytes;
   return s;
 }
 
@@ -80,6 +82,8 @@ Status SaveStats(const StatsData& stats) {
   }
   JsonValue doc = JsonValue::object();
   doc["savedBytes"] = stats.SavedBytes;
+  doc["freedBytes"] = stats.FreedBytes;
+  doc["keptOriginalBytes"] = stats.KeptOriginalBytes;
   doc["totalOriginalBytes"] = stats.TotalOriginalBytes;
   doc["processedCount"] = stats.ProcessedCount;
   doc["recentList"] = std::move(recent);
@@ -90,10 +94,12 @@ Status SaveStats(const StatsData& stats) {
 }
 
 void AddCompression(StatsData& stats, const std::string& fileName, std::int64_t sourceSize,
-                    std::int64_t compressedSize) {
+                    std::int64_t compressedSize, bool sourceRemoved) {
   const std::int64_t saved =
       compressedSize > 0 && compressedSize < sourceSize ? sourceSize - compressedSize : 0;
   addSaturating(stats.SavedBytes, saved);
+  addSaturating(sourceRemoved ? stats.FreedBytes : stats.KeptOriginalBytes,
+                sourceRemoved ? saved : sourceSize);
   addSaturating(stats.TotalOriginalBytes, sourceSize);
   addSaturating(stats.ProcessedCount, 1);
   stats.RecentList.insert(stats.RecentList.begin(),
@@ -102,15 +108,21 @@ void AddCompression(StatsData& stats, const std::string& fileName, std::int64_t 
 }
 
 void RecordCompression(StatsData& stats, const std::string& fileName, std::int64_t sourceSize,
-                       std::int64_t compressedSize) {
-  AddCompression(stats, fileName, sourceSize, compressedSize);
+                       std::int64_t compressedSize, bool sourceRemoved) {
+  AddCompression(stats, fileName, sourceSize, compressedSize, sourceRemoved);
   (void)SaveStats(stats);  // the totals in memory stay right; the next save catches up
 }
 
-std::pair<std::string, std::string> StatsData::FormattedSavedSpace() const {
-  const double s = static_cast<double>(SavedBytes);
-  if (s >= kGiB) return {FormatFixed(s / kGiB, 2), "GB"};
-  return {FormatFixed(s / kMiB, 1), "MB"};
+std::pair<std::string, std::string> StatsData::FormattedFreedSpace() const {
+  SizeParts size = SizeOf(FreedBytes);
+  return {std::move(size.figure), std::move(size.unit)};
+}
+
+std::int64_t StatsData::OccupiedBytes() const {
+  std::int64_t occupied = TotalOriginalBytes;
+  addSaturating(occupied, -std::max<std::int64_t>(SavedBytes, 0));
+  addSaturating(occupied, std::max<std::int64_t>(KeptOriginalBytes, 0));
+  return std::max<std::int64_t>(occupied, 0);
 }
 
 std::string StatsData::AverageSavingsPercent() const {
@@ -121,22 +133,20 @@ std::string StatsData::AverageSavingsPercent() const {
 }
 
 std::string StatsData::AverageSavedPerPhoto() const {
-  if (ProcessedCount <= 0 || SavedBytes <= 0) return "0.0 MB";
-  const double average = static_cast<double>(SavedBytes / ProcessedCount);
-  if (average >= kMiB) return FormatFixed(average / kMiB, 1) + " MB";
-  return FormatFixed(average / kKiB, 1) + " KB";
+  if (ProcessedCount <= 0 || SavedBytes <= 0) return FormatBytes(0);
+  return FormatBytes(SavedBytes / ProcessedCount);
 }
 
 float StatsData::CompressedRatio() const {
-  if (TotalOriginalBytes <= 0) return 0.5f;
-  const double total = static_cast<double>(TotalOriginalBytes);
-  const double left = std::max(total - static_cast<double>(SavedBytes), 0.0);
-  const float r = static_cast<float>(left / total);
+  const double occupied = static_cast<double>(OccupiedBytes());
+  const double total = occupied + static_cast<double>(std::max<std::int64_t>(FreedBytes, 0));
+  if (total <= 0) return 0.5f;
+  const float r = static_cast<float>(occupied / total);
   return std::clamp(r, 0.08f, 0.92f);
 }
 
 std::int64_t StatsData::EquivalentPhotosCount() const {
-  return SavedBytes > 0 ? SavedBytes / kHighResPhotoBytes : 0;
+  return FreedBytes > 0 ? FreedBytes / kHighResPhotoBytes : 0;
 }
 
 }  // namespace tavrin

@@ -102,15 +102,6 @@ std::string TaskItem::ResolvedPath() const {
   return FilePath;
 }
 
-std::string FormatBytes(std::int64_t n) {
-  if (n <= 0) return "0 B";
-  const double v = static_cast<double>(n);
-  if (v >= 1073741824.0) return FormatFixed(v / 1073741824.0, 2) + " GB";
-  if (v >= 1048576.0) return FormatFixed(v / 1048576.0, 1) + " MB";
-  if (v >= 1024.0) return FormatFixed(v / 1024.0, 1) + " KB";
-  return std::to_string(n) + " B";
-}
-
 std::string TaskItem::FormattedOriginalSize() const {
   return FormatBytes(OriginalSize);
 }

@@ -8,6 +8,7 @@
 
 #include "model/failure_reason.h"
 #include "model/kept_reason.h"
+#include "model/quantities.h"
 
 namespace tavrin {
 
@@ -77,7 +78,5 @@ TaskRef NewTaskItem(std::string_view path, std::int64_t size, WorkflowMode mode)
 
 // Lexical clean-up: collapses separators, drops ".", resolves "..", drops a trailing "/".
 std::string CleanPath(std::string_view path);
-
-std::string FormatBytes(std::int64_t n);
 
 }  // namespace tavrin

@@ -168,6 +168,9 @@ bool AccessibleTree::Perform(int index, ui::SemanticAction action, double value)
 void AccessibleTree::announce(AtkObject* object, const ui::SemanticNode& was,
                               const ui::SemanticNode& is) {
   if (was.name != is.name) g_object_notify(G_OBJECT(object), "accessible-name");
+  // An alert that says something new is shown again, which is what screen readers speak.
+  if (is.role == ui::Role::Alert && was.name != is.name && !is.name.empty())
+    atk_object_notify_state_change(object, ATK_STATE_SHOWING, TRUE);
   if (was.description != is.description)
     g_object_notify(G_OBJECT(object), "accessible-description");
   if (was.value != is.value) g_object_notify(G_OBJECT(object), "accessible-value");
@@ -225,9 +228,12 @@ void AccessibleTree::Update(const ui::SemanticTree& tree) {
   }
   for (size_t i = 1; i < tree_.nodes.size(); ++i)
     if (wasAt[i] > 0) announce(objects_[i], old.nodes[wasAt[i]], tree_.nodes[i]);
-  for (int i : added)
+  for (int i : added) {
     g_signal_emit_by_name(objectAt(tree_.nodes[i].parent), "children-changed::add",
                           IndexInParent(i), objects_[i]);
+    if (tree_.nodes[i].role == ui::Role::Alert)
+      atk_object_notify_state_change(objects_[i], ATK_STATE_SHOWING, TRUE);
+  }
 }
 
 }  // namespace tavrin::shell

@@ -122,7 +122,6 @@ MainWindow::MainWindow(const MainWindowOptions& options, ui::Runtime::View view)
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(onWindowState), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
-  g_signal_connect_after(host_->widget(), "drag-data-received", G_CALLBACK(onDragData), this);
   screen_ = gtk_widget_get_screen(GTK_WIDGET(window_));
   composited_ = gdk_screen_is_composited(screen_);
   g_signal_connect(screen_, "composited-changed", G_CALLBACK(onCompositedChanged), this);
@@ -187,6 +186,11 @@ void MainWindow::Close() {
   if (open_) gtk_window_close(window_);
 }
 
+void MainWindow::CloseNow() {
+  closingNow_ = true;
+  Close();
+}
+
 void MainWindow::SetTitle(const std::string& title) {
   gtk_window_set_title(window_, title.c_str());
 }
@@ -220,8 +224,9 @@ void MainWindow::applyLayout() {
 
 gboolean MainWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
+  if (!self->closingNow_ && self->mayClose_ && !self->mayClose_()) return TRUE;
   self->saveState();
-  return FALSE;  // nothing to ask: the window closes
+  return FALSE;
 }
 
 void MainWindow::onDestroy(GtkWidget*, gpointer data) {
@@ -259,17 +264,6 @@ void MainWindow::onCompositedChanged(GdkScreen* screen, gpointer data) {
   auto* self = static_cast<MainWindow*>(data);
   self->composited_ = gdk_screen_is_composited(screen);
   self->host_->Redraw();
-}
-
-void MainWindow::onDragData(GtkWidget*, GdkDragContext*, int, int, GtkSelectionData* selection,
-                            unsigned, unsigned, gpointer data) {
-  auto* self = static_cast<MainWindow*>(data);
-  const guchar* bytes = gtk_selection_data_get_data(selection);
-  const int length = gtk_selection_data_get_length(selection);
-  if (!self->dropped_ || !bytes || length <= 0) return;
-  auto paths =
-      PathsFromUriList({reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)});
-  if (!paths.empty()) self->dropped_(std::move(paths));
 }
 
 }  // namespace tavrin::shell

@@ -68,9 +68,11 @@ class MainWindow {
   void OnGeometryChanged(std::function<void()> changed) { geometry_.push_back(std::move(changed)); }
   // Once, as the window closes, after its final state is saved:
   void OnClosed(std::function<void()> closed) { closed_.push_back(std::move(closed)); }
-  void OnFileDrop(std::function<void(std::vector<std::string>)> dropped) {
-    dropped_ = std::move(dropped);
-  }
+  // Asked before the window closes at the user's request (its close button, the window menu,
+  // Close); false keeps it open. Not asked when the program is told to end.
+  void OnCloseRequest(std::function<bool()> mayClose) { mayClose_ = std::move(mayClose); }
+  // Closes without asking: the session ends or a signal asked the program to end.
+  void CloseNow();
 
  private:
   void restoreState();
@@ -82,8 +84,6 @@ class MainWindow {
   static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer);
   static void onLayoutChanged(GObject*, GParamSpec*, gpointer);
   static void onCompositedChanged(GdkScreen*, gpointer);
-  static void onDragData(GtkWidget*, GdkDragContext*, int, int, GtkSelectionData*, unsigned,
-                         unsigned, gpointer);
 
   MainWindowOptions options_;
   GtkWindow* window_;
@@ -98,7 +98,8 @@ class MainWindow {
   GdkScreen* screen_ = nullptr;
   WindowBounds stored_{};  // the entry's geometry, for displays that hide positions
   std::vector<std::function<void()>> stateChanged_, geometry_, closed_;
-  std::function<void(std::vector<std::string>)> dropped_;
+  std::function<bool()> mayClose_;
+  bool closingNow_ = false;
 };
 
 // Opens the display; false when there is none to open.

@@ -56,6 +56,8 @@ El ResizeEdge(Ui& ui, Style style, WindowEdge edge) {
   style.pressable = true;
   style.cursor = ResizeCursor(edge);
   El handle = Box(ui, std::move(style));
+  // The pointer's way to resize; the keyboard's is the window menu. Nothing to read.
+  if (Semantics* s = handle.semantic()) s->role = Role::Presentation;
   const std::string& key = ui.NodeAt(handle.index()).style.key;
   for (const PointerPress& p : ui.Presses())
     if (p.button == Button::Primary && p.target == key) ui.RequestResize(edge);

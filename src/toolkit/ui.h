@@ -133,6 +133,11 @@ class Ui {
   double DoubleClickSeconds() const { return rt_.env_.doubleClickSeconds; }
   float DoubleClickDistance() const { return rt_.env_.doubleClickDistance; }
 
+  // The width one line of the text takes, for a column as wide as the widest of its words.
+  float TextWidth(std::string_view text, const TextStyle& style) {
+    return rt_.text_.Measure(text, style, kOneLine).width;
+  }
+
   // Keyboard focus (focus.h).
   bool Focused(std::string_view key) const { return rt_.focus_.live && rt_.focus_.key == key; }
   const std::string& FocusedKey() const { return rt_.focus_.key; }

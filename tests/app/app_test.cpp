@@ -128,6 +128,17 @@ TEST_F(AppTest, ToastEndsWithItsTimerButANewerToastKeepsItsOwnTime) {
   ASSERT_TRUE(desktop.PumpUntil([&] { return app->toastMsg.empty(); }));
 }
 
+TEST_F(AppTest, AToastPointedAtStaysUntilThePointerLeaves) {
+  Attach();
+  app->ShowToast(ToastKind::Info, "held", 1ms);
+  app->toastHovered = true;
+  ASSERT_TRUE(desktop.PumpUntil([&] { return desktop.Posts() > 0; }));
+  desktop.RunPosted();  // its time is up while pointed at
+  EXPECT_EQ(app->toastMsg, "held");
+  app->toastHovered = false;
+  ASSERT_TRUE(desktop.PumpUntil([&] { return app->toastMsg.empty(); }));
+}
+
 TEST_F(AppTest, ToastWithoutDurationLastsThreeSeconds) {
   const auto before = ToastClock::now();
   app->ShowToast(ToastKind::Info, "hello", 0ns);

@@ -175,19 +175,24 @@ TEST_F(BatchControl, ARetryThatFailsAgainSaysSo) {
 
 TEST_F(BatchControl, TasksAddedDuringABatchWaitForTheNext) {
   AddForMode(ModeCompress, Jpegs("first", 2));
+  // Adds walk at once without a window, so the batch cannot end before they do.
+  desktop.windowOpen = false;
   app->StartBatch();
   app->addPathsInternal({photos / "late/photo0.jpg"}, true);  // nothing there yet
   const std::vector<std::string> late = Jpegs("late", 1);
   app->addPathsInternal(late, true);
-  // A second launch naming restore: the window shows the restore list; the batch goes on.
+  // A second launch naming restore: the running list stays in view, the named one starts
+  // when the batch has ended, and the toast says so.
   const std::vector<std::string> jxl = JxlNames("second", 1);
   app->HandleCLIArgs(std::vector<std::string>{"--restore", jxl[0]});
-  EXPECT_EQ(app->mode, ModeRestore);
+  desktop.windowOpen = true;
+  EXPECT_EQ(app->mode, ModeCompress);
   EXPECT_TRUE(app->isProcessing);
-  FinishBatch();
-  FinishAdding();
-  EXPECT_EQ(app->processedCount, 2);
+  EXPECT_EQ(app->toastMsg, "1 added: they start when the running batch ends");
   EXPECT_EQ(app->restoreTasks[0]->Status, StatusPending);
+  FinishBatch();  // the first batch, then the restore it started
+  EXPECT_EQ(app->mode, ModeRestore);
+  EXPECT_NE(app->restoreTasks[0]->Status, StatusPending) << "the handed-over list was run";
   app->mode = ModeCompress;
   EXPECT_EQ(Count(StatusCompleted), 2);
   EXPECT_EQ(app->compressTasks[2]->ID(), late[0]);
@@ -237,6 +242,56 @@ TEST_F(BatchControl, ABatchEndingWhileTheWindowIsInTheBackIsNotified) {
     EXPECT_EQ(desktop.notices[0].first, "Compression finished");
     EXPECT_EQ(desktop.notices[0].second,
               "2 photos compressed, " + FormatBytes(saved) + " saved\n1 failed");
+  }
+}
+
+// The notice counts this batch alone, not the rows earlier batches finished or failed.
+TEST_F(BatchControl, TheNoticeCountsOnlyTheBatchThatEnded) {
+  std::vector<std::string> earlier = Jpegs("earlier", 3);
+  earlier.push_back(writeFile(photos / "earlier/cut.jpg", "\xFF\xD8 not a photo"));
+  AddForMode(ModeCompress, earlier);
+  app->StartBatch();
+  FinishBatch();
+  ASSERT_EQ(Count(StatusCompleted), 3);
+
+  desktop.focused = false;
+  std::vector<std::string> later = Jpegs("later", 1);
+  later.push_back(writeFile(photos / "later/cut.jpg", "\xFF\xD8 not a photo"));
+  AddForMode(ModeCompress, later);
+  app->StartBatch();
+  FinishBatch();
+  const TaskRef& last = *std::find_if(app->compressTasks.begin(), app->compressTasks.end(),
+                                      [&](const TaskRef& t) { return t->FilePath == later[0]; });
+  ASSERT_EQ(desktop.notices.size(), 1u);
+  EXPECT_EQ(desktop.notices[0].second, "1 photo compressed, " +
+                                           FormatBytes(last->OriginalSize - last->CompressedSize) +
+                                           " saved\n1 failed");
+}
+
+// Only a source that went frees space; a kept one is counted as what removing it would give.
+TEST_F(BatchControl, StatisticsCountAsFreedOnlyTheSourcesThatWent) {
+  const struct {
+    DeleteBehavior behavior;
+    bool freed;
+  } cases[] = {{Keep, false}, {MoveToTrash, true}, {DeleteImmediately, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behavior);
+    app->settings.DeleteBehavior = c.behavior;
+    app->stats = {};
+    app->ClearTasks();
+    AddForMode(ModeCompress, Jpegs("fate" + std::to_string(c.behavior), 2));
+    app->StartBatch();
+    FinishBatch();
+    ASSERT_EQ(Count(StatusCompleted), 2);
+    std::int64_t saved = 0, originals = 0;
+    for (const TaskRef& task : app->compressTasks) {
+      saved += task->OriginalSize - task->CompressedSize;
+      originals += task->OriginalSize;
+      EXPECT_EQ(exists(task->FilePath), !c.freed);
+    }
+    EXPECT_EQ(app->stats.SavedBytes, saved);
+    EXPECT_EQ(app->stats.FreedBytes, c.freed ? saved : 0);
+    EXPECT_EQ(app->stats.KeptOriginalBytes, c.freed ? 0 : originals);
   }
 }
 

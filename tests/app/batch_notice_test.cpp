@@ -24,7 +24,7 @@ std::vector<TaskRef> tasks(const std::vector<Row>& rows) {
 }
 
 TEST(BatchNotice, SaysWhatEndedInTheUserLanguage) {
-  const Row done{StatusCompleted, 3 * 1048576, 1048576};  // 2 MB saved
+  const Row done{StatusCompleted, 3 * 1048576, 1048576};  // 2.1\u00a0MB saved
   const Row larger{StatusCompleted, 1000, 0};             // no result size: nothing saved
   const Row skipped{StatusSkipped, 5000, 0}, failed{StatusFailed, 5000, 0};
   struct Case {
@@ -38,17 +38,17 @@ TEST(BatchNotice, SaysWhatEndedInTheUserLanguage) {
        ModeCompress,
        {done, done, larger},
        "Compression finished",
-       "3 photos compressed, 4.0 MB saved"},
+       "3 photos compressed, 4.2\u00a0MB saved"},
       {"en",
        ModeCompress,
        {done, skipped, failed, failed},
        "Compression finished",
-       "1 photo compressed, 2.0 MB saved\n1 skipped\n2 failed"},
+       "1 photo compressed, 2.1\u00a0MB saved\n1 skipped\n2 failed"},
       {"en",
        ModeCompress,
        {failed},
        "Compression finished",
-       "0 photos compressed, 0 B saved\n1 failed"},
+       "0 photos compressed, 0 bytes saved\n1 failed"},
       {"en", ModeRestore, {done}, "Restoring finished", "1 photo restored"},
       {"en",
        ModeRestore,
@@ -59,7 +59,7 @@ TEST(BatchNotice, SaysWhatEndedInTheUserLanguage) {
        ModeCompress,
        {done, done, failed},
        "压缩完成",
-       "已压缩 2 张照片，节省 4.0 MB\n1 张失败"},
+       "已压缩 2 张照片，节省 4.2\u00a0MB\n1 张失败"},
       {"zh-CN", ModeRestore, {done, skipped}, "还原完成", "已还原 1 张照片\n1 张已跳过"},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 #include "app_fixture.h"
 
@@ -41,6 +42,47 @@ TEST_F(ListCommands, RemovingASelectedTaskClearsTheWholeSelection) {
     EXPECT_TRUE(app->contextMenuTaskID.empty());
   }
   EXPECT_EQ(IDs(app->restoreTasks), restoreFiles);
+}
+
+// Every removal can be undone once: the rows come back where they were, selected, and a row
+// listed again meanwhile is not doubled.
+TEST_F(ListCommands, EveryRemovalCanBeUndone) {
+  const struct {
+    const char* name;
+    std::function<void(App&)> remove;
+    const char* toast;
+    std::vector<std::string> removed;
+  } cases[] = {
+      {"remove one", [&](App& a) { a.RemoveItem(files[1]); }, "1 item removed", {files[1]}},
+      {"remove selected",
+       [&](App& a) {
+         a.compressSelection = {files[0], files[2]};
+         a.RemoveSelected();
+       },
+       "2 items removed",
+       {files[0], files[2]}},
+      {"clear", [](App& a) { a.ClearTasks(); }, "4 items removed", files},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.remove(*app);
+    EXPECT_EQ(app->compressTasks.size(), files.size() - c.removed.size());
+    EXPECT_EQ(app->toastMsg, c.toast);
+    EXPECT_TRUE(app->toastOffersUndo && app->canUndoRemoval());
+    app->mode = ModeRestore;  // undo brings back the list the rows came from
+    app->UndoRemoval();
+    EXPECT_EQ(app->mode, ModeCompress);
+    EXPECT_EQ(IDs(app->compressTasks), files);
+    EXPECT_EQ(app->compressSelection, ui::Selection(c.removed.begin(), c.removed.end()));
+    EXPECT_TRUE(app->toastMsg.empty());
+    EXPECT_FALSE(app->canUndoRemoval());
+  }
+  app->ClearTasks();
+  AddForMode(ModeCompress, {files[3]});
+  app->UndoRemoval();
+  EXPECT_EQ(IDs(app->compressTasks),
+            (std::vector<std::string>{files[0], files[1], files[2], files[3]}))
+      << "listed again meanwhile: kept once";
 }
 
 TEST_F(ListCommands, SelectAllThenRemoveSelectedEmptiesOnlyTheCurrentList) {

@@ -14,7 +14,7 @@ BatchCallbacks Recorder::callbacks() {
   BatchCallbacks cb;
   cb.Dispatch = queue.Dispatcher();
   cb.OnProgress = [this](int done, int total) { progress.emplace_back(done, total); };
-  cb.OnRecordSavedStat = [this](const std::string& name, std::int64_t, std::int64_t) {
+  cb.OnRecordSavedStat = [this](const std::string& name, std::int64_t, std::int64_t, bool) {
     stats.push_back(name);
   };
   cb.OnFinish = [this](bool cancelled) { finishes.push_back(cancelled); };

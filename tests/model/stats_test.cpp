@@ -13,8 +13,9 @@
 namespace tavrin {
 
 void PrintTo(const StatsData& s, std::ostream* os) {
-  *os << "{saved " << s.SavedBytes << ", original " << s.TotalOriginalBytes << ", count "
-      << s.ProcessedCount << ", recent " << s.RecentList.size() << "}";
+  *os << "{saved " << s.SavedBytes << ", freed " << s.FreedBytes << ", kept " << s.KeptOriginalBytes
+      << ", original " << s.TotalOriginalBytes << ", count " << s.ProcessedCount << ", recent "
+      << s.RecentList.size() << "}";
 }
 
 namespace {
@@ -25,7 +26,8 @@ using StatsStore = test::IsolatedConfig;
 
 StatsData Totals(std::int64_t saved, std::int64_t original, std::int64_t count) {
   StatsData s;
-  s.SavedBytes = saved, s.TotalOriginalBytes = original, s.ProcessedCount = count;
+  // As a file of an earlier version reads: every saving counted as freed.
+  s.SavedBytes = s.FreedBytes = saved, s.TotalOriginalBytes = original, s.ProcessedCount = count;
   return s;
 }
 
@@ -33,9 +35,9 @@ TEST_F(StatsStore, NoFileGivesEmptyStatistics) {
   const StatsData s = LoadStats();
   EXPECT_EQ(s, StatsData{});
   EXPECT_EQ(StatsFilePath(), SettingsDir() + "/stats.json");
-  EXPECT_EQ(s.FormattedSavedSpace(), std::make_pair(std::string("0.0"), std::string("MB")));
+  EXPECT_EQ(s.FormattedFreedSpace(), std::make_pair(std::string("0"), std::string("bytes")));
   EXPECT_EQ(s.AverageSavingsPercent(), "0.0%");
-  EXPECT_EQ(s.AverageSavedPerPhoto(), "0.0 MB");
+  EXPECT_EQ(s.AverageSavedPerPhoto(), "0 bytes");
   EXPECT_EQ(s.CompressedRatio(), 0.5f);
   EXPECT_EQ(s.EquivalentPhotosCount(), 0);
 }
@@ -102,6 +104,8 @@ TEST_F(StatsStore, SaveWritesExactBytes) {
   EXPECT_EQ(test::readFile(StatsFilePath()),
             "{\n"
             "  \"savedBytes\": 300,\n"
+            "  \"freedBytes\": 300,\n"
+            "  \"keptOriginalBytes\": 0,\n"
             "  \"totalOriginalBytes\": 1000,\n"
             "  \"processedCount\": 2,\n"
             "  \"recentList\": [\n"
@@ -121,7 +125,8 @@ TEST_F(StatsStore, SaveWritesExactBytes) {
             "}");
   ASSERT_TRUE(SaveStats(StatsData{}));
   EXPECT_EQ(test::readFile(StatsFilePath()),
-            "{\n  \"savedBytes\": 0,\n  \"totalOriginalBytes\": 0,\n  \"processedCount\": 0,\n"
+            "{\n  \"savedBytes\": 0,\n  \"freedBytes\": 0,\n  \"keptOriginalBytes\": 0,\n"
+            "  \"totalOriginalBytes\": 0,\n  \"processedCount\": 0,\n"
             "  \"recentList\": []\n}");
 }
 
@@ -179,39 +184,52 @@ TEST_F(StatsStore, TimesReadBackExactlyAsWritten) {
 }
 
 TEST(StatsDerivedValues, ThresholdsAndRounding) {
-  constexpr std::int64_t MiB = 1048576, GiB = 1073741824;
+  constexpr std::int64_t MB = 1'000'000, GB = 1'000'000'000;
   struct {
     std::int64_t saved, original, count;
     const char *space, *unit, *percent, *perPhoto;
     float ratio;
     std::int64_t photos;
   } cases[] = {
-      {0, 0, 0, "0.0", "MB", "0.0%", "0.0 MB", 0.5f, 0},
-      {250, 1000, 1, "0.0", "MB", "25.0%", "0.2 KB", 0.75f, 0},
-      {950, 1000, 1, "0.0", "MB", "95.0%", "0.9 KB", 0.08f, 0},
-      {10, 1000, 1, "0.0", "MB", "1.0%", "0.0 KB", 0.92f, 0},
-      {300, 1000, 1, "0.0", "MB", "30.0%", "0.3 KB", 0.7f, 0},
-      {1, 3, 1, "0.0", "MB", "33.3%", "0.0 KB", 0.666666687f, 0},
-      {2000, 1000, 1, "0.0", "MB", "200.0%", "2.0 KB", 0.08f, 0},
-      {-5, 1000, 1, "-0.0", "MB", "0.0%", "0.0 MB", 0.92f, 0},
-      {MiB, 4 * MiB, 1, "1.0", "MB", "25.0%", "1.0 MB", 0.75f, 0},
-      {MiB - 1, 4 * (MiB - 1), 1, "1.0", "MB", "25.0%", "1024.0 KB", 0.75f, 0},
-      {2 * MiB + 1, 4 * (2 * MiB + 1), 2, "2.0", "MB", "25.0%", "1.0 MB", 0.75f, 0},
-      {5 * MiB - 1, 4 * (5 * MiB - 1), 1, "5.0", "MB", "25.0%", "5.0 MB", 0.75f, 0},
-      {5 * MiB, 20 * MiB, 1, "5.0", "MB", "25.0%", "5.0 MB", 0.75f, 1},
-      {GiB - 1, 4 * (GiB - 1), 1, "1024.0", "MB", "25.0%", "1024.0 MB", 0.75f, 204},
-      {GiB, 4 * GiB, 1, "1.00", "GB", "25.0%", "1024.0 MB", 0.75f, 204},
-      {3 * GiB / 2, 4 * GiB, 3, "1.50", "GB", "37.5%", "512.0 MB", 0.625f, 307},
-      {100, 1000, 0, "0.0", "MB", "10.0%", "0.0 MB", 0.9f, 0},
+      {0, 0, 0, "0", "bytes", "0.0%", "0 bytes", 0.5f, 0},
+      {250, 1000, 1, "250", "bytes", "25.0%", "250 bytes", 0.75f, 0},
+      {950, 1000, 1, "950", "bytes", "95.0%", "950 bytes", 0.08f, 0},
+      {10, 1000, 1, "10", "bytes", "1.0%", "10 bytes", 0.92f, 0},
+      {1, 3, 1, "1", "byte", "33.3%", "1 byte", 0.666666687f, 0},
+      {2000, 1000, 1, "2.0", "kB", "200.0%", "2.0\u00a0kB", 0.08f, 0},
+      {-5, 1000, 1, "0", "bytes", "0.0%", "0 bytes", 0.92f, 0},
+      {MB, 4 * MB, 1, "1.0", "MB", "25.0%", "1.0\u00a0MB", 0.75f, 0},
+      {MB - 1, 4 * (MB - 1), 1, "1000.0", "kB", "25.0%", "1000.0\u00a0kB", 0.75f, 0},
+      {5 * MB - 1, 4 * (5 * MB - 1), 1, "5.0", "MB", "25.0%", "5.0\u00a0MB", 0.75f, 0},
+      {5 * MB, 20 * MB, 1, "5.0", "MB", "25.0%", "5.0\u00a0MB", 0.75f, 1},
+      {GB, 4 * GB, 1, "1.0", "GB", "25.0%", "1.0\u00a0GB", 0.75f, 200},
+      {3 * GB / 2, 4 * GB, 3, "1.5", "GB", "37.5%", "500.0\u00a0MB", 0.625f, 300},
+      {100, 1000, 0, "100", "bytes", "10.0%", "0 bytes", 0.9f, 0},
   };
   for (const auto& c : cases) {
     const StatsData s = Totals(c.saved, c.original, c.count);
     SCOPED_TRACE(c.saved);
-    EXPECT_EQ(s.FormattedSavedSpace(), std::make_pair(std::string(c.space), std::string(c.unit)));
+    EXPECT_EQ(s.FormattedFreedSpace(), std::make_pair(std::string(c.space), std::string(c.unit)));
     EXPECT_EQ(s.AverageSavingsPercent(), c.percent);
     EXPECT_EQ(s.AverageSavedPerPhoto(), c.perPhoto);
     EXPECT_EQ(s.CompressedRatio(), c.ratio);
     EXPECT_EQ(s.EquivalentPhotosCount(), c.photos);
+  }
+}
+
+// Space counts as freed only where the source went; a kept original still takes its own.
+TEST(StatsDerivedValues, OnlyRemovedSourcesFreeSpace) {
+  struct {
+    bool removed;
+    std::int64_t freed, kept, occupied;
+  } cases[] = {{false, 0, 1000, 1600}, {true, 400, 0, 600}};
+  for (const auto& c : cases) {
+    StatsData s;
+    AddCompression(s, "a.jpg", 1000, 600, c.removed);
+    EXPECT_EQ(s.SavedBytes, 400) << c.removed;
+    EXPECT_EQ(s.FreedBytes, c.freed) << c.removed;
+    EXPECT_EQ(s.KeptOriginalBytes, c.kept) << c.removed;
+    EXPECT_EQ(s.OccupiedBytes(), c.occupied) << c.removed;
   }
 }
 
@@ -225,10 +243,10 @@ TEST(StatsDerivedValues, DecimalPointIgnoresTheLocale) {
     }
   }
   const StatsData s = Totals(3 * 1073741824LL / 2, 4 * 1073741824LL, 3);
-  const std::string space = s.FormattedSavedSpace().first, percent = s.AverageSavingsPercent();
+  const std::string space = s.FormattedFreedSpace().first, percent = s.AverageSavingsPercent();
   std::setlocale(LC_ALL, old.c_str());
   if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma is installed";
-  EXPECT_EQ(space, "1.50");
+  EXPECT_EQ(space, "1.6");
   EXPECT_EQ(percent, "37.5%");
 }
 

@@ -48,26 +48,6 @@ TEST(TaskItem, ExtensionAndFolderEdgeCases) {
   EXPECT_EQ(NewTaskItem("/photo.png", 0, ModeCompress)->DirectoryPath, "/");
 }
 
-TEST(FormatBytes, Thresholds) {
-  struct {
-    std::int64_t n;
-    const char* want;
-  } cases[] = {{-5, "0 B"},
-               {0, "0 B"},
-               {999, "999 B"},
-               {1023, "1023 B"},
-               {1024, "1.0 KB"},
-               {1536, "1.5 KB"},
-               {1048575, "1024.0 KB"},
-               {1048576, "1.0 MB"},
-               {5 * 1048576 / 2, "2.5 MB"},
-               {1073741823, "1024.0 MB"},
-               {1073741824, "1.00 GB"},
-               {3 * 1073741824LL / 2, "1.50 GB"},
-               {2 * 1099511627776LL, "2048.00 GB"}};
-  for (auto& c : cases) EXPECT_EQ(FormatBytes(c.n), c.want) << c.n;
-}
-
 TEST(TaskItem, SavingsTextByModeAndStatus) {
   Translator tr;
   auto t = NewTaskItem("/p.jpg", 1000, ModeCompress);

@@ -108,8 +108,8 @@ TEST(TaskText, FailedAndSkippedTasksSayWhyInOneSentence) {
     const char* chinese;
   } cases[] = {
       {StatusSkipped, NoteAlreadyOptimal, 250'675,
-       "The result (244.8 KB) was not smaller; the original was kept.",
-       "转换结果（244.8 KB）并未更小，原文件已保留。"},
+       "The result (250.7\u00a0kB) was not smaller; the original was kept.",
+       "转换结果（250.7\u00a0kB）并未更小，原文件已保留。"},
       {StatusSkipped, NoteDamagedSource, 250'675,
        "The file is cut short or damaged; the original was kept.",
        "文件不完整或已损坏，原文件已保留。"},

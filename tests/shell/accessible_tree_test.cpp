@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "main_loop.h"
 #include "shell/gtk_host.h"
@@ -95,6 +96,48 @@ TEST(AccessibleTree, MirrorsTheFrameOnceReadAndAnnouncesChanges) {
     g_object_unref(statusNow);
     g_object_unref(status);
     g_object_unref(start);
+  }
+  gtk_widget_destroy(window);
+}
+
+// A screen reader speaks an alert when it is shown: when it comes, and when it says something
+// new.
+TEST(AccessibleTree, AnAlertIsShownWhenItComesAndWhenItsWordsChange) {
+  gtk_init(nullptr, nullptr);
+  std::string alert;
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 300, 200);
+  {
+    GtkHost host(GTK_WINDOW(window), [&](Ui& ui) {
+      Pressable(ui, {.key = "start", .height = 30, .label = "Start"});
+      if (alert.empty()) return;
+      El toast = Row(ui, {.key = "toast", .label = alert}, [&] { Text(ui, alert); });
+      if (Semantics* s = toast.semantic()) s->role = Role::Alert;
+    });
+    gtk_widget_show_all(window);
+    ASSERT_TRUE(pumpUntil([&] { return host.FramesDrawn() > 0; }));
+    AtkObject* canvas = gtk_widget_get_accessible(host.widget());
+    ASSERT_EQ(atk_object_get_n_accessible_children(canvas), 1);
+    std::vector<std::string> shown;
+    auto listen = [&](AtkObject* object) {
+      g_signal_connect(
+          object, "state-change::showing",
+          G_CALLBACK(+[](AtkObject* o, gchar*, gboolean on, std::vector<std::string>* s) {
+            if (on) s->push_back(nameOf(o));
+          }),
+          &shown);
+    };
+    // The object is made inside the frame: listen for it as it is added.
+    g_signal_connect(
+        canvas, "children-changed::add",
+        G_CALLBACK(+[](AtkObject*, guint, AtkObject* child, decltype(listen)* l) { (*l)(child); }),
+        &listen);
+    for (const char* words : {"2 added", "3 items removed"}) {
+      alert = words;
+      host.Redraw();
+      ASSERT_TRUE(pumpUntil([&] { return !shown.empty() && shown.back() == words; })) << words;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"2 added", "3 items removed"}));
   }
   gtk_widget_destroy(window);
 }

@@ -3,6 +3,7 @@
 #include "shell/application.h"
 #include "shell/caption_buttons.h"
 #include "shell/file_dialog.h"
+#include "shell/resize_edges.h"
 #include "shell/window_placement.h"
 #include "toolkit/drag_region.h"
 #include "toolkit/test_host.h"
@@ -35,7 +36,8 @@ TEST(DecorationLayout, ReservesWidthOnlyWhereButtonsAre) {
   EXPECT_GT(CaptionMetricsFor(ParseDecorationLayout(":minimize,close"), 40).right, m.right);
 }
 
-// A screen reader meets the title and three named buttons, never the bare drag area.
+// A screen reader meets the title and three named buttons, never the bare drag area or the
+// resize edges.
 TEST(CaptionButtons, AreNamedInTheProgramsWordsAndTheTitleBarIsNoButton) {
   const CaptionNames chinese{
       .minimize = "最小化", .maximize = "最大化", .restore = "向下还原", .close = "关闭"};
@@ -47,6 +49,7 @@ TEST(CaptionButtons, AreNamedInTheProgramsWordsAndTheTitleBarIsNoButton) {
     });
     BuildCaptionButtons(ui, ParseDecorationLayout(":minimize,maximize,close"), 40, maximized,
                         chinese);
+    BuildResizeEdges(ui, 6);  // drawn without a compositor: no unnamed buttons either
   });
   host.Assist();
   host.Frame();

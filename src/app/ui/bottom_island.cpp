@@ -18,7 +18,11 @@ void addingText(App& app, Ui& ui, const SurfacePalette& p) {
   const Translator& tr = *app.tr;
   const int found = app.addingFound();
   Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = p.Accent});
-  Text(ui, found == 1 ? tr.T("Island_AddingOne") : tr.Tf("Island_AddingFmt", GroupedCount(found)),
+  // Before the first photo is found, a count of none would read as if nothing will come.
+  const std::string text = found == 0   ? tr.T("Island_AddingLooking")
+                           : found == 1 ? tr.T("Island_AddingOne")
+                                        : tr.Tf("Island_AddingFmt", GroupedCount(found));
+  Text(ui, text,
        {.key = "island-adding", .color = p.Text, .fontSize = 12, .weight = 600, .tabular = true});
   El stop = subtleIconButton(ui, "island-stop-adding-btn", false, p);
   Style& s = stop.style();
@@ -43,15 +47,22 @@ void figuresText(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalet
     Text(ui,
          f.itemCount == 1 ? tr.Tf("Island_OneItemOriginalFmt", original)
                           : tr.Tf("Island_ItemsOriginalFmt", f.itemCount, original),
-         {.key = "island-figures", .color = p.TextMuted, .fontSize = 12, .tabular = true});
+         {.key = "island-figures",
+          .minWidth = 0,
+          .color = p.TextMuted,
+          .fontSize = 12,
+          .tabular = true,
+          .ellipsis = true});
   }
   if (app.mode == ModeCompress && f.Saved())
     Text(ui, tr.Tf("Island_SavedBadgeFmt", FormatBytes(f.SavedBytes()), f.SavedPercent()),
          {.key = "island-saved",
+          .minWidth = 0,
           .color = p.Success,
           .fontSize = 12,
           .weight = 600,
-          .tabular = true});
+          .tabular = true,
+          .ellipsis = true});
 }
 
 void listButtons(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& p) {

@@ -165,4 +165,17 @@ void buildDeleteConfirmModal(App& app, Ui& ui, const SurfacePalette& p) {
   }
 }
 
+void buildQuitConfirmModal(App& app, Ui& ui, const SurfacePalette& p) {
+  const Translator& tr = *app.tr;
+  const DialogAnswer answer = renderFluentConfirmDialog(ui, app.showQuitConfirmModal, p,
+                                                        {.Key = "quit-confirm-dialog",
+                                                         .Icon = &Icons().iconAlert,
+                                                         .Title = tr.T("Quit_ConfirmTitle"),
+                                                         .Message = tr.T("Quit_ConfirmMsg"),
+                                                         .ConfirmLabel = tr.T("Quit_ConfirmYes"),
+                                                         .CancelLabel = tr.T("Common_Cancel"),
+                                                         .Danger = true});
+  if (answer.confirmed) app.QuitConfirmed();
+}
+
 }  // namespace tavrin::app

@@ -34,5 +34,7 @@ bool renderFluentDialogButton(ui::Ui& ui, const std::string& key, const std::str
                               bool primary, bool danger, const SurfacePalette& p);
 // Applies permanent deletion only when the user confirms.
 void buildDeleteConfirmModal(App& app, ui::Ui& ui, const SurfacePalette& p);
+// Closing during a batch: stop it and quit, or go on.
+void buildQuitConfirmModal(App& app, ui::Ui& ui, const SurfacePalette& p);
 
 }  // namespace tavrin::app

@@ -24,9 +24,8 @@ struct Occupancy {
 
 Occupancy occupancyOf(const StatsData& stats) {
   Occupancy o;
-  const std::int64_t occupied = stats.TotalOriginalBytes - stats.SavedBytes;
-  o.occupied = occupied < 1 ? 0 : occupied;
-  if (stats.SavedBytes > 0) {
+  o.occupied = stats.OccupiedBytes();
+  if (stats.FreedBytes > 0) {
     o.usedShare = stats.CompressedRatio();
     o.freedShare = 1 - o.usedShare;
   }
@@ -82,7 +81,7 @@ void legendEntry(Ui& ui, Color dot, const std::string& key, std::string text, St
 std::string equivalenceText(const StatsData& stats, const Translator& tr) {
   if (const std::int64_t photos = stats.EquivalentPhotosCount(); photos > 0)
     return photos == 1 ? tr.T("Stats_EquivOnePhoto") : tr.Tf("Stats_EquivPhotosFmt", photos);
-  return tr.T(stats.SavedBytes > 0 ? "Stats_EquivSavedSome" : "Stats_EquivEmpty");
+  return tr.T(stats.FreedBytes > 0 ? "Stats_EquivSavedSome" : "Stats_EquivEmpty");
 }
 
 void qualityBadge(Ui& ui, const Translator& tr, const SurfacePalette& p) {
@@ -111,7 +110,7 @@ void heroCard(Ui& ui, const StatsData& stats, const Translator& tr, const Surfac
   const Occupancy o = occupancyOf(stats);
   card.Add([&] {
     Text(ui, tr.T("Stats_HeroLabel"), {.color = p.TextMuted, .fontSize = 12.5});
-    const auto [number, unit] = stats.FormattedSavedSpace();
+    const auto [number, unit] = stats.FormattedFreedSpace();
     Row(ui, {.gap = 6, .align = End}, [&] {
       Text(ui, number,
            {.key = "stats-hero-value",
@@ -131,9 +130,19 @@ void heroCard(Ui& ui, const StatsData& stats, const Translator& tr, const Surfac
       legendEntry(ui, p.OccupancyBar, "stats-occupied",
                   tr.Tf("Stats_OccupiedFmt", FormatBytes(o.occupied)), {.color = p.TextMuted});
       legendEntry(ui, p.Success, "stats-freed",
-                  tr.Tf("Stats_FreedFmt", FormatBytes(stats.SavedBytes)),
+                  tr.Tf("Stats_FreedFmt", FormatBytes(stats.FreedBytes)),
                   {.color = p.Success, .weight = 600});
     });
+    // Kept originals still take their space: say what removing them would give, not that it
+    // was given.
+    if (stats.KeptOriginalBytes > 0)
+      Text(ui, tr.Tf("Stats_KeptOriginalsFmt", FormatBytes(stats.KeptOriginalBytes)),
+           {.key = "stats-kept-originals",
+            .minWidth = 0,
+            .color = p.TextMuted,
+            .fontSize = 12,
+            .tabular = true,
+            .wrap = true});
     Row(ui, {.width = Fill, .margin = {4, 0, 0, 0}, .gap = 12, .justify = Spread, .align = Center},
         [&] {
           Text(ui, equivalenceText(stats, tr),

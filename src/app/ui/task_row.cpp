@@ -2,6 +2,9 @@
 // status and reveal button, and the row's context menu.
 #include "app/ui/task_row.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/app.h"
 #include "app/desktop_open.h"
 #include "app/ui/controls.h"
@@ -17,6 +20,8 @@ namespace tavrin::app {
 using namespace ui;
 
 namespace {
+
+constexpr float kStatusIcon = 13, kStatusGap = 6;
 
 Color rowFill(const ListRow& r, const SurfacePalette& p) {
   if (r.selected) {
@@ -118,7 +123,8 @@ void savingsCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfaceP
   });
 }
 
-// A screen reader hears the file and its status as the row's name, the sizes on request.
+// A screen reader hears the file and its status as the row's name, the sizes and the reason
+// for its status on request.
 void describeRow(ListRow& row, const TaskItem& t, const Translator& tr) {
   Semantics* s = row.item.semantic();
   if (!s) return;
@@ -127,21 +133,27 @@ void describeRow(ListRow& row, const TaskItem& t, const Translator& tr) {
   if (t.ResultKept()) s->description += " \u2192 " + t.FormattedCompressedSize();
   if (t.Status == StatusCompleted && t.Mode == ModeCompress)
     s->description += ", " + t.SavingsText(tr);
-  if (t.Status == StatusCompleted && t.SourceKept != KeptReason::None)
-    s->description += ". " + KeptSentence(t.SourceKept, tr);
+  // Why it failed, was skipped or kept its source: what the status column's tooltip says.
+  if (const std::string why = StatusSentence(t, tr); !why.empty()) s->description += ". " + why;
   s->busy = t.Status == StatusProcessing;
 }
 
-void statusCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfacePalette& p) {
+void statusCell(Ui& ui, const TaskItem& t, const TaskRowContext& ctx, const SurfacePalette& p) {
+  const Translator& tr = *ctx.app.tr;
   const TaskStatusLook look = taskStatusLook(t, p);
-  Row(ui, {.width = kColStatus, .gap = 6, .align = Center, .tooltip = StatusSentence(t, tr)}, [&] {
-    if (look.spinner)
-      Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = look.color});
-    else if (look.icon)
-      Icon(ui, *look.icon, {.width = 13, .height = 13, .shrink = false, .color = look.color});
-    Text(ui, StatusLabel(t, tr),
-         {.minWidth = 0, .color = look.color, .fontSize = 11.5f, .ellipsis = true});
-  });
+  Row(ui,
+      {.width = ctx.statusWidth,
+       .gap = kStatusGap,
+       .align = Center,
+       .tooltip = StatusSentence(t, tr)},
+      [&] {
+        if (look.spinner)
+          Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = look.color});
+        else if (look.icon)
+          Icon(ui, *look.icon, {.width = 13, .height = 13, .shrink = false, .color = look.color});
+        Text(ui, StatusLabel(t, tr),
+             {.minWidth = 0, .color = look.color, .fontSize = kStatusFontSize, .ellipsis = true});
+      });
 }
 
 void actionCell(Ui& ui, const TaskRef& task, const ListRow& row, App& app,
@@ -163,6 +175,18 @@ void actionCell(Ui& ui, const TaskRef& task, const ListRow& row, App& app,
   });
 }
 
+// Each selected row's path (its result once there is one), one a line, in list order.
+std::string selectedPaths(App& app) {
+  const ui::Selection& selection = app.activeSelection();
+  std::string paths;
+  for (const TaskRef& task : app.currentTasks()) {
+    if (!selection.contains(task->ID())) continue;
+    if (!paths.empty()) paths += '\n';
+    paths += task->ResolvedPath();
+  }
+  return paths;
+}
+
 // The toolkit keeps the menu's open flag in contextMenuTaskID, so one row's menu at most.
 void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
              const SurfacePalette& p) {
@@ -178,14 +202,40 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
   }
   menu.Popup([&](El popup) {
     styleAcrylicMenuPanel(popup, false, 216, p);
+    // The status column's tooltip, for whoever opened the menu from the keyboard.
+    if (const std::string why = StatusSentence(*task, *app.tr); !why.empty()) {
+      Text(ui, why,
+           {.key = "row-menu-reason",
+            .width = Fill,
+            .maxWidth = 300,
+            .padding = {6, 10},
+            .color = p.TextMuted,
+            .fontSize = 12,
+            .wrap = true});
+      acrylicMenuSeparator(ui, p);
+    }
     const IconSet& icons = Icons();
-    auto item = [&](const SvgIcon& icon, const char* label, bool danger = false) {
-      acrylicMenuItemSpec entry;
-      entry.Icon = &icon;
-      entry.Label = app.tr->T(label);
-      entry.Danger = danger;
-      return renderAcrylicMenuItem(ui, menu, p, entry);
+    auto entry = [&](const SvgIcon& icon, std::string label, bool danger = false) {
+      acrylicMenuItemSpec spec;
+      spec.Icon = &icon;
+      spec.Label = std::move(label);
+      spec.Danger = danger;
+      return renderAcrylicMenuItem(ui, menu, p, spec);
     };
+    auto item = [&](const SvgIcon& icon, const char* label, bool danger = false) {
+      return entry(icon, app.tr->T(label), danger);
+    };
+    // A row of a larger selection: the items act on all of it, and say how many.
+    if (const std::size_t selected = app.activeSelection().size(); row.selected && selected > 1) {
+      const auto count = static_cast<std::int64_t>(selected);
+      if (entry(icons.iconCopy, app.tr->Tf("Context_CopyPathsFmt", count)))
+        ui.CopyText(selectedPaths(app));
+      if (app.isProcessing) return;
+      acrylicMenuSeparator(ui, p);
+      if (entry(icons.iconTrash, app.tr->Tf("Context_RemoveItemsFmt", count), true))
+        ctx.after.push_back([&app] { app.RemoveSelected(); });
+      return;
+    }
     // Each item is named after the file it acts on: the result once there is one.
     const std::string target = task->ResolvedPath();
     const bool onResult = target != task->FilePath;
@@ -212,6 +262,18 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
 }
 
 }  // namespace
+
+float statusColumnWidth(Ui& ui, const Translator& tr) {
+  static constexpr const char* kLabels[] = {
+      "Status_Pending",          "Status_Processing",    "Status_Verifying",    "Status_Completed",
+      "Status_Failed",           "Status_Skipped",       "Status_Cancelled",    "Status_NativeJxl",
+      "Status_AlreadyConverted", "Status_DamagedSource", "Table_AlreadyOptimal"};
+  float widest = 0;
+  for (const char* key : kLabels)
+    widest = std::max(widest, ui.TextWidth(tr.T(key), {.size = kStatusFontSize}));
+  const float header = ui.TextWidth(tr.T("Table_ColStatus"), {.size = 11, .weight = 600});
+  return std::ceil(std::max(kStatusIcon + kStatusGap + widest, header));
+}
 
 void buildTaskRow(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
                   const SurfacePalette& p) {
@@ -240,7 +302,7 @@ void buildTaskRow(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx
         sizeCell(ui, t.FormattedOriginalSize(), p.TextMuted);
         sizeCell(ui, t.FormattedCompressedSize(), t.ResultKept() ? p.Text : p.TextMuted);
         savingsCell(ui, t, tr, p);
-        statusCell(ui, t, tr, p);
+        statusCell(ui, t, ctx, p);
         actionCell(ui, task, row, ctx.app, p);
       });
 }

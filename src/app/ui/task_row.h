@@ -18,8 +18,12 @@ inline constexpr float kTaskRowHeight = 44;
 inline constexpr float kColSize = 96;      // original and result sizes, end-aligned
 inline constexpr float kColSavings = 100;  // with kColSavingsStart padding before it
 inline constexpr float kColSavingsStart = 14;
-inline constexpr float kColStatus = 96;
 inline constexpr float kColAction = 36;
+inline constexpr float kStatusFontSize = 11.5f;
+
+// The status column: as wide as its longest word in the current language, icon included, so
+// that no status is cut at any window width; the name column takes the rest.
+float statusColumnWidth(ui::Ui& ui, const Translator& tr);
 
 // What the rows need besides their task. Commands chosen in a row change the list the rows
 // are built from, so they wait in `after` until the list is finished.
@@ -29,6 +33,7 @@ struct TaskRowContext {
   const DispatchFunc& dispatch;  // for the thumbnail cache
   ThumbnailBitmaps& thumbnails;
   std::vector<std::function<void()>>& after;
+  float statusWidth;
 };
 
 void buildTaskRow(ui::Ui& ui, const TaskRef& task, ui::ListRow& row, TaskRowContext& ctx,

@@ -42,7 +42,7 @@ void columnHeader(App& app, Ui& ui, const SurfacePalette& p) {
                {.width = kColSize, .justify = End});
         Row(ui, {.width = kColSavings, .padding = {0, 0, 0, kColSavingsStart}},
             [&] { header(tr.T(restore ? "Table_ColRestoreResult" : "Table_ColSavings"), {}); });
-        header(tr.T("Table_ColStatus"), {.width = kColStatus});
+        header(tr.T("Table_ColStatus"), {.width = statusColumnWidth(ui, tr)});
         Box(ui, {.width = kColAction});
       });
 }
@@ -91,7 +91,8 @@ void taskList(App& app, Ui& ui, const SurfacePalette& p) {
   ThumbnailBitmaps& thumbnails = ui.Local<ThumbnailBitmaps>("task-thumbnails");
   thumbnails.NextFrame();
   std::vector<std::function<void()>> after;
-  TaskRowContext ctx{app, app.thumbs.get(), dispatch, thumbnails, after};
+  TaskRowContext ctx{
+      app, app.thumbs.get(), dispatch, thumbnails, after, statusColumnWidth(ui, *app.tr)};
   rowList(ui, key, app.currentTasks(), app.activeListState(), app.activeSelection(), ctx, p);
   for (const auto& command : after) command();
 }
@@ -103,7 +104,7 @@ void sampleTaskTable(App& app, Ui& ui, const TaskList& samples) {
   ThumbnailBitmaps thumbnails;
   std::vector<std::function<void()>> after;  // stays empty: nothing is clicked off screen
   const DispatchFunc none;
-  TaskRowContext ctx{app, nullptr, none, thumbnails, after};
+  TaskRowContext ctx{app, nullptr, none, thumbnails, after, statusColumnWidth(ui, *app.tr)};
   Column(ui, {.width = Fill, .height = Fill, .fill = p.WindowTint}, [&] {
     columnHeader(app, ui, p);
     Box(ui, {.width = Fill, .height = 1, .shrink = false, .fill = p.CardBorder});

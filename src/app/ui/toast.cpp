@@ -27,6 +27,18 @@ ToastLook lookOf(ToastKind kind, const SurfacePalette& p) {
   return {&Icons().iconInfo, p.Accent};
 }
 
+void undoButton(App& app, Ui& ui, const SurfacePalette& p) {
+  const std::string& label = app.tr->T("Toast_Undo");
+  El undo = Pressable(
+      ui,
+      {.key = "toast-undo-btn", .shrink = false, .padding = {2, 8}, .radius = 6, .label = label});
+  undo.style().fill = undo.pressed()   ? p.SubtlePressed
+                      : undo.hovered() ? p.SubtleHover
+                                       : kTransparent;
+  undo.Add([&] { Text(ui, label, {.color = p.Accent, .fontSize = 12.5, .weight = 600}); });
+  if (undo.clicked()) app.UndoRemoval();
+}
+
 }  // namespace
 
 void buildToastBanner(App& app, Ui& ui, const SurfacePalette& p) {
@@ -39,9 +51,12 @@ void buildToastBanner(App& app, Ui& ui, const SurfacePalette& p) {
        .padding = {0, 12},
        .justify = Center,
        .align = Center,
-       .passThrough = true},
+       .passThroughSelf = true},
       [&] {
-        if (app.toastMsg.empty()) return;
+        if (app.toastMsg.empty()) {
+          app.toastHovered = false;
+          return;
+        }
         const ToastLook look = lookOf(app.toastKind, p);
         El pill = Row(ui,
                       {.key = "toast-pill",
@@ -67,8 +82,11 @@ void buildToastBanner(App& app, Ui& ui, const SurfacePalette& p) {
                               .fontSize = 12.5,
                               .weight = 600,
                               .ellipsis = true});
+                        if (app.toastOffersUndo) undoButton(app, ui, p);
                       });
         if (Semantics* s = pill.semantic()) s->role = Role::Alert;
+        // Read while pointed at: the toast stays until the pointer leaves.
+        app.toastHovered = pill.hovered();
       });
 }
 

@@ -46,6 +46,8 @@ void workspaceShortcuts(App& app, Ui& ui) {
     if (app.isProcessing) app.StopBatch();
   } else if (ui.Shortcut(Ctrl, Key::K)) {
     app.ClearTasks();
+  } else if (ui.Shortcut(Ctrl, Key::Z)) {
+    app.UndoRemoval();
   } else if (ui.Shortcut(Ctrl, Key::A)) {
     app.selectAll();
   } else if (ui.Shortcut(NoMods, Key::Delete) || ui.Shortcut(NoMods, Key::Backspace)) {
@@ -76,6 +78,7 @@ void View(App& app, Ui& ui) {
            });
          });
   buildDeleteConfirmModal(app, ui, p);
+  buildQuitConfirmModal(app, ui, p);
 }
 
 void renderSubViewLayer(App& app, Ui& ui, ViewPage page, std::string_view name,
@@ -108,9 +111,9 @@ void renderSubViewLayer(App& app, Ui& ui, ViewPage page, std::string_view name,
 }
 
 void handleShortcuts(App& app, Ui& ui) {
-  if (app.showDeleteConfirmModal) return;
+  if (app.showDeleteConfirmModal || app.showQuitConfirmModal) return;
   if (ui.Shortcut(Ctrl, Key::Q)) {
-    if (app.hasWindow()) app.win->Quit();
+    app.RequestQuit();
   } else if (ui.Shortcut(Ctrl, Key::I)) {
     app.toggleView(ViewStats);
   } else if (ui.Shortcut(Ctrl, Key::Comma)) {

@@ -139,6 +139,29 @@ TEST_F(KeyboardTest, RowMenuOpensWithTheMenuKeyAndEscapeGivesTheFocusBack) {
   }
 }
 
+// Why a row failed is not only a pointer's tooltip: a screen reader hears it with the row, and
+// the row's menu, opened from the keyboard, shows it first.
+TEST_F(KeyboardTest, AFailedRowsReasonIsReadAndShownWithoutAPointer) {
+  AddTasks(ModeCompress, 2);
+  TaskItem& failed = *app->currentTasks()[1];
+  failed.Status = StatusFailed;
+  failed.Failure = FailureReason::NotAnImage;
+  host.Assist();
+  Settle();
+  const std::string reason = app->tr->T("Failure_NotAnImage");
+  const ui::SemanticNode* row = host.Find(ui::Role::ListItem, failed.FileName + ", Failed");
+  ASSERT_NE(row, nullptr);
+  EXPECT_NE(row->description.find(reason), std::string::npos) << row->description;
+  TabTo("task-list-compress");
+  Press(Key::Down);
+  Press(Key::Down);
+  Press(Key::Menu);
+  Frame();
+  ASSERT_EQ(app->contextMenuTaskID, failed.ID());
+  EXPECT_EQ(host.TextOf("row-menu-reason"), reason);
+  EXPECT_EQ(Focused(), "task-list-compress/" + failed.ID() + "-menu-item-0");
+}
+
 TEST_F(KeyboardTest, LongListJumpsWithHomeEndAndPages) {
   AddTasks(ModeCompress, 3000);
   Settle();

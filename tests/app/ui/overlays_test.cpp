@@ -146,7 +146,8 @@ TEST_F(OverlayTest, ToastSitsInTheCommandBarClearOfControlsAndContent) {
     const ui::Rect slot = host.RectOf("toast");
     EXPECT_NEAR(pill.x + pill.w / 2, slot.x + slot.w / 2, 0.5);
   }
-  EXPECT_TRUE(host.runtime().Find("toast")->style.passThrough);
+  EXPECT_TRUE(host.runtime().Find("toast")->style.passThroughSelf)
+      << "only the pill takes the pointer";
   EXPECT_EQ(host.LabelOf("toast-pill"), "Update check failed. Visit website to check.");
 }
 

@@ -97,6 +97,64 @@ TEST_F(ShortcutTest, BatchChordsStartStopAndGuardTheList) {
   EXPECT_FALSE(app->isProcessing);
   Press(Key::K, Ctrl);
   EXPECT_TRUE(app->compressTasks.empty());
+  Press(Key::Z, Ctrl);
+  EXPECT_EQ(app->compressTasks.size(), 2u) << "Ctrl+Z undoes the clearing";
+}
+
+// The removal's toast carries Undo, for the pointer and for a screen reader, and stays while
+// the pointer rests on it.
+TEST_F(ShortcutTest, TheRemovalToastUndoesAndStaysWhilePointedAt) {
+  AddForMode(ModeCompress, Jpegs("undo", 3));
+  host.Assist();
+  Frame();
+  Press(Key::K, Ctrl);
+  ASSERT_TRUE(app->compressTasks.empty());
+  const ui::SemanticNode* undo = host.Find(ui::Role::PushButton, "Undo");
+  ASSERT_NE(undo, nullptr);
+  host.Activate(*undo);
+  Frame();
+  EXPECT_EQ(app->compressTasks.size(), 3u);
+  EXPECT_TRUE(app->toastMsg.empty());
+
+  Press(Key::K, Ctrl);
+  host.MoveTo("toast-pill");
+  Frame();
+  Frame();
+  EXPECT_TRUE(app->toastHovered);
+  host.MoveTo("cmd-add-btn");
+  Frame();
+  Frame();
+  EXPECT_FALSE(app->toastHovered);
+}
+
+// Closing during a batch asks; Cancel keeps the batch running, the other answer stops it and
+// quits. With no batch the window closes at once.
+TEST_F(ShortcutTest, ClosingDuringABatchAsksFirst) {
+  host.Assist();
+  Frame();
+  Press(Key::Q, Ctrl);
+  EXPECT_EQ(desktop.quits, 1) << "no batch: nothing to ask";
+  // A batch that runs until stopped, so that it is surely running when asked.
+  int stops = 0;
+  app->isProcessing = true;
+  app->cancelBatch = [&] { ++stops; };
+  for (const char* answer : {"Cancel", "Stop and Quit"}) {
+    SCOPED_TRACE(answer);
+    Press(Key::Q, Ctrl);
+    Settle();  // the dialog has faded in
+    EXPECT_TRUE(app->showQuitConfirmModal);
+    EXPECT_FALSE(app->MayClose()) << "the window's own close button asks the same";
+    const ui::SemanticNode* button = host.Find(ui::Role::PushButton, answer);
+    ASSERT_NE(button, nullptr);
+    host.Activate(*button);
+    Settle();  // and faded out
+    EXPECT_FALSE(app->showQuitConfirmModal);
+    EXPECT_EQ(stops, answer[0] == 'C' ? 0 : 1);
+  }
+  EXPECT_EQ(desktop.quits, 2);
+  EXPECT_TRUE(app->MayClose()) << "asked once: the close goes through";
+  app->isProcessing = false;
+  app->cancelBatch = nullptr;
 }
 
 TEST_F(ShortcutTest, NothingActsWhileTheConfirmationIsOpen) {
@@ -132,6 +190,30 @@ TEST_F(ShortcutTest, DroppedFilesJoinTheListWithAModeSuggestion) {
   FinishAdding();
   EXPECT_EQ(app->mode, ModeRestore);
   EXPECT_TRUE(app->compressTasks.empty());
+}
+
+// Each drop is added once, and its toast counts what that drop added.
+TEST_F(ShortcutTest, EachDropIsAddedOnceAndItsToastCountsIt) {
+  const std::vector<std::string> folder = Jpegs("dropped", 2);
+  const struct {
+    std::vector<std::string> dropped;
+    const char* toast;
+    size_t rows;
+  } cases[] = {
+      {{photos / "dropped"}, "2 added", 2},
+      {{photos / "dropped"}, "0 added, 2 skipped (already in the list)", 2},
+      {{folder[0], photos / "more"}, "1 added, 1 skipped (already in the list)", 3},
+  };
+  Jpegs("more", 1);
+  Frame();
+  for (const auto& c : cases) {
+    host.Drop(c.dropped);
+    Frame();
+    FinishAdding();
+    Frame();
+    EXPECT_EQ(app->toastMsg, c.toast);
+    EXPECT_EQ(app->compressTasks.size(), c.rows) << c.toast;
+  }
 }
 
 }  // namespace

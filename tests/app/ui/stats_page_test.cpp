@@ -16,8 +16,15 @@ constexpr std::int64_t kGiB = 1024LL * 1024 * 1024;
 StatsData totals(std::int64_t saved, std::int64_t total, std::int64_t count) {
   StatsData s;
   s.SavedBytes = saved;
+  s.FreedBytes = saved;  // every source trashed or deleted
   s.TotalOriginalBytes = total;
   s.ProcessedCount = count;
+  return s;
+}
+
+StatsData keptOriginals() {
+  StatsData s;
+  AddCompression(s, "a.jpg", 1'000'000, 600'000, false);
   return s;
 }
 
@@ -39,22 +46,26 @@ TEST_F(StatsPage, ShowsTheFiguresOfFreshAndLongUsedProfiles) {
       {"fresh",
        {},
        "en-US",
-       "0.0",
-       "MB",
-       "Used 0 B",
-       "Freed 0 B",
+       "0",
+       "bytes",
+       "Used 0 bytes",
+       "Freed 0 bytes",
        "Compress photos to free up storage space",
        "0",
        "0.0%",
-       "0.0 MB"},
-      {"long used", longUsed(), "en-US", "3.50", "GB", "Used 6.50 GB", "Freed 3.50 GB",
-       "Enough space freed for ~716 more high-res photos", "1200", "35.0%", "3.0 MB"},
-      {"long used, Chinese", longUsed(), "zh-CN", "3.50", "GB", "现占用 6.50 GB", "已释放 3.50 GB",
-       "相当于为您多腾出约 716 张高清照片的拍摄空间", "1200 张", "35.0%", "3.0 MB"},
-      {"below 5 MiB", totals(4 << 20, 9 << 20, 3), "en-US", "4.0", "MB", "Used 5.0 MB",
-       "Freed 4.0 MB", "Space freed for more high-res photos", "3", "44.4%", "1.3 MB"},
-      {"one photo's worth", totals(6 << 20, 12 << 20, 2), "en-US", "6.0", "MB", "Used 6.0 MB",
-       "Freed 6.0 MB", "Enough space freed for ~1 more high-res photo", "2", "50.0%", "3.0 MB"},
+       "0 bytes"},
+      {"long used", longUsed(), "en-US", "3.8", "GB", "Used 7.0\u00a0GB", "Freed 3.8\u00a0GB",
+       "Enough space freed for ~751 more high-res photos", "1,200", "35.0%", "3.1\u00a0MB"},
+      {"long used, Chinese", longUsed(), "zh-CN", "3.8", "GB", "现占用 7.0\u00a0GB",
+       "已释放 3.8\u00a0GB", "相当于为您多腾出约 751 张高清照片的拍摄空间", "1,200 张", "35.0%",
+       "3.1\u00a0MB"},
+      {"below 5 MB", totals(4 << 20, 9 << 20, 3), "en-US", "4.2", "MB", "Used 5.2\u00a0MB",
+       "Freed 4.2\u00a0MB", "Space freed for more high-res photos", "3", "44.4%", "1.4\u00a0MB"},
+      {"one photo's worth", totals(6 << 20, 12 << 20, 2), "en-US", "6.3", "MB", "Used 6.3\u00a0MB",
+       "Freed 6.3\u00a0MB", "Enough space freed for ~1 more high-res photo", "2", "50.0%",
+       "3.1\u00a0MB"},
+      {"originals kept", keptOriginals(), "en-US", "0", "bytes", "Used 1.6\u00a0MB",
+       "Freed 0 bytes", "Compress photos to free up storage space", "1", "40.0%", "400.0\u00a0kB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,6 +81,20 @@ TEST_F(StatsPage, ShowsTheFiguresOfFreshAndLongUsedProfiles) {
     EXPECT_EQ(host.TextOf("stats-card-average-value"), c.average);
     EXPECT_EQ(host.TextOf("stats-card-per-photo-value"), c.perPhoto);
   }
+}
+
+// Keeping the originals frees nothing; the page says what removing them would give instead.
+TEST_F(StatsPage, KeptOriginalsSayWhatRemovingThemWouldFree) {
+  app->stats = longUsed();
+  host.Frame();
+  EXPECT_FALSE(host.Exists("stats-kept-originals"));
+  app->stats = keptOriginals();
+  host.Frame();
+  EXPECT_EQ(host.TextOf("stats-kept-originals"),
+            "Originals kept: removing them could free 1.0\u00a0MB");
+  app->tr->SetLanguage("zh-CN");
+  host.Frame();
+  EXPECT_EQ(host.TextOf("stats-kept-originals"), "原图仍保留：删除原图可释放 1.0\u00a0MB");
 }
 
 TEST_F(StatsPage, OccupancyBarSplitsTheSourceBytes) {

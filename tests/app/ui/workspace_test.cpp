@@ -17,6 +17,7 @@
 #include "app/ui/workspace_view.h"
 #include "app_fixture.h"
 #include "golden_image.h"
+#include "model/task_text.h"
 #include "support/pictures.h"
 #include "toolkit/test_host.h"
 
@@ -252,9 +253,9 @@ TEST_F(WorkspaceTest, RowsShowSizesBadgesAndStatusesByState) {
       {StatusPending, 0, NoteStopped, dash, dash, T("Status_Cancelled"), p.TextMuted, Kind::Row},
       {StatusProcessing, 0, NoteVerifying, dash, dash, T("Status_Verifying"), p.Accent,
        Kind::Spinner},
-      {StatusCompleted, 750'000, NoteNone, "732.4 KB", "-25.0%", T("Status_Completed"), p.Success,
-       Kind::Icon},
-      {StatusCompleted, 1'000'000, NoteNone, "976.6 KB", T("Table_AlreadyOptimal"),
+      {StatusCompleted, 750'000, NoteNone, "750.0\u00a0kB", "-25.0%", T("Status_Completed"),
+       p.Success, Kind::Icon},
+      {StatusCompleted, 1'000'000, NoteNone, "1.0\u00a0MB", T("Table_AlreadyOptimal"),
        T("Status_Completed"), p.Success, Kind::Icon},
       {StatusFailed, 0, NoteNone, dash, dash, T("Status_Failed"), p.Danger, Kind::Icon},
       {StatusSkipped, 0, NoteNone, dash, dash, T("Status_Skipped"), p.Warning, Kind::Icon},
@@ -278,7 +279,7 @@ TEST_F(WorkspaceTest, RowsShowSizesBadgesAndStatusesByState) {
     const std::vector<std::string> texts = tree.Texts(RowKey(tasks[i]));
     // name, folder, original, result, savings (a dash or a badge), status
     ASSERT_EQ(texts.size(), 6u);
-    EXPECT_EQ(texts[2], "976.6 KB");
+    EXPECT_EQ(texts[2], "1.0\u00a0MB");
     EXPECT_EQ(texts[3], c.result);
     if (c.badge == "-25.0%") {
       EXPECT_NE(texts[4].find("25.0"), std::string::npos) << texts[4];
@@ -312,7 +313,7 @@ TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
   Frames();
   // Hover the status cell: its tooltip is the error.
   const Rect row = host.RectOf(RowKey(failed));
-  host.Move(row.x + row.w - 4 - 10 - kColAction - 8 - kColStatus / 2, row.y + row.h / 2);
+  host.Move(row.x + row.w - 4 - 10 - kColAction - 8 - 10, row.y + row.h / 2);
   host.Frame();
   host.Advance(600);
   host.Frame();
@@ -365,6 +366,37 @@ TEST_F(WorkspaceTest, OneRowMenuAtATimeAndItsItemsAct) {
   EXPECT_EQ(app->currentTasks()[0], second);
 }
 
+// The menu of a row within a selection acts on all of it and says so; any other row's menu acts
+// on its row alone.
+TEST_F(WorkspaceTest, ARowMenuWithinASelectionActsOnAllOfIt) {
+  std::vector<TaskRef> rows;
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"})
+    rows.push_back(Add(photos / name, 1000));
+  app->compressSelection = {rows[0]->ID(), rows[1]->ID(), rows[2]->ID()};
+  Frames();
+  RightClick(RowKey(rows[3]));
+  EXPECT_EQ(MenuLabels(rows[3]).front(), T("Context_ShowInExplorer")) << "outside: one row";
+  host.KeyDown(Key::Escape);
+  Frames();
+  RightClick(RowKey(rows[1]));
+  EXPECT_EQ(MenuLabels(rows[1]),
+            (std::vector<std::string>{"Copy 3 Paths", "Remove 3 Items from List"}));
+  host.MoveTo(RowKey(rows[1]) + "-menu-item-0");
+  host.Press();
+  host.Release();
+  Frames();
+  EXPECT_EQ(host.Clipboard(),
+            rows[0]->FilePath + "\n" + rows[1]->FilePath + "\n" + rows[2]->FilePath);
+  RightClick(RowKey(rows[1]));
+  host.MoveTo(RowKey(rows[1]) + "-menu-item-1");
+  host.Press();
+  host.Release();
+  Frames();
+  ASSERT_EQ(app->currentTasks().size(), 1u);
+  EXPECT_EQ(app->currentTasks()[0], rows[3]);
+  EXPECT_EQ(app->toastMsg, "3 items removed");
+}
+
 // Names are cut in the middle, so that two that differ only at the end still differ.
 TEST_F(WorkspaceTest, LongNamesAndFoldersKeepTheirEndsAndSizesLineUp) {
   const std::string folder = "/photos/" + std::string(120, 'f') + "/2024";
@@ -382,8 +414,8 @@ TEST_F(WorkspaceTest, LongNamesAndFoldersKeepTheirEndsAndSizesLineUp) {
     EXPECT_NE(texts[i].find("..."), std::string::npos) << texts[i];
     EXPECT_LT(texts[i].size(), 100u);
   }
-  const Node* a = tree.Text(RowKey(longOne), "1000 B");
-  const Node* b = tree.Text(RowKey(big), "117.7 MB");
+  const Node* a = tree.Text(RowKey(longOne), "1.0\u00a0kB");
+  const Node* b = tree.Text(RowKey(big), "123.5\u00a0MB");
   ASSERT_TRUE(a && b);
   EXPECT_TRUE(a->style.tabular);
   EXPECT_EQ(a->rect.x + a->rect.w, b->rect.x + b->rect.w) << "end-aligned in one column";
@@ -413,6 +445,29 @@ TEST_F(WorkspaceTest, SelectedRowFollowsWindowActivity) {
   }
 }
 
+// The status column is as wide as its longest word: no status is cut at the smallest window or
+// a wide one, in either language; the name column takes what is left.
+TEST_F(WorkspaceTest, StatusesAreNeverCut) {
+  TaskRef converted = Add("/photos/a.jpg", 1000, StatusCompleted, 600);
+  converted->Note = NoteAlreadyConverted;
+  TaskRef native = Add("/photos/b.jxl", 1000, StatusSkipped);
+  native->Note = NoteNativeJxl;
+  TaskRef damaged = Add("/photos/c.jpg", 1000, StatusSkipped);
+  damaged->Note = NoteDamagedSource;
+  for (const char* language : {"en-US", "zh-CN"}) {
+    app->tr->SetLanguage(language);
+    for (float width : {720.0f, 1400.0f}) {
+      host.Resize(width, kHeight);
+      Frames();
+      for (const TaskRef& task : {converted, native, damaged}) {
+        const std::string& label = StatusLabel(*task, *app->tr);
+        EXPECT_TRUE(contains(tree().Texts(RowKey(task)), label))
+            << language << " " << width << " " << label;
+      }
+    }
+  }
+}
+
 // Hovering a cut text shows it whole (a name: its full path); a skipped row says why.
 TEST_F(WorkspaceTest, CutTextsAndSkippedRowsCanBeReadWhole) {
   const std::string name = photos / (std::string(150, 'n') + ".jpg");
@@ -424,7 +479,7 @@ TEST_F(WorkspaceTest, CutTextsAndSkippedRowsCanBeReadWhole) {
   Frames();
   auto hoverStatus = [&](const TaskRef& task) {
     const Rect row = host.RectOf(RowKey(task));
-    host.Move(row.x + row.w - 4 - 10 - kColAction - 8 - kColStatus / 2, row.y + row.h / 2);
+    host.Move(row.x + row.w - 4 - 10 - kColAction - 8 - 10, row.y + row.h / 2);
     host.Frame();
     host.Advance(600);
     host.Frame();
@@ -437,15 +492,14 @@ TEST_F(WorkspaceTest, CutTextsAndSkippedRowsCanBeReadWhole) {
   host.Advance(600);
   host.Frame();
   EXPECT_EQ(tip, name);
-  EXPECT_EQ(hoverStatus(optimal), app->tr->Tf("Status_NotSmallerFmt", "1.2 KB"));
+  EXPECT_EQ(hoverStatus(optimal), app->tr->Tf("Status_NotSmallerFmt", "1.2\u00a0kB"));
   EXPECT_EQ(hoverStatus(damaged), T("Failure_Damaged"));
 
   app->mode = ModeRestore;
   TaskRef native = Add("/photos/native.jxl", 1000, StatusSkipped);
   native->Note = NoteNativeJxl;
   Frames();
-  ASSERT_NE(tree().Texts(RowKey(native))[5], T("Status_NativeJxl")) << "cut in its column";
-  EXPECT_EQ(hoverStatus(native), T("Status_NativeJxl"));
+  EXPECT_EQ(tree().Texts(RowKey(native))[5], T("Status_NativeJxl")) << "whole in its column";
 }
 
 // A finished row's menu names the result it acts on, and offers the original's path too; the
@@ -504,8 +558,7 @@ TEST_F(WorkspaceTest, ARowWhoseOriginalStayedSaysWhy) {
     for (const Rect place : {mark->rect, host.RectOf(RowKey(kept))}) {
       // The mark, then the status cell.
       const bool onMark = place.w == mark->rect.w;
-      host.Move(onMark ? place.x + place.w / 2
-                       : place.x + place.w - 4 - 10 - kColAction - 8 - kColStatus / 2,
+      host.Move(onMark ? place.x + place.w / 2 : place.x + place.w - 4 - 10 - kColAction - 8 - 10,
                 place.y + place.h / 2);
       host.Frame();
       host.Advance(600);
@@ -545,13 +598,13 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
   };
   const Case cases[] = {
       {"ready", [&] { fill(5, 2'097'152, StatusPending, 0); },
-       app->tr->Tf("Island_ItemsOriginalFmt", 5, "10.0 MB"), "", true, false, false,
+       app->tr->Tf("Island_ItemsOriginalFmt", 5, "10.5\u00a0MB"), "", true, false, false,
        &SurfacePalette::Accent},
-      {"one", [&] { fill(1, 2'097'152, StatusPending, 0); }, "1 item \u00b7 Original 2.0 MB", "",
-       true, false, false, &SurfacePalette::Accent},
+      {"one", [&] { fill(1, 2'097'152, StatusPending, 0); }, "1 item \u00b7 Original 2.1\u00a0MB",
+       "", true, false, false, &SurfacePalette::Accent},
       {"all-done", [&] { fill(3, 1'000'000, StatusCompleted, 750'000); },
-       app->tr->Tf("Island_ItemsOriginalFmt", 3, "2.9 MB"),
-       app->tr->Tf("Island_SavedBadgeFmt", "732.4 KB", 25.0), true, false, true,
+       app->tr->Tf("Island_ItemsOriginalFmt", 3, "3.0\u00a0MB"),
+       app->tr->Tf("Island_SavedBadgeFmt", "750.0\u00a0kB", 25.0), true, false, true,
        &SurfacePalette::TextTertiary},
       {"some-failed", [&] { fill(2, 1000, StatusFailed, 0); },
        app->tr->Tf("Island_ItemsOriginalFmt", 2, FormatBytes(2000)), "", true, true, true,
@@ -565,14 +618,14 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
          app->totalBatchCount = 4;
        },
        app->tr->Tf("Island_ProcessingFmt", 3, 4),
-       app->tr->Tf("Island_SavedBadgeFmt", "732.4 KB", 25.0), false, false, false,
+       app->tr->Tf("Island_SavedBadgeFmt", "750.0\u00a0kB", 25.0), false, false, false,
        &SurfacePalette::Danger},
       {"restore",
        [&] {
          app->mode = ModeRestore;
          fill(3, 1'000'000, StatusCompleted, 750'000);
        },
-       app->tr->Tf("Island_ItemsOriginalFmt", 3, "2.9 MB"), "", true, false, true,
+       app->tr->Tf("Island_ItemsOriginalFmt", 3, "3.0\u00a0MB"), "", true, false, true,
        &SurfacePalette::TextTertiary},
   };
   for (const Case& c : cases) {
