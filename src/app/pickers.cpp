@@ -12,7 +12,7 @@ void App::PickFiles() {
   if (mode == ModeRestore) {
     options.filters = {{"JPEG XL", {"jxl"}}};
   } else {
-    options.filters = {{"Images", {"jpg", "jpeg", "png"}}};
+    options.filters = {{tr->T("Picker_ImagesFilter"), {"jpg", "jpeg", "png"}}};
   }
   openPicker(std::move(options));
 }

@@ -82,7 +82,7 @@ TEST(TaskText, StatusesFollowTheLanguageOfTheMomentNotOfTheirSetting) {
       {StatusFailed, NoteNone, "Failed", "失败"},
       {StatusSkipped, NoteNone, "Skipped", "已跳过"},
       {StatusSkipped, NoteAlreadyOptimal, "Optimal", "已最优"},
-      {StatusSkipped, NoteNativeJxl, "Native JXL, skipped", "原生 JXL，无需还原"},
+      {StatusSkipped, NoteNativeJxl, "Not made by Tavrin", "非 Tavrin 生成"},
       {StatusSkipped, NoteDamagedSource, "Damaged file", "文件已损坏"},
   };
   Translator tr;
