@@ -138,7 +138,12 @@ Result<PngCarriage> carryPngMetadata(std::string_view png, const JxlPngTraits& j
       if (at < png.size()) entries += entryBytes(Verbatim, Tail, "tail", png.substr(at));
       break;
     }
-    if (type == "IHDR" && data.size() == 13) {
+    if (type == "IHDR") {
+      // Written back, another header would stand beside the one the pixels get.
+      if (data.size() != 13 || !header.empty()) {
+        if (carriage.keepReason.empty()) carriage.keepReason = cannotCarry(type, "malformed");
+        continue;
+      }
       layout = {static_cast<unsigned char>(data[9]), static_cast<unsigned char>(data[8])};
       header = entryBytes(Header, place, type, data);
     } else if (type == "IDAT") {
@@ -170,7 +175,7 @@ Result<PngCarriage> carryPngMetadata(std::string_view png, const JxlPngTraits& j
         xmpBox = makeJxlBox("xml ", data.substr(text + 1));
         entries += entryBytes(Xmp, place, type, data.substr(0, text + 1));
       }
-    } else if (isCritical(type) && type != "IHDR") {
+    } else if (isCritical(type)) {
       if (carriage.keepReason.empty()) carriage.keepReason = cannotCarry(type, "unknown kind");
     } else {
       entries += entryBytes(Verbatim, place, type, data);

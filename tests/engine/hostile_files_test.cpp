@@ -11,6 +11,7 @@
 
 #include "engine/batch.h"
 #include "engine/path_names.h"
+#include "engine/png_metadata.h"
 #include "engine/temp_file.h"
 #include "support/raw_png.h"
 #include "test_support.h"
@@ -190,6 +191,17 @@ TEST(HostileFiles, AFaultThrownOnOneFileFailsItAndTheBatchGoesOn) {
   EXPECT_EQ(tasks[2]->Status, StatusProcessing);  // the step posts nothing of its own
   EXPECT_EQ(recorder.finishes, std::vector<bool>{false});
   EXPECT_EQ(dir.names(), (std::set<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+}
+
+TEST(HostileFiles, AHeaderChunkBesideTheFirstIsNeverCarried) {
+  // Given back, it would stand beside the header the restored pixels get.
+  for (const std::string& header : {std::string(13, '\0'), std::string(22, '\0')}) {
+    const std::string png = pngWithChunks(makePng(4, 4), {{"IHDR", header}}, {}, "");
+    const Result<PngCarriage> carried = carryPngMetadata(png, {{2, 8}, ""});
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->keepReason, "its IHDR chunk cannot be carried in the JXL (malformed)");
+    EXPECT_EQ(carried->boxes.find("IHDR", carried->boxes.find("IHDR") + 1), std::string::npos);
+  }
 }
 
 }  // namespace
