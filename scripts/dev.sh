@@ -110,6 +110,13 @@ case "${1:-}" in
     stage tsan "threaded layers under ThreadSanitizer"
     build_tree build-tsan -DTAVRIN_SANITIZE=thread -DTAVRIN_GUI=OFF -DTAVRIN_EXTRAS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
     TSAN_OPTIONS="halt_on_error=1 suppressions=$root/scripts/tsan.supp" run_tests build-tsan
+    stage fuzz "every fuzz target built with clang, each run from its seeds for a few seconds"
+    # The layers below the window only, and no test: only the targets and their seed makers.
+    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAVRIN_GUI=OFF \
+      -DTAVRIN_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+    cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+    fuzz/run.sh build-fuzz 5
     ;;
   *)
     echo "usage: scripts/dev.sh run [ARGS...] | scripts/dev.sh test" >&2

@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
   writeSeed(root / "bmp", "bomb.bmp", BmpBomb());
   writeSeed(root / "webp", "lossless.webp", EncodeWebpLossless(coords));
   writeSeed(root / "webp", "bomb.webp", WebpBomb());
+  writeSeed(root / "jxl", "pixels.jxl", EncodeJxl(EncodePng(coords), ".png", "-d 0"));
+  writeSeed(root / "jxl", "jpeg.jxl",
+            EncodeJxl(EncodeJpeg(blocks, 90), ".jpg", "--lossless_jpeg=1"));
+  writeSeed(root / "jxl", "bomb.jxl", JxlBomb());
   writeSeed(root / "feed", "gitlab.json", text(R"({"tag_name":" v2.1.0 ","description":"d",
     "_links":{"self":"https://x/r"},"assets":{"links":[{"url":"https://x/a.exe"},
     {"direct_asset_url":"https://x/T-x86_64.AppImage"},{"url":"https://x/T-arm64.AppImage"}]}})"));
