@@ -159,8 +159,8 @@ Folders are searched recursively. An existing file is never replaced: a taken na
 
 Reruns are idempotent: a source whose result (same name, the other extension, or a numbered
 name of it) is already beside it and proves to rebuild it exactly counts as done; nothing new
-is written, and --source then treats the source as after a conversion. A file that another tavrin process is working
-on (an advisory lock on the source) is skipped and listed as busy.
+is written, and --source then treats the source as after a conversion. A file that another
+tavrin process is working on (an advisory lock on the source) is skipped and listed as busy.
 
 Options:
   -j, --jobs N          files worked on at once (default: half the CPU cores, at least 1)
