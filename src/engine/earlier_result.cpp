@@ -14,6 +14,7 @@
 #include "engine/regular_file.h"
 #include "engine/result_proof.h"
 #include "engine/source_name.h"
+#include "engine/user_attributes.h"
 
 namespace tavrin {
 
@@ -70,8 +71,7 @@ std::pair<KeptReason, std::string> mustStay(std::string_view photoBytes,
   const Status same = traits ? requireSameChunkRecord(photoBytes, listJxlBoxes(jxlBytes), *traits)
                              : Status(traits.error());
   if (same) return {KeptReason::None, {}};
-  return {KeptReason::DataNotCarried,
-          "the PNG and its JXL do not hold the same chunks: " + same.error().message};
+  return {KeptReason::DataNotCarried, same.error().message};
 }
 
 // Whether candidate is source's result; with what must stay.
@@ -101,6 +101,11 @@ Result<EarlierResult> judge(std::stop_token token, const std::string& source,
   EarlierResult found;
   found.proven = candidate;
   std::tie(found.keep, found.keepDetails) = mustStay(*photoBytes, *jxlBytes, png);
+  if (found.keep != KeptReason::None) return found;
+  if (Status tagged = requireUserAttributes(source, candidate); !tagged) {
+    found.keep = KeptReason::AttributesNotCarried;
+    found.keepDetails = tagged.error().message;
+  }
   return found;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A result left beside its source by an earlier run. It counts as the conversion only when it
 // proves to give the source back; then nothing new is written, and the source may go only when a
-// fresh conversion would have let it go: the result holds everything the source holds.
+// fresh conversion would have let it go: the result holds everything the source holds, its
+// extended attributes (tags, rating, comment) included.
 
 #include <optional>
 #include <stop_token>

@@ -22,6 +22,7 @@
 #include "engine/source_name.h"
 #include "engine/source_records.h"
 #include "engine/temp_file.h"
+#include "engine/user_attributes.h"
 #include "engine/verifier.h"
 #include "model/sys_error.h"
 
@@ -139,6 +140,9 @@ Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, cons
                           const AppSettings& settings, const BatchCallbacks& callbacks,
                           const std::string& keepReason = {}) {
   temporary.CopyAttributes(src.st);
+  // Tags, ratings and comments go with the picture; where they cannot, the source stays.
+  Result<UserAttributes> tags = readUserAttributes(src.path);
+  const Status tagged = tags ? writeUserAttributes(temporary.fd(), *tags) : Status(tags.error());
   Result<std::string> final = temporary.Commit(std::string(BaseName(proposed)));
   if (!final) return final.error();
   Placed placed{*final};
@@ -149,6 +153,10 @@ Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, cons
     // A PNG whose chunks cannot travel, or a JPEG stored as its pixels.
     placed.keep(HasPngExtension(src.path) ? KeptReason::DataNotCarried : KeptReason::PixelsOnly,
                 keepReason);
+    return placed;
+  }
+  if (!tagged) {
+    placed.keep(KeptReason::AttributesNotCarried, tagged.error().message);
     return placed;
   }
   if (Status synced = temporary.Sync(); !synced) {

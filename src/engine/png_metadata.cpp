@@ -254,7 +254,7 @@ Status requireSameChunkRecord(std::string_view png, const std::vector<JxlBox>& b
   if (!want || !got) return got ? want.error() : got.error();
   if (want->recorded != got->recorded || want->extras.beforeImage != got->extras.beforeImage ||
       want->extras.afterImage != got->extras.afterImage || want->extras.tail != got->extras.tail) {
-    return Fail("its chunks are not the ones the JXL records");
+    return Fail("the PNG and its JXL do not hold the same chunks");
   }
   return {};
 }

@@ -102,6 +102,10 @@ constexpr Message kBaseMessages[] = {
      "The original was kept: its JXL holds the pixels only, so the JPEG's own bytes cannot be "
      "rebuilt.",
      "原文件已保留：其 JXL 只保存了像素，无法还原出原 JPEG 的字节。"},
+    {"Kept_AttributesNotCarried",
+     "The original was kept: its result cannot hold its tags, rating or comment (extended "
+     "attributes).",
+     "原文件已保留：转换结果无法保存它的标签、评分或备注（扩展属性）。"},
     {"Kept_ChangedAfterProof", "The original was kept: it changed after its result was proven.",
      "原文件已保留：它在转换结果校验之后发生了变化。"},
     {"Kept_NoTrash", "The original was kept: this desktop has no trash.",

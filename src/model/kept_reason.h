@@ -6,14 +6,15 @@
 namespace tavrin {
 
 enum class KeptReason : int {
-  None = 0,           // the source went as asked, or was to stay anyway
-  DataNotCarried,     // some of its data cannot travel into the result
-  PixelsOnly,         // its result holds the pixels only, not the JPEG's own bytes
-  ChangedAfterProof,  // it changed after its result was proven
-  NoTrash,            // the desktop has no trash
-  TrashFailed,        // moving it to the trash failed
-  DeleteFailed,       // deleting it failed
-  Other,              // nothing more is known than the details say
+  None = 0,              // the source went as asked, or was to stay anyway
+  DataNotCarried,        // some of its data cannot travel into the result
+  PixelsOnly,            // its result holds the pixels only, not the JPEG's own bytes
+  AttributesNotCarried,  // its result cannot hold its extended attributes (tags, rating, ...)
+  ChangedAfterProof,     // it changed after its result was proven
+  NoTrash,               // the desktop has no trash
+  TrashFailed,           // moving it to the trash failed
+  DeleteFailed,          // deleting it failed
+  Other,                 // nothing more is known than the details say
 };
 
 }  // namespace tavrin

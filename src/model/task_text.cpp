@@ -43,6 +43,8 @@ std::string KeptSentence(KeptReason reason, const Translator& tr) {
       return tr.T("Kept_DataNotCarried");
     case KeptReason::PixelsOnly:
       return tr.T("Kept_PixelsOnly");
+    case KeptReason::AttributesNotCarried:
+      return tr.T("Kept_AttributesNotCarried");
     case KeptReason::ChangedAfterProof:
       return tr.T("Kept_ChangedAfterProof");
     case KeptReason::NoTrash:
