@@ -3,6 +3,7 @@
 // gives to the two task lists. Only the interface thread reads or writes it; background work
 // changes it through Dispatch.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -12,12 +13,15 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/add_job.h"
 #include "app/desktop.h"
 #include "app/toast_kind.h"
 #include "app/workspace_figures.h"
+#include "model/check_verdict.h"
 #include "model/i18n.h"
 #include "model/settings.h"
 #include "model/stats.h"
@@ -175,9 +179,20 @@ struct App {
   // Waits until the statistics recorded so far are on disk.
   void FlushStats();
 
+  // --- Checks of results (result_checks.cpp) ---
+
+  // Checks the given rows' files as one batch, writing and removing nothing; each row then shows
+  // what was found, and a toast the counts. Refused while a batch runs.
+  void CheckResults(const TaskList& tasks);
+  // What the last check of the row with this ID found; null when it was not checked (or is being
+  // checked: then checking() says so).
+  const CheckReport* checkOf(const std::string& id) const;
+  bool checking(const std::string& id) const;
+
  private:
   void onBatchProgress(int done, int total);
   void onBatchFinish(bool stopped);
+  void onCheckFinish();
   void openPicker(OpenDialogOptions options);
   void enqueueAdd(AddRequest request);
   void startNextAdd();
@@ -202,6 +217,10 @@ struct App {
   std::shared_ptr<const TaskList> batchSnapshot_;
   std::vector<TaskRef> batchTasks_;  // pending when the running batch started: its own figures
   std::vector<TaskRef> retried_;     // by the retry that started the running batch
+  // By row ID: what checks found, and the rows the running check has not reported yet.
+  std::unordered_map<std::string, CheckReport> checks_;
+  std::unordered_set<std::string> checking_;
+  std::array<int, 4> checkCounts_{};  // of the running check, by verdict
   bool shutDown_ = false;
   bool quitConfirmed_ = false;
   // A list handed over by a later launch during a batch, to start when the batch has ended.

@@ -55,6 +55,13 @@ void addButton(App& app, Ui& ui, const SurfacePalette& p) {
                                .Label = tr.T("Toolbar_SelectFolder"),
                                .Shortcut = "Ctrl+Shift+O"}))
       app.PickFolder();
+    // The whole restore list checked at once: nothing is added, nothing written.
+    if (app.mode == ModeRestore && !app.restoreTasks.empty()) {
+      acrylicMenuSeparator(ui, p);
+      if (renderAcrylicMenuItem(ui, menu, p,
+                                {.Icon = &Icons().iconCheck, .Label = tr.T("Toolbar_CheckList")}))
+        app.CheckResults(app.restoreTasks);
+    }
   });
 }
 

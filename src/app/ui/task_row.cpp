@@ -12,6 +12,7 @@
 #include "app/ui/menu.h"
 #include "app/ui/row_thumbnail.h"
 #include "app/ui/task_status_look.h"
+#include "model/check_text.h"
 #include "model/task_text.h"
 #include "toolkit/menu.h"
 
@@ -123,9 +124,18 @@ void savingsCell(Ui& ui, const TaskItem& t, const Translator& tr, const SurfaceP
   });
 }
 
+// What a check found, in words: the outcome, then why, then the step's own words.
+std::string checkTooltip(const CheckReport& check, const Translator& tr) {
+  std::string text = CheckLabel(check.verdict, tr) + ": " + CheckSentence(check, tr);
+  if (!check.details.empty() && check.verdict != CheckVerdict::Unchecked)
+    text += "\n" + check.details;
+  return text;
+}
+
 // A screen reader hears the file and its status as the row's name, the sizes and the reason
 // for its status on request.
-void describeRow(ListRow& row, const TaskItem& t, const Translator& tr) {
+void describeRow(ListRow& row, const TaskItem& t, const CheckReport* check, bool checking,
+                 const Translator& tr) {
   Semantics* s = row.item.semantic();
   if (!s) return;
   s->name = t.FileName + ", " + StatusLabel(t, tr);
@@ -135,7 +145,31 @@ void describeRow(ListRow& row, const TaskItem& t, const Translator& tr) {
     s->description += ", " + t.SavingsText(tr);
   // Why it failed, was skipped or kept its source: what the status column's tooltip says.
   if (const std::string why = StatusSentence(t, tr); !why.empty()) s->description += ". " + why;
-  s->busy = t.Status == StatusProcessing;
+  if (check) s->description += ". " + checkTooltip(*check, tr);
+  s->busy = t.Status == StatusProcessing || checking;
+}
+
+// A checked row shows what its check found instead of its status.
+void checkCell(Ui& ui, const CheckReport* check, const TaskRowContext& ctx,
+               const SurfacePalette& p) {
+  const Translator& tr = *ctx.app.tr;
+  const bool intact = check && check->verdict == CheckVerdict::Intact;
+  const Color color = !check ? p.Accent : intact ? p.Success : p.Danger;
+  const std::string label = check ? CheckLabel(check->verdict, tr) : tr.T("Check_Checking");
+  Row(ui,
+      {.width = ctx.statusWidth,
+       .gap = kStatusGap,
+       .align = Center,
+       .tooltip = check ? checkTooltip(*check, tr) : std::string()},
+      [&] {
+        if (!check)
+          Spinner(ui, {.width = 13, .height = 13, .shrink = false, .color = color});
+        else
+          Icon(ui, intact ? Icons().iconCheck : Icons().iconAlert,
+               {.width = 13, .height = 13, .shrink = false, .color = color});
+        Text(ui, label,
+             {.minWidth = 0, .color = color, .fontSize = kStatusFontSize, .ellipsis = true});
+      });
 }
 
 void statusCell(Ui& ui, const TaskItem& t, const TaskRowContext& ctx, const SurfacePalette& p) {
@@ -255,6 +289,8 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
     acrylicMenuSeparator(ui, p);
     if (task->Status == StatusFailed && item(icons.iconRefresh, "Context_RetryItem"))
       ctx.after.push_back([&app, task] { app.RetryItem(task); });
+    if (task->Mode == ModeRestore && item(icons.iconCheck, "Context_CheckItem"))
+      ctx.after.push_back([&app, task] { app.CheckResults({task}); });
     if (item(icons.iconTrash, "Context_RemoveItem", true))
       ctx.after.push_back([&app, id = task->ID()] { app.RemoveItem(id); });
   });
@@ -280,7 +316,9 @@ void buildTaskRow(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx
   const TaskItem& t = *task;
   const Translator& tr = *ctx.app.tr;
   rowMenu(ui, task, row, ctx, p);
-  describeRow(row, t, tr);
+  const CheckReport* check = ctx.app.checkOf(t.ID());
+  const bool checking = ctx.app.checking(t.ID());
+  describeRow(row, t, check, checking, tr);
   Row(ui,
       {.width = Fill,
        .height = kTaskRowHeight,
@@ -302,7 +340,10 @@ void buildTaskRow(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx
         sizeCell(ui, t.FormattedOriginalSize(), p.TextMuted);
         sizeCell(ui, t.FormattedCompressedSize(), t.ResultKept() ? p.Text : p.TextMuted);
         savingsCell(ui, t, tr, p);
-        statusCell(ui, t, ctx, p);
+        if (check || checking)
+          checkCell(ui, check, ctx, p);
+        else
+          statusCell(ui, t, ctx, p);
         actionCell(ui, task, row, ctx.app, p);
       });
 }

@@ -1,0 +1,72 @@
+// Checking the restore list's results as a batch: nothing is written or removed, each row shows
+// what its check found.
+
+#include <stop_token>
+
+#include "app/app.h"
+#include "app/dispatch_queue.h"
+#include "engine/check_batch.h"
+
+namespace tavrin::app {
+
+void App::CheckResults(const TaskList& tasks) {
+  if (isProcessing || tasks.empty()) return;
+  // The last batch posted its end as its final act; its thread is returning.
+  if (batchThread_.joinable()) batchThread_.join();
+  std::stop_source stop;
+  cancelBatch = [stop] { stop.request_stop(); };
+  isProcessing = true;
+  closeMenus();
+  processedCount = 0;
+  totalBatchCount = static_cast<int>(tasks.size());
+  checkCounts_ = {};
+  for (const TaskRef& task : tasks) {
+    checks_.erase(task->ID());
+    checking_.insert(task->ID());
+  }
+  listChanged();
+  setTaskbar(TaskbarState::Normal, 0);
+
+  BatchCallbacks callbacks;
+  callbacks.Dispatch = batchDispatcher();
+  callbacks.OnProgress = [this](int done, int total) { onBatchProgress(done, total); };
+  callbacks.OnFinish = [this](bool) { onCheckFinish(); };
+  const CheckReportSink onReport = [this](const TaskRef& item, const CheckReport& report) {
+    checking_.erase(item->ID());
+    checks_[item->ID()] = report;
+    ++checkCounts_[static_cast<std::size_t>(report.verdict)];
+  };
+  batchThread_ = std::thread([token = stop.get_token(), tasks, workers = settings.Concurrency,
+                              callbacks = std::move(callbacks),
+                              onReport] { RunChecks(token, tasks, workers, callbacks, onReport); });
+}
+
+const CheckReport* App::checkOf(const std::string& id) const {
+  const auto found = checks_.find(id);
+  return found == checks_.end() ? nullptr : &found->second;
+}
+
+bool App::checking(const std::string& id) const {
+  return checking_.contains(id);
+}
+
+void App::onCheckFinish() {
+  isProcessing = false;
+  cancelBatch = nullptr;
+  checking_.clear();
+  listChanged();
+  setTaskbar(TaskbarState::None, 0);
+  const auto count = [this](CheckVerdict v) { return checkCounts_[static_cast<std::size_t>(v)]; };
+  const int intact = count(CheckVerdict::Intact), damaged = count(CheckVerdict::Damaged),
+            unchecked = count(CheckVerdict::Unchecked), failed = count(CheckVerdict::Failed);
+  // A stop leaves the rows not reached as they were; the toast counts those checked.
+  const int checked = intact + damaged + unchecked + failed;
+  const ToastKind kind = damaged > 0 || failed > 0 ? ToastKind::Failure : ToastKind::Success;
+  ShowToast(kind,
+            failed > 0
+                ? tr->Tf("Toast_CheckedFailedFmt", checked, intact, damaged, unchecked, failed)
+                : tr->Tf("Toast_CheckedFmt", checked, intact, damaged, unchecked),
+            std::chrono::seconds(8));
+}
+
+}  // namespace tavrin::app
