@@ -71,11 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Result<PictureSize> declared = ReadDeclaredSize(bytes);
   const PictureWork work = png ? PictureWork::Pixels : PictureWork::Transcode;
   if (!declared || !RequirePictureFits(*declared, work, fuzz::kBudget)) return 0;
-  Result<std::string> jxl =
+  Result<EncodedPhoto> encoded =
       EncodePhoto({}, png ? "f.png" : "f.jpg", bytes, 1, ThreadEncoder(1), fuzz::kBudget);
-  if (!jxl) return 0;
-  const Result<SourceRecords> records = sourceRecords(bytes, png ? "f.png" : "f.jpg", png, *jxl);
-  if (!records || !appendJxlBoxes(*jxl, records->boxes)) return 0;
+  if (!encoded) return 0;
+  std::string* jxl = &encoded->jxl;
+  const Result<SourceRecords> records =
+      sourceRecords(bytes, png ? "f.png" : "f.jpg", png, *jxl, encoded->pixelDigest);
+  if (!records) return 0;
+  wrapCodestream(*jxl);
+  if (!appendJxlBoxes(*jxl, records->boxes)) return 0;
   if (!VerifyCompression({}, bytes, *jxl, fuzz::kBudget) || !records->keepReason.empty()) return 0;
 
   const JxlKind kind = InspectJxlBytes(*jxl);

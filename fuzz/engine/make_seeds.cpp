@@ -21,12 +21,15 @@ namespace {
 // The JXL the pipeline makes from a photo, with the boxes of its records.
 std::string jxlOf(const std::string& name, const std::string& photo) {
   const bool png = name.ends_with(".png");
-  Result<std::string> jxl =
+  Result<EncodedPhoto> encoded =
       EncodePhoto({}, name, photo, 3, ThreadEncoder(1), std::uint64_t{1} << 30);
-  if (!jxl) return {};
-  Result<SourceRecords> records = sourceRecords(photo, name, png, *jxl);
-  if (!records || !appendJxlBoxes(*jxl, records->boxes)) return {};
-  return *jxl;
+  if (!encoded) return {};
+  Result<SourceRecords> records =
+      sourceRecords(photo, name, png, encoded->jxl, encoded->pixelDigest);
+  if (!records) return {};
+  wrapCodestream(encoded->jxl);
+  if (!appendJxlBoxes(encoded->jxl, records->boxes)) return {};
+  return encoded->jxl;
 }
 
 }  // namespace
