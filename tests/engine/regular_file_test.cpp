@@ -23,7 +23,8 @@ TEST(RegularFile, ATerminalIsNeverOpenedByAReader) {
     const char* name;
     std::function<void(const std::string&)> read;
   } readers[] = {
-      {"engine reader", [](const std::string& p) { static_cast<void>(readRegularFile(p, 1 << 20)); }},
+      {"engine reader",
+       [](const std::string& p) { static_cast<void>(readRegularFile(p, 1 << 20)); }},
       {"settings reader", [](const std::string& p) { static_cast<void>(ReadRegularFile(p)); }},
       {"JXL inspection", [](const std::string& p) { static_cast<void>(InspectJxl(p)); }},
       {"checksum", [](const std::string& p) { static_cast<void>(fileSHA256(p)); }},
