@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -69,6 +70,15 @@ void pngRead(png_structp png, png_bytep out, png_size_t n) {
 
 void pngQuiet(png_structp, png_const_charp) {}
 
+// libpng allocates what a chunk before the pixels declares; a header needs little.
+png_voidp pngMalloc(png_structp, png_alloc_size_t size) {
+  return size > (1 << 20) ? nullptr : std::malloc(size);
+}
+
+void pngFree(png_structp, png_voidp p) {
+  std::free(p);
+}
+
 [[gnu::noinline]] void pngHeader(png_structp png, png_infop info, PngInput& in) {
   png_set_read_fn(png, &in, &pngRead);
   // Only the header is wanted: every chunk before the pixels is passed over unread.
@@ -79,7 +89,8 @@ void pngQuiet(png_structp, png_const_charp) {}
 // The size libpng reads from the header chunk, when it reads one.
 std::optional<PictureSize> pngSize(std::string_view bytes) {
   PngInput in{bytes};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &pngFailed, &pngQuiet);
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, &pngFailed, &pngQuiet,
+                                             nullptr, &pngMalloc, &pngFree);
   png_infop info = png_create_info_struct(png);
   std::optional<PictureSize> size;
   png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
