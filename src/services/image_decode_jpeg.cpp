@@ -2,49 +2,15 @@
 // thumbnail size, cropped to the centre square, and only the sampled rows converted.
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
 #include <optional>
 #include <string>
 
-#include <jpeglib.h>
-// jerror.h needs jpeglib.h first.
-#include <jerror.h>
-
 #include "services/image_decode.h"
 #include "services/image_sampler.h"
+#include "services/jpeg_guard.h"
 
 namespace tavrin {
 namespace {
-
-// A progressive stream with more scans than this is hostile, not a photo.
-constexpr int kMaxScans = 500;
-
-struct JpegErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf escape;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void escapeWithMessage(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->escape, 1);
-}
-
-// Warnings are ignored, except the one for a file that ends early: a cut-off file is an error.
-void emitMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) escapeWithMessage(cinfo);
-}
-
-void limitScans(j_common_ptr cinfo) {
-  auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (dinfo->input_scan_number > kMaxScans) {
-    std::snprintf(reinterpret_cast<JpegErrorManager*>(cinfo->err)->message, JMSG_LENGTH_MAX,
-                  "JPEG has more than %d scans", kMaxScans);
-    std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->escape, 1);
-  }
-}
 
 Rgba cmykToRgba(const JSAMPLE* p, bool adobeInverted) {
   auto channel = [&](int c) {
@@ -127,9 +93,7 @@ void readSampledRows(j_decompress_ptr cinfo, JpegJob& job) {
 [[gnu::noinline]] bool decodeSteps(j_decompress_ptr cinfo, JpegJob& job) {
   jpeg_create_decompress(cinfo);
   jpeg_progress_mgr progress{};
-  progress.progress_monitor = &limitScans;
-  cinfo->progress = &progress;
-  cinfo->mem->max_memory_to_use = kMaxDecodeMemory;
+  limitJpegWork(*cinfo, progress);
   jpeg_mem_src(cinfo, job.data.data(), static_cast<unsigned long>(job.data.size()));
   jpeg_read_header(cinfo, TRUE);
   if (!prepare(cinfo, job)) return false;
@@ -152,9 +116,7 @@ Result<RgbaImage> decodeJpegThumbnail(ThumbnailBytes data, int size) {
   JpegJob job{data, size};
   jpeg_decompress_struct cinfo{};
   JpegErrorManager err{};
-  cinfo.err = jpeg_std_error(&err.base);
-  err.base.error_exit = &escapeWithMessage;
-  err.base.emit_message = &emitMessage;
+  guardJpegErrors(cinfo, err);
   const bool ok = runDecode(&cinfo, err, job);
   jpeg_destroy_decompress(&cinfo);
   if (!ok) return err.message[0] != '\0' ? Fail(err.message) : job.failure;
