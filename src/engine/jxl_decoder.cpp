@@ -4,7 +4,7 @@
 
 namespace tavrin {
 
-JxlDecoderPtr startJxlDecoder(std::string_view fileBytes, int events) {
+JxlDecoderPtr startJxlDecoder(std::string_view fileBytes, int events, bool complete) {
   JxlDecoderPtr dec = JxlDecoderMake(nullptr);
   if (!dec || JxlDecoderSubscribeEvents(dec.get(), events) != JXL_DEC_SUCCESS ||
       JxlDecoderSetKeepOrientation(dec.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
@@ -12,7 +12,7 @@ JxlDecoderPtr startJxlDecoder(std::string_view fileBytes, int events) {
                          fileBytes.size()) != JXL_DEC_SUCCESS) {
     return nullptr;
   }
-  JxlDecoderCloseInput(dec.get());
+  if (complete) JxlDecoderCloseInput(dec.get());
   return dec;
 }
 

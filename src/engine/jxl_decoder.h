@@ -7,8 +7,8 @@
 
 namespace tavrin {
 
-// Subscribed to `events`, keeping the stored orientation, with all input given and closed; null
-// when the decoder refuses any of it. The bytes must outlive the decoder.
-JxlDecoderPtr startJxlDecoder(std::string_view fileBytes, int events);
+// Subscribed to `events`, keeping the stored orientation, with all input given and closed unless
+// more is to come; null when the decoder refuses any of it. The bytes must outlive the decoder.
+JxlDecoderPtr startJxlDecoder(std::string_view fileBytes, int events, bool complete = true);
 
 }  // namespace tavrin
