@@ -39,7 +39,8 @@ std::string pixelProfile(JxlDecoder* dec, const JxlBasicInfo& info) {
 
 }  // namespace
 
-Result<std::optional<JxlHeader>> ReadJxlHeader(std::string_view bytes, bool complete) {
+Result<std::optional<JxlHeader>> ReadJxlHeader(std::string_view bytes, bool complete,
+                                               std::uint64_t budgetBytes) {
   switch (JxlSignatureCheck(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
     case JXL_SIG_NOT_ENOUGH_BYTES:
       if (!complete) return std::optional<JxlHeader>{};
@@ -61,6 +62,9 @@ Result<std::optional<JxlHeader>> ReadJxlHeader(std::string_view bytes, bool comp
           return Fail("the JPEG XL header cannot be read", FailureReason::Damaged);
         }
         header.size = {info.xsize, info.ysize};
+        if (Status s = RequirePictureFits(header.size, PictureWork::Pixels, budgetBytes); !s) {
+          return s.error();
+        }
         header.orientation = static_cast<int>(info.orientation);
         header.alpha = info.alpha_bits > 0;
         break;

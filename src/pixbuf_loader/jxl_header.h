@@ -20,7 +20,10 @@ struct JxlHeader {
 };
 
 // The header once `bytes` hold it; nothing while more are needed, unless `complete` says that
-// no more will come. Fails for bytes that are not a JXL or whose header is broken.
-Result<std::optional<JxlHeader>> ReadJxlHeader(std::string_view bytes, bool complete);
+// no more will come. Fails for bytes that are not a JXL or whose header is broken, and as soon as
+// the size is read for a picture whose decode to pixels needs more than budgetBytes (a file that
+// carries a JPEG falls back to such a decode when its JPEG cannot be rebuilt).
+Result<std::optional<JxlHeader>> ReadJxlHeader(std::string_view bytes, bool complete,
+                                               std::uint64_t budgetBytes);
 
 }  // namespace tavrin

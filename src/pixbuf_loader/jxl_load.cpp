@@ -29,12 +29,8 @@ Status JxlLoad::Add(std::string_view more) {
 }
 
 Status JxlLoad::readHeader(bool complete) {
-  Result<std::optional<JxlHeader>> header = ReadJxlHeader(bytes_, complete);
+  Result<std::optional<JxlHeader>> header = ReadJxlHeader(bytes_, complete, budget_);
   if (!header) return header.error();
-  if (!*header) return {};
-  // Judged as a decode to pixels: a file that carries a JPEG falls back to one when its JPEG
-  // cannot be rebuilt.
-  if (Status s = RequirePictureFits((*header)->size, PictureWork::Pixels, budget_); !s) return s;
   header_ = std::move(*header);
   return {};
 }
