@@ -207,6 +207,8 @@ struct App {
   void removeRows(const std::function<bool(const TaskRef&)>& match);
   // After a batch a retry started: a toast for the retried tasks that failed again.
   void reportRetries(bool stopped);
+  // Once a window's first conversion has made JXL files, says that they stay viewable.
+  void noteJxlStaysViewable(bool stopped);
   // The batch's own dispatcher: every report may change a task, so each marks the list changed.
   DispatchFunc batchDispatcher();
 
@@ -225,6 +227,7 @@ struct App {
   bool quitConfirmed_ = false;
   // A list handed over by a later launch during a batch, to start when the batch has ended.
   std::optional<WorkflowMode> startAfterBatch_;
+  bool jxlViewableNoted_ = false;
   std::uint64_t listRevision_ = 0;
   std::uint64_t removals_ = 0;  // counts removals, which invalidate an add's view of the list
   struct RemovedRows {

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stop_token>
 #include <utility>
 
@@ -117,6 +118,7 @@ void App::onBatchFinish(bool stopped) {
     const BatchNotice notice = SummarizeBatch(*tr, batchTasks_.front()->Mode, batchTasks_);
     win->Notify(notice.title, notice.body);
   }
+  noteJxlStaysViewable(stopped);
   batchSnapshot_.reset();
   batchTasks_.clear();
   listChanged();
@@ -146,6 +148,17 @@ void App::QuitConfirmed() {
   quitConfirmed_ = true;
   StopBatch();
   if (hasWindow()) win->Quit();
+}
+
+void App::noteJxlStaysViewable(bool stopped) {
+  if (jxlViewableNoted_ || stopped || !batchSnapshot_ || !hasWindow()) return;
+  const bool converted =
+      std::any_of(batchSnapshot_->begin(), batchSnapshot_->end(), [](const TaskRef& task) {
+        return task->Mode == ModeCompress && task->Status == StatusCompleted;
+      });
+  if (!converted || !win->ShowsJxl()) return;
+  jxlViewableNoted_ = true;
+  ShowToast(ToastKind::Info, tr->T("Toast_JxlStayViewable"), std::chrono::seconds(6));
 }
 
 void App::setTaskbar(TaskbarState state, double fraction) {

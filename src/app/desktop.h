@@ -74,6 +74,9 @@ class Desktop {
   // A desktop notification in the application's name, replacing the last one; clicking it
   // brings the window forward.
   virtual void Notify(const std::string& title, const std::string& body) = 0;
+  // Whether the desktop's picture loaders read JPEG XL, so its viewer and its file manager's
+  // thumbnails show converted photos.
+  virtual bool ShowsJxl() const = 0;
 };
 
 }  // namespace tavrin::app

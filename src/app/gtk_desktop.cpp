@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <unistd.h>
 
 #include "shell/desktop_actions.h"
@@ -118,6 +119,20 @@ void GtkDesktop::CopyText(const std::string& text) {
 
 void GtkDesktop::Notify(const std::string& title, const std::string& body) {
   application_.Notify("batch-ended", title, body);
+}
+
+bool GtkDesktop::ShowsJxl() const {
+  GSList* formats = gdk_pixbuf_get_formats();
+  bool found = false;
+  for (GSList* f = formats; f != nullptr && !found; f = f->next) {
+    auto* format = static_cast<GdkPixbufFormat*>(f->data);
+    gchar** types = gdk_pixbuf_format_get_mime_types(format);
+    found = !gdk_pixbuf_format_is_disabled(format) && types != nullptr &&
+            g_strv_contains(types, "image/jxl");
+    g_strfreev(types);
+  }
+  g_slist_free(formats);
+  return found;
 }
 
 }  // namespace tavrin::app

@@ -41,6 +41,7 @@ class GtkDesktop : public Desktop {
   bool ShowItemInFileManager(const std::string& path) override;
   void CopyText(const std::string& text) override;
   void Notify(const std::string& title, const std::string& body) override;
+  bool ShowsJxl() const override;
 
  private:
   shell::MainWindow& window_;

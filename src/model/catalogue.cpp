@@ -261,6 +261,10 @@ constexpr Message kBaseMessages[] = {
      "此桌面上没有可以打开“%s”的应用程序"},
     {"Error_NoBrowserFmt", "No browser on this desktop opens %s",
      "此桌面上没有可以打开 %s 的浏览器"},
+    {"Toast_JxlStayViewable",
+     "Your converted photos stay viewable: the image viewer opens them and the file manager shows "
+     "their thumbnails",
+     "转换后的照片依然可以查看：图片查看器可以打开，文件管理器也会显示缩略图"},
     {"Toast_RetryFailedAgainFmt", "%s failed again: %s", "%s 再次失败：%s"},
     {"Toast_RetriesFailedAgainFmt", "Tried again: %d still failed", "已重试：仍有 %d 项失败"},
     {"Toast_MenuInstalled", "Context menu installed", "右键菜单安装成功"},

@@ -295,6 +295,22 @@ TEST_F(BatchControl, StatisticsCountAsFreedOnlyTheSourcesThatWent) {
   }
 }
 
+TEST_F(BatchControl, TheFirstConversionSaysPhotosStayViewableWhereTheDesktopReadsJxl) {
+  const std::string note = app->tr->T("Toast_JxlStayViewable");
+  struct {
+    bool showsJxl;
+    bool noted;
+  } batches[] = {{false, false}, {true, true}, {true, false}};
+  for (const auto& b : batches) {
+    desktop.showsJxl = b.showsJxl;
+    app->toastMsg.clear();
+    AddForMode(ModeCompress, Jpegs("viewable" + std::to_string(&b - batches), 1));
+    app->StartBatch();
+    FinishBatch();
+    EXPECT_EQ(app->toastMsg == note, b.noted) << &b - batches;
+  }
+}
+
 TEST_F(BatchControl, TrashGoesThroughTheDesktopOnTheInterfaceThread) {
   app->settings.DeleteBehavior = MoveToTrash;
   const std::vector<std::string> sources = Jpegs("trash", 2);

@@ -55,6 +55,7 @@ class FakeDesktop : public Desktop {
   std::vector<std::string> shownURIs, launchedURIs, revealed, copied;
   std::vector<std::pair<std::string, std::string>> notices;  // title, body
   int quits = 0;
+  bool showsJxl = false;  // what ShowsJxl answers
 
   // --- Desktop ---
 
@@ -77,6 +78,7 @@ class FakeDesktop : public Desktop {
   void Notify(const std::string& title, const std::string& body) override {
     notices.emplace_back(title, body);
   }
+  bool ShowsJxl() const override { return showsJxl; }
 
  private:
   std::mutex mutex_;
