@@ -74,6 +74,22 @@ check_package() {
     return 1
   fi
   echo "package $(basename "$deb") built; lintian reports nothing" >&2
+  check_loader_installed "$deb"
+}
+
+# Installed, the package's JPEG XL loader is in GdkPixbuf's loader list: GdkPixbuf's own trigger
+# on its module folder refreshes the list. A package that was not installed before goes again.
+check_loader_installed() {  # check_loader_installed DEB
+  [ "$(id -u)" -eq 0 ] || { echo "not root: the installed loader is not checked" >&2; return 0; }
+  local deb=$1 cache before
+  cache=$(pkg-config --variable=gdk_pixbuf_cache_file gdk-pixbuf-2.0)
+  before=$(dpkg-query -W -f='${Status}' tavrin 2>/dev/null || true)
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+  local listed=0
+  grep -q '/libpixbufloader-tavrin-jxl\.so"$' "$cache" && listed=1
+  [[ $before == *"install ok installed"* ]] || dpkg -r tavrin >/dev/null
+  ((listed)) || { echo "the installed package's loader is not in $cache" >&2; return 1; }
+  echo "installed, its JPEG XL loader is in GdkPixbuf's list" >&2
 }
 
 # Each stage's duration, printed on every way out so a slow or failed run shows where time went.

@@ -16,6 +16,10 @@ for file in bin/tavrin bin/tavrin-cli share/man/man1/tavrin.1 share/man/man1/tav
   [ -s "$file" ] || fail "$file is not installed"
 done
 compgen -G "share/zsh/*/_tavrin-cli" >/dev/null || fail "no zsh completion installed"
+loaders=$(pkg-config --variable=gdk_pixbuf_moduledir gdk-pixbuf-2.0)
+[ -s "$stage$loaders/libpixbufloader-tavrin-jxl.so" ] || fail "the JPEG XL loader is not in $loaders"
+grep -qx "MimeType=image/jxl;" share/thumbnailers/tavrin-jxl.thumbnailer ||
+  fail "no thumbnailer entry for image/jxl"
 
 desktop=share/applications/$id.desktop
 grep -qx "Icon=$id" "$desktop" || fail "the desktop file's icon is not $id"
