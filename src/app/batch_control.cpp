@@ -151,9 +151,9 @@ void App::QuitConfirmed() {
 }
 
 void App::noteJxlStaysViewable(bool stopped) {
-  if (jxlViewableNoted_ || stopped || !batchSnapshot_ || !hasWindow()) return;
+  if (jxlViewableNoted_ || stopped || !hasWindow()) return;
   const bool converted =
-      std::any_of(batchSnapshot_->begin(), batchSnapshot_->end(), [](const TaskRef& task) {
+      std::any_of(batchTasks_.begin(), batchTasks_.end(), [](const TaskRef& task) {
         return task->Mode == ModeCompress && task->Status == StatusCompleted;
       });
   if (!converted || !win->ShowsJxl()) return;
