@@ -4,20 +4,16 @@
 // process of its own. Rounds alternate the two sides; each ratio is the median of the rounds'.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench_helpers.h"
 #include "support/files.h"
 #include "support/pictures.h"
-
-extern char** environ;
 
 using namespace tavrin;
 
@@ -54,17 +50,24 @@ void compare(const char* what, const std::string& ours, const std::string& their
               bench::median(theirsTimes) * 1e3, bench::median(ratios));
 }
 
-// Peak resident kilobytes of this program decoding one file in a process of its own.
+// Peak resident kilobytes of this program decoding one file in a process of its own, as the
+// process itself counts them: a spawned child's own rusage starts from its parent's peak.
 long peakKilobytes(const char* self, const std::string& path) {
-  const char* argv[] = {self, "--decode", path.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, self, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return -1;
+  const std::string command = std::string("'") + self + "' --decode '" + path + "'";
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return -1;
+  long kilobytes = -1;
+  if (std::fscanf(child, "%ld", &kilobytes) != 1) kilobytes = -1;
+  return pclose(child) == 0 ? kilobytes : -1;
+}
+
+// The high-water mark of this process's resident memory.
+long ownPeakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
   }
-  return usage.ru_maxrss;
+  return -1;
 }
 
 void comparePeaks(const char* self, const std::string& ours, const std::string& theirs) {
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
   setenv("GDK_PIXBUF_MODULE_FILE", TAVRIN_PIXBUF_CACHE, 1);
   if (argc == 3 && std::string(argv[1]) == "--decode") {
     load(argv[2], 0);
+    std::printf("%ld\n", ownPeakKilobytes());
     return 0;
   }
   const std::filesystem::path dir = bench::makeTempDir("pixbuf-loader-bench");
