@@ -19,7 +19,7 @@ std::set<std::string> keysOf(const MessageTable& table) {
 
 TEST(Catalogue, BothLanguagesHoldTheSameKeys) {
   const Catalogue& c = MessageCatalogue();
-  EXPECT_EQ(c.english.size(), 216u);
+  EXPECT_EQ(c.english.size(), 217u);
   EXPECT_EQ(keysOf(c.english), keysOf(c.chinese));
   EXPECT_EQ(c.englishOverride.size(), 5u);
   EXPECT_EQ(keysOf(c.englishOverride), keysOf(c.chineseOverride));
