@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -211,6 +212,9 @@ struct App {
   void noteJxlStaysViewable(bool stopped);
   // The batch's own dispatcher: every report may change a task, so each marks the list changed.
   DispatchFunc batchDispatcher();
+  // Marks a batch of `total` rows as running, once the last one's thread has returned; the token
+  // is the new batch's, cancelled by Stop.
+  std::stop_token beginBatch(int total);
 
   std::shared_ptr<DispatchQueue> queue_;
   std::unique_ptr<StatsWriter> statsWriter_;

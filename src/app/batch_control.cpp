@@ -46,17 +46,8 @@ void App::StartBatch() {
   }
   if (pending.empty()) return;
   listChanged();
-  // The last batch posted its end as its final act; its thread is returning.
-  if (batchThread_.joinable()) batchThread_.join();
-
-  std::stop_source stop;
-  cancelBatch = [stop] { stop.request_stop(); };
-  isProcessing = true;
-  closeMenus();
-  processedCount = 0;
-  totalBatchCount = static_cast<int>(pending.size());
+  const std::stop_token token = beginBatch(static_cast<int>(pending.size()));
   batchTasks_ = std::move(pending);
-  setTaskbar(TaskbarState::Normal, 0);
 
   batchSnapshot_ = std::make_shared<const TaskList>(list);
   BatchCallbacks callbacks;
@@ -74,11 +65,24 @@ void App::StartBatch() {
         return win->MoveToTrash(path);
       });
   // The thread owns everything it reads: the snapshot, the translator and the settings copy.
-  batchThread_ = std::thread([token = stop.get_token(), snapshot = batchSnapshot_, tr = tr,
-                              settings = settings, callbacks = std::move(callbacks)] {
+  batchThread_ = std::thread([token, snapshot = batchSnapshot_, tr = tr, settings = settings,
+                              callbacks = std::move(callbacks)] {
     yieldToInterface();
     RunBatch(token, *snapshot, settings, callbacks);
   });
+}
+
+std::stop_token App::beginBatch(int total) {
+  // The last batch posted its end as its final act; its thread is returning.
+  if (batchThread_.joinable()) batchThread_.join();
+  std::stop_source stop;
+  cancelBatch = [stop] { stop.request_stop(); };
+  isProcessing = true;
+  closeMenus();
+  processedCount = 0;
+  totalBatchCount = total;
+  setTaskbar(TaskbarState::Normal, 0);
+  return stop.get_token();
 }
 
 DispatchFunc App::batchDispatcher() {

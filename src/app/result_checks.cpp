@@ -11,21 +11,13 @@ namespace tavrin::app {
 
 void App::CheckResults(const TaskList& tasks) {
   if (isProcessing || tasks.empty()) return;
-  // The last batch posted its end as its final act; its thread is returning.
-  if (batchThread_.joinable()) batchThread_.join();
-  std::stop_source stop;
-  cancelBatch = [stop] { stop.request_stop(); };
-  isProcessing = true;
-  closeMenus();
-  processedCount = 0;
-  totalBatchCount = static_cast<int>(tasks.size());
+  const std::stop_token token = beginBatch(static_cast<int>(tasks.size()));
   checkCounts_ = {};
   for (const TaskRef& task : tasks) {
     checks_.erase(task->ID());
     checking_.insert(task->ID());
   }
   listChanged();
-  setTaskbar(TaskbarState::Normal, 0);
 
   BatchCallbacks callbacks;
   callbacks.Dispatch = batchDispatcher();
@@ -36,9 +28,9 @@ void App::CheckResults(const TaskList& tasks) {
     checks_[item->ID()] = report;
     ++checkCounts_[static_cast<std::size_t>(report.verdict)];
   };
-  batchThread_ = std::thread([token = stop.get_token(), tasks, workers = settings.Concurrency,
-                              callbacks = std::move(callbacks),
-                              onReport] { RunChecks(token, tasks, workers, callbacks, onReport); });
+  batchThread_ =
+      std::thread([token, tasks, workers = settings.Concurrency, callbacks = std::move(callbacks),
+                   onReport] { RunChecks(token, tasks, workers, callbacks, onReport); });
 }
 
 const CheckReport* App::checkOf(const std::string& id) const {

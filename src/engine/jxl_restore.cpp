@@ -236,15 +236,17 @@ Status requireRecorded(std::string_view jxlBytes, const RestoredPixels& restored
   if (!box) return {};
   const std::optional<PixelRecord> recorded = readPixelRecord(box->payload);
   if (!recorded) return Fail("the JXL's record of its pixels is damaged", FailureReason::Damaged);
-  Result<PixelRecord> got = recordOf(restored.picture, restored.extras);
-  if (!got) return got.error();
-  if (got->pixels != recorded->pixels) {
-    return Fail("decoded pixels differ from those recorded when it was compressed",
-                FailureReason::Unproven);
-  }
-  if (got->chunks != recorded->chunks) {
-    return Fail("its chunks differ from those recorded when it was compressed",
-                FailureReason::Unproven);
+  Result<RecordDifference> differs = differenceFrom(*recorded, restored.picture, restored.extras);
+  if (!differs) return differs.error();
+  switch (*differs) {
+    case RecordDifference::Pixels:
+      return Fail("decoded pixels differ from those recorded when it was compressed",
+                  FailureReason::Unproven);
+    case RecordDifference::Chunks:
+      return Fail("its chunks differ from those recorded when it was compressed",
+                  FailureReason::Unproven);
+    case RecordDifference::None:
+      break;
   }
   return {};
 }

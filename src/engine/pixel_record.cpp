@@ -59,4 +59,13 @@ Result<PixelRecord> recordOf(const PngPicture& picture, const PngExtras& extras)
   return PixelRecord{std::move(*pixels), std::move(*chunks)};
 }
 
+Result<RecordDifference> differenceFrom(const PixelRecord& recorded, const PngPicture& picture,
+                                        const PngExtras& extras) {
+  Result<PixelRecord> got = recordOf(picture, extras);
+  if (!got) return got.error();
+  if (got->pixels != recorded.pixels) return RecordDifference::Pixels;
+  if (got->chunks != recorded.chunks) return RecordDifference::Chunks;
+  return RecordDifference::None;
+}
+
 }  // namespace tavrin

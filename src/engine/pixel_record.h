@@ -37,4 +37,9 @@ Result<std::string> chunkDigest(const PngExtras& extras);
 // The record of a picture as a restore gives it back, with the chunks around it.
 Result<PixelRecord> recordOf(const PngPicture& picture, const PngExtras& extras);
 
+// Which part of a picture given back differs from its record, the pixels judged first.
+enum class RecordDifference { None, Pixels, Chunks };
+Result<RecordDifference> differenceFrom(const PixelRecord& recorded, const PngPicture& picture,
+                                        const PngExtras& extras);
+
 }  // namespace tavrin

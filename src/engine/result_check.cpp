@@ -62,15 +62,17 @@ CheckReport checkPixels(std::stop_token token, std::string_view file, std::strin
   }
   Result<RestoredPixels> restored = RestorePixels(token, file, budgetBytes);
   if (!restored) return undecodable(token, restored.error());
-  Result<PixelRecord> got = recordOf(restored->picture, restored->extras);
-  if (!got) return failed(got.error().message);
-  if (got->pixels != recorded->pixels) {
-    return damaged(CheckFinding::Pixels,
-                   "the decoded pixels differ from those recorded when it was made");
-  }
-  if (got->chunks != recorded->chunks) {
-    return damaged(CheckFinding::Chunks,
-                   "the chunks given back with the pixels differ from those recorded");
+  Result<RecordDifference> differs = differenceFrom(*recorded, restored->picture, restored->extras);
+  if (!differs) return failed(differs.error().message);
+  switch (*differs) {
+    case RecordDifference::Pixels:
+      return damaged(CheckFinding::Pixels,
+                     "the decoded pixels differ from those recorded when it was made");
+    case RecordDifference::Chunks:
+      return damaged(CheckFinding::Chunks,
+                     "the chunks given back with the pixels differ from those recorded");
+    case RecordDifference::None:
+      break;
   }
   return {CheckVerdict::Intact, CheckFinding::None, {}};
 }

@@ -250,11 +250,11 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
     }
     const IconSet& icons = Icons();
     auto entry = [&](const SvgIcon& icon, std::string label, bool danger = false) {
-      acrylicMenuItemSpec spec;
-      spec.Icon = &icon;
-      spec.Label = std::move(label);
-      spec.Danger = danger;
-      return renderAcrylicMenuItem(ui, menu, p, spec);
+      acrylicMenuItemSpec menuItem;
+      menuItem.Icon = &icon;
+      menuItem.Label = std::move(label);
+      menuItem.Danger = danger;
+      return renderAcrylicMenuItem(ui, menu, p, menuItem);
     };
     auto item = [&](const SvgIcon& icon, const char* label, bool danger = false) {
       return entry(icon, app.tr->T(label), danger);
