@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir sub
-touch a.jpg B.JPEG c.png d.jxl E.JXL notes.txt -- -n.png
+touch a.jpg B.JPEG F.jfif g.JPE c.png d.jxl E.JXL notes.txt -- -n.png
 
 # The words of a command line, the last being the one completed; prints the sorted candidates.
 candidates() {
@@ -40,13 +40,13 @@ cases=(
   "tavrin-cli restore -s d|delete"
   "tavrin-cli compress --effort ''|1 2 3 4 5 6 7 8 9"
   "tavrin-cli compress -e 9 --effort = 1|1"
-  "tavrin-cli compress ''|B.JPEG a.jpg c.png sub"
-  "tavrin-cli compress --jobs = 2 --source keep ''|B.JPEG a.jpg c.png sub"
+  "tavrin-cli compress ''|B.JPEG F.jfif a.jpg c.png g.JPE sub"
+  "tavrin-cli compress --jobs = 2 --source keep ''|B.JPEG F.jfif a.jpg c.png g.JPE sub"
   "tavrin-cli restore ''|E.JXL d.jxl sub"
   "tavrin-cli restore s|sub"
   "tavrin-cli compress a.jpg -|-n.png"
   "tavrin-cli compress -- -|-n.png"
-  "tavrin-cli restore --files-from ''|- -n.png B.JPEG E.JXL a.jpg c.png d.jxl notes.txt sub"
+  "tavrin-cli restore --files-from ''|- -n.png B.JPEG E.JXL F.jfif a.jpg c.png d.jxl g.JPE notes.txt sub"
 )
 for case in "${cases[@]}"; do
   eval "words=(${case%%|*})"

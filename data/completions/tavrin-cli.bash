@@ -83,7 +83,10 @@ _tavrin_cli() {
     return
   fi
   case $command in
-    compress) _tavrin_cli_files "$cur" "*.[jJ][pP][gG]" "*.[jJ][pP][eE][gG]" "*.[pP][nN][gG]" ;;
+    compress)
+      _tavrin_cli_files "$cur" "*.[jJ][pP][gG]" "*.[jJ][pP][eE][gG]" "*.[jJ][pP][eE]" "*.[jJ][fF][iI][fF]" \
+        "*.[pP][nN][gG]"
+      ;;
     restore | verify) _tavrin_cli_files "$cur" "*.[jJ][xX][lL]" ;;
   esac
   # Before "--" a name beginning with "-" would be taken for an option.

@@ -22,5 +22,5 @@ function __tavrin_cli_files -a pattern
         string match -qr -- "/\$|$pattern" $name; and echo $name
     end
 end
-complete -c tavrin-cli -n '__fish_seen_subcommand_from compress' -a '(__tavrin_cli_files "(?i)\\.(jpe?g|png)\$")'
+complete -c tavrin-cli -n '__fish_seen_subcommand_from compress' -a '(__tavrin_cli_files "(?i)\\.(jpe?g|jpe|jfif|png)\$")'
 complete -c tavrin-cli -n '__fish_seen_subcommand_from restore verify' -a '(__tavrin_cli_files "(?i)\\.jxl\$")'

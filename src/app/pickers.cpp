@@ -1,6 +1,7 @@
 // The native file and folder pickers. They answer later, so frames go on while they are open.
 
 #include "app/app.h"
+#include "model/photo_extensions.h"
 
 namespace tavrin::app {
 
@@ -12,7 +13,10 @@ void App::PickFiles() {
   if (mode == ModeRestore) {
     options.filters = {{"JPEG XL", {"jxl"}}};
   } else {
-    options.filters = {{tr->T("Picker_ImagesFilter"), {"jpg", "jpeg", "png"}}};
+    std::vector<std::string> photos;
+    for (std::string_view ext : kJpegExtensions) photos.emplace_back(ext.substr(1));
+    photos.emplace_back(kPngExtension.substr(1));
+    options.filters = {{tr->T("Picker_ImagesFilter"), std::move(photos)}};
   }
   openPicker(std::move(options));
 }

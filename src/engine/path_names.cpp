@@ -34,7 +34,7 @@ std::string LowerExtension(std::string_view path) {
 }
 
 bool HasPngExtension(std::string_view path) {
-  return LowerExtension(path) == ".png";
+  return LowerExtension(path) == kPngExtension;
 }
 
 bool HasJpegExtension(std::string_view path) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/photo_extensions.h"
+
 namespace tavrin {
 
 // Last element of the path.
@@ -16,9 +18,8 @@ std::string_view ExtensionOf(std::string_view path);
 std::string_view StemOf(std::string_view path);
 std::string LowerExtension(std::string_view path);
 bool HasPngExtension(std::string_view path);
-// Any spelling of a JPEG's extension, in any case: .jpg .jpeg .jpe .jfif.
+// Any spelling of a JPEG's extension (kJpegExtensions), in any case.
 bool HasJpegExtension(std::string_view path);
-inline constexpr std::string_view kJpegExtensions[] = {".jpg", ".jpeg", ".jpe", ".jfif"};
 // folder/name; just name when the folder is "." or empty.
 std::string JoinPath(std::string_view folder, std::string_view name);
 

@@ -23,9 +23,8 @@ bool isTempName(std::string_view base) {
 }
 
 std::optional<WorkflowMode> kindOf(std::string_view base) {
-  const std::string ext = LowerExtension(base);
-  if (ext == ".jpg" || ext == ".jpeg" || ext == ".png") return ModeCompress;
-  if (ext == ".jxl") return ModeRestore;
+  if (HasJpegExtension(base) || HasPngExtension(base)) return ModeCompress;
+  if (LowerExtension(base) == ".jxl") return ModeRestore;
   return std::nullopt;
 }
 

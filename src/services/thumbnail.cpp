@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/photo_extensions.h"
 #include "model/task.h"
 
 namespace tavrin {
@@ -26,7 +27,11 @@ bool hasPictureExtension(std::string_view path) {
   if (dot == std::string_view::npos) return false;
   std::string ext(name.substr(dot));
   for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  for (std::string_view known : {".jpg", ".jpeg", ".png", ".bmp", ".webp", ".gif", ".jxl"}) {
+  for (std::string_view known : kJpegExtensions) {
+    if (ext == known) return true;
+  }
+  using namespace std::string_view_literals;
+  for (std::string_view known : {kPngExtension, ".bmp"sv, ".webp"sv, ".gif"sv, ".jxl"sv}) {
     if (ext == known) return true;
   }
   return false;

@@ -76,21 +76,25 @@ TEST_F(Cli, CompressThenRestoreWithDeletionGivesBackTheSameFiles) {
       {"a.jpg", "a.jpg", makeJpeg({.seed = 1})},
       {"sub/b.jpeg", "sub/b.jpeg", makeJpeg({.seed = 2})},
       {"-c.jpg", "-c.jpg", makeJpeg({.seed = 3})},
+      {"d.jfif", "d.jfif", makeJpeg({.width = 128, .height = 96, .seed = 4})},
+      {"sub/E.JPE", "sub/E.JPE", makeJpeg({.width = 96, .height = 128, .seed = 5})},
   };
   for (const auto& o : originals) writeFile(dir / o.source, o.bytes);
 
   CliRun r =
       run({"compress", "--jobs", "2", "--effort=7", "--source", "delete", "--", "."}, dir.path());
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("Compressed 3 of 3 files"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Compressed 5 of 5 files"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Skipped 0, failed 0."), std::string::npos) << r.out;
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"-c.jxl", "a.jxl", "sub", "sub/b.jxl"}));
+  EXPECT_EQ(dir.names(),
+            (std::set<std::string>{"-c.jxl", "a.jxl", "d.jxl", "sub", "sub/E.jxl", "sub/b.jxl"}));
 
   r = run({"restore", "-s", "delete", dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("Restored 3 of 3 files"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Restored 5 of 5 files"), std::string::npos) << r.out;
   for (const auto& o : originals) EXPECT_EQ(readFile(dir / o.restored), o.bytes) << o.restored;
-  EXPECT_EQ(dir.names(), (std::set<std::string>{"-c.jpg", "a.jpg", "sub", "sub/b.jpeg"}));
+  EXPECT_EQ(dir.names(),
+            (std::set<std::string>{"-c.jpg", "a.jpg", "d.jfif", "sub", "sub/E.JPE", "sub/b.jpeg"}));
 }
 
 TEST_F(Cli, APhotoNamedManyWaysIsConvertedOnce) {

@@ -64,6 +64,18 @@ TEST(EarlierResults, AProvenResultBesideTheSourceIsTheConversion) {
        },
        "DSC_0001.jxl", ModeRestore, NoteAlreadyConverted, "DSC_0001.JPG", true, KeptReason::None,
        ""},
+      {"a photo named .jfif compressed again",
+       [](const TempDir& d) {
+         writeFile(d / "web.jfif", makeJpeg({.width = 128, .height = 96, .seed = 4}));
+         convertEarlier(d / "web.jfif", ModeCompress, d / "web.jxl");
+       },
+       "web.jfif", ModeCompress, NoteAlreadyConverted, "web.jxl", true, KeptReason::None, ""},
+      {"restored beside its original named .JPE",
+       [](const TempDir& d) {
+         writeFile(d / "scan.JPE", makeJpeg({.width = 96, .height = 128, .seed = 5}));
+         convertEarlier(d / "scan.JPE", ModeCompress, d / "scan.jxl");
+       },
+       "scan.jxl", ModeRestore, NoteAlreadyConverted, "scan.JPE", true, KeptReason::None, ""},
       {"a JXL recording no name, beside its photo spelled another way",
        [](const TempDir& d) {
          ASSERT_TRUE(compressTo(d / "photo.jpg", d / "old.jxl"));

@@ -21,7 +21,9 @@ TEST(Scanner, ExtensionsAreJudgedByNameForEachMode) {
     bool compress, restore;
   } cases[] = {
       {"/a/PHOTO.JPG", true, false}, {"a.jpeg", true, false},        {"b.Png", true, false},
-      {"c.jxl", false, true},        {"photo.jpe", false, false},    {"x.jfif", false, false},
+      {"c.jxl", false, true},        {"photo.jpe", true, false},     {"x.jfif", true, false},
+      {"Y.JFIF", true, false},       {"z.JpE", true, false},         {"w.JPEG", true, false},
+      {"v.jfi", false, false},       {"u.jpgx", false, false},       {"c.JXL", false, true},
       {"noext", false, false},       {"dir.jpg/file", false, false},
   };
   for (const auto& c : cases) {

@@ -26,6 +26,8 @@ TEST(SourceNames, ARoundTripGivesBackTheVeryName) {
       {"IMG_2.jpeg", makeJpeg({.seed = 2})},
       {"x.PNG", makePng(64, 48, 3)},
       {"été 2024.Jpeg", makeJpeg({.width = 128, .height = 96, .seed = 4})},
+      {"x.jfif", makeJpeg({.width = 128, .height = 96, .seed = 5})},
+      {"scan.JPE", makeJpeg({.width = 96, .height = 128, .seed = 6})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

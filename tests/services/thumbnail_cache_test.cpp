@@ -158,6 +158,7 @@ TEST_F(ThumbnailCacheTest, OnlyPictureExtensionsAreDecoded) {
       {Picture("UPPER.JPG"), true},          {Picture("mixed.WebP"), true},
       {Picture("photo.jxl"), true},          {Picture("no-dot"), false},
       {Picture("folder.png/inside"), false}, {Picture(".gif"), true},
+      {Picture("web.JFIF"), true},           {Picture("scan.jpe"), true},
   };
   int expected = 0;
   for (const Case& c : cases) {
