@@ -105,9 +105,9 @@ void PopupMenu::moveHighlight(int step) {
 MenuItem PopupMenu::Item(Style style) {
   int n = items_++;
   if (style.key.empty()) style.key = key_ + "-item-" + std::to_string(n);
-  bool disabled = style.disabled;
   itemKeys_.push_back(style.key);
   MenuItem item{Pressable(*ui_, std::move(style))};
+  const bool disabled = !item.el.enabled();
   if (Semantics* s = item.el.semantic()) s->role = Role::MenuItem;
   enabled_.push_back(!disabled);
   Local& l = *local_;

@@ -20,7 +20,7 @@ std::optional<int> RadioKeys(Ui& ui, const std::vector<El>& choices, int chosen)
   for (int at = chosen, tries = 0; tries < n; ++tries) {
     at = ((at + step) % n + n) % n;
     El e = choices[at];
-    if (e.style().disabled) continue;
+    if (!e.enabled()) continue;
     if (at == chosen) return std::nullopt;
     for (int i = 0; i < n; ++i) {
       El other = choices[i];

@@ -170,6 +170,11 @@ bool Runtime::Hovered(std::string_view key) const {
   return hovered_.count(std::string(key)) > 0;
 }
 
+bool Runtime::Disabled(std::string_view key) const {
+  auto it = byKey_.find(std::string(key));
+  return it != byKey_.end() && !places_[it->second].enabled;
+}
+
 // The topmost element under the point that takes the pointer, then its ancestors.
 std::vector<int> Runtime::hitChain(float x, float y) const {
   int modal = -1;
@@ -194,7 +199,7 @@ std::vector<int> Runtime::hitChain(float x, float y) const {
 
 int Runtime::pressTarget(float x, float y) const {
   for (int i : hitChain(x, y))
-    if (nodes_[i].style.pressable) return nodes_[i].style.disabled ? -1 : i;
+    if (nodes_[i].style.pressable) return places_[i].enabled ? i : -1;
   return -1;
 }
 
@@ -313,7 +318,7 @@ void Runtime::place() {
   paintOrder_.swap(previousPaintOrder_);
   places_.assign(nodes_.size(), {});
   for (size_t i = 0; i < nodes_.size(); ++i) {
-    const Node& n = nodes_[i];
+    Node& n = nodes_[i];
     Placement& p = places_[i];
     Placement base;
     base.childClip = kEverywhere;
@@ -332,6 +337,8 @@ void Runtime::place() {
     p.clip = parent.childClip;
     p.childClip = s.clip || n.kind == Kind::Scroll ? Intersect(p.clip, p.screen) : p.clip;
     p.hittable = parent.hittable && !s.passThrough;
+    p.enabled = parent.enabled && !s.disabled;
+    if (parent.enabled && !p.enabled) n.style.opacity *= kDisabledOpacity;
   }
   paintOrder_.clear();
   if (!nodes_.empty()) collectPaintOrder(nodes_, 0, paintOrder_);
@@ -473,7 +480,7 @@ void Runtime::build(const FrameInput& input, double now, Extent window, double s
     for (int i : hitChain(pointerX_, pointerY_)) {
       const std::string& key = nodes_[i].style.key;
       open = open || key == pressedKey_;
-      if (open && !key.empty()) hovered_.insert(key);
+      if (open && !key.empty() && places_[i].enabled) hovered_.insert(key);
     }
   }
   followTip(!presses_.empty());
@@ -565,7 +572,7 @@ FrameResult Runtime::finish(const FrameInput& input, cairo_surface_t* target) {
     for (int i : hitChain(pointerX_, pointerY_)) {
       const Style& s = nodes_[i].style;
       if (s.cursor || s.pressable) {
-        result.cursor = s.disabled ? Cursor::Default : s.cursor.value_or(Cursor::Pointer);
+        result.cursor = places_[i].enabled ? s.cursor.value_or(Cursor::Pointer) : Cursor::Default;
         break;
       }
     }

@@ -9,7 +9,11 @@
 // press, click, wheel), the view rebuilds the tree, the tree is laid out and painted into
 // `target` (an ARGB32 image surface of window size x scale; null skips painting). State of
 // keys not seen for a while is dropped (see "Keyed state" below).
-// Queries on the last frame, for hosts and tests: Find(key), ScreenRect(key), Hovered(key).
+// Queries on the last frame, for hosts and tests: Find(key), ScreenRect(key), Hovered(key),
+// Disabled(key).
+// Disabled elements: an element is enabled only when neither it nor any ancestor is disabled;
+// a disabled subtree takes no press, hover, focus or assistive action, and is painted faded
+// once, at its outermost disabled element (kDisabledOpacity).
 // Accessibility: while SetSemantics(true), each frame also derives its accessibility tree
 // (semantics.h), read with Tree(); Perform() queues an assistive technology's action
 // into the next frame, where it acts as a click (or a slider's new value) would.
@@ -69,6 +73,7 @@ enum class WindowEdge : uint8_t {
 };
 
 inline constexpr double kKeepStateSeconds = 600, kForgetAnimationSeconds = 5;
+inline constexpr float kDisabledOpacity = 0.45f;
 
 struct PointerPress {
   Button button = Button::Primary;
@@ -125,6 +130,7 @@ class Runtime {
   const Node* Find(std::string_view key) const;
   Rect ScreenRect(std::string_view key) const;
   bool Hovered(std::string_view key) const;
+  bool Disabled(std::string_view key) const;                    // false when the key was not built
   const std::string& FocusedKey() const { return focus_.key; }  // see focus.h
   bool FocusVisible() const { return focus_.visible; }
   uint64_t FrameCount() const { return frame_; }
@@ -141,6 +147,7 @@ class Runtime {
     float scale = 1, tx = 0, ty = 0;
     Rect screen, clip, childClip;
     bool hittable = true;
+    bool enabled = true;  // neither it nor an ancestor is disabled
   };
   struct Animation {
     float from = 0, to = 0;

@@ -8,13 +8,12 @@ namespace tavrin::ui {
 
 bool Runtime::focusable(int i, int scope) const {
   const Node& n = nodes_[i];
-  if (!n.style.focusable || n.style.key.empty() || !places_[i].hittable) return false;
-  bool within = scope < 0;
-  for (int k = i; k >= 0; k = nodes_[k].parent) {
-    if (nodes_[k].style.disabled) return false;
-    within = within || k == scope;
-  }
-  return within;
+  if (!n.style.focusable || n.style.key.empty() || !places_[i].hittable || !places_[i].enabled)
+    return false;
+  if (scope < 0) return true;
+  for (int k = i; k >= 0; k = nodes_[k].parent)
+    if (k == scope) return true;
+  return false;
 }
 
 int Runtime::focusScopeNode() const {

@@ -136,10 +136,10 @@ void Runtime::describeFrame() {
   const size_t count = nodes_.size();
   described_.resize(count);
   // By element: the tree node its exposed descendants hang from, the node collecting its
-  // texts into a name (-1: none), and whether the subtree is hidden, disabled or inside a
-  // content-named node.
+  // texts into a name (-1: none), and whether the subtree is hidden or inside a content-named
+  // node.
   std::vector<int> owner(count, -1), collector(count, -1);
-  std::vector<char> hidden(count, 0), disabled(count, 0), insideNamed(count, 0);
+  std::vector<char> hidden(count, 0), insideNamed(count, 0);
   const Rect window{0, 0, window_.w, window_.h};
 
   SemanticNode& root = semantics_.nodes.emplace_back();
@@ -154,7 +154,6 @@ void Runtime::describeFrame() {
     const int parent = n.parent;
     hidden[i] = hidden[parent] || n.style.opacity <= 0;
     if (hidden[i]) continue;
-    disabled[i] = disabled[parent] || n.style.disabled;
     owner[i] = owner[parent];
     collector[i] = collector[parent];
     insideNamed[i] = insideNamed[parent];
@@ -180,9 +179,10 @@ void Runtime::describeFrame() {
     s.position = d.position;
     s.rect = places_[i].screen;
     s.states = describedStates(d);
-    if (!disabled[i]) s.states |= StateEnabled;
+    const bool enabled = places_[i].enabled;
+    if (enabled) s.states |= StateEnabled;
     s.pressable = n.style.pressable;
-    if (!disabled[i] && n.style.focusable && places_[i].hittable) s.states |= StateFocusable;
+    if (enabled && n.style.focusable && places_[i].hittable) s.states |= StateFocusable;
     if (focus_.live && !n.style.key.empty() && n.style.key == focus_.key) s.states |= StateFocused;
     if (role == Role::Dialog) s.states |= StateModal;
     if (Overlaps(Intersect(s.rect, places_[i].clip), window)) s.states |= StateShowing;

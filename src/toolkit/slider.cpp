@@ -22,12 +22,11 @@ bool StepSlider(Ui& ui, Style style, double& value, StepRange range) {
   if (style.height.kind != SizeKind::Fixed) style.height = kHeight;
   style.pressable = style.focusable = true;
   if (!style.cursor) style.cursor = Cursor::Default;
-  bool disabled = style.disabled;
-  if (disabled) style.opacity *= 0.45f;
   const std::string key = style.key;
   const Size width = style.width;
   const float height = style.height.value;
   El slider = Box(ui, std::move(style));
+  const bool disabled = !slider.enabled();
 
   Rect last = slider.rect();
   float w = width.kind == SizeKind::Fixed ? width.value : last.w;

@@ -21,7 +21,8 @@
 //   position   absolute (out of flow, placed by top/right/bottom/left against the parent's
 //              outer box; Fill then means the parent's outer size), z (paint order among siblings)
 //   pointer    pressable (hover, press, click; pointer cursor), focusable (a stop of the Tab
-//              order; see focus.h), disabled (also for the subtree's focus), passThrough (the
+//              order; see focus.h), disabled (the whole subtree: no press, hover, focus or
+//              assistive action, and faded once by the toolkit), passThrough (the
 //              element and everything inside it are invisible to the pointer), passThroughSelf
 //              (the element itself lets the pointer through, even with a key, fill or glass,
 //              while its children still take it: a frame around floating buttons), modal (only

@@ -102,11 +102,6 @@ std::string TestHost::TextOf(std::string_view key) const {
   return n ? n->shown : std::string();
 }
 
-bool TestHost::DisabledOf(std::string_view key) const {
-  const Node* n = rt_.Find(key);
-  return n && n->style.disabled;
-}
-
 std::string TestHost::LabelOf(std::string_view key) const {
   const Node* n = rt_.Find(key);
   return n ? n->style.label : std::string();

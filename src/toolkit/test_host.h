@@ -59,7 +59,7 @@ class TestHost {
   Color FillOf(std::string_view key) const;
   float OpacityOf(std::string_view key) const;
   std::string TextOf(std::string_view key) const;  // as drawn, after shortening
-  bool DisabledOf(std::string_view key) const;
+  bool DisabledOf(std::string_view key) const { return rt_.Disabled(key); }  // or inside one
   std::string LabelOf(std::string_view key) const;
   const std::string& Clipboard() const { return clipboard_; }
   Color PixelAt(float x, float y) const;  // straight alpha, from the last painted frame

@@ -20,9 +20,15 @@ El& El::as(Kind kind) {
   return *this;
 }
 
+bool El::enabled() const {
+  for (int i = index_; i >= 0; i = ui_->nodes_[i].parent)
+    if (ui_->nodes_[i].style.disabled) return false;
+  return true;
+}
+
 Interaction El::interaction() const {
   const Node& n = ui_->nodes_[index_];
-  if (n.style.key.empty() || n.style.disabled) return {};
+  if (n.style.key.empty() || !enabled()) return {};
   if (n.style.focusable) ui_->takeActivation(n.style.key);
   return ui_->State(n.style.key);
 }

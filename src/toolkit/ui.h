@@ -27,7 +27,8 @@
 // children (the reference stays valid for the whole frame, however many elements follow),
 // turn a shared control into a row, column or box with AsRow()/AsColumn()/AsBox() (before
 // its children are added), ask it hovered(), pressed(), clicked() (answered from the previous
-// frame's layout of the same key), and add children with Add(lambda) or the builder overload
+// frame's layout of the same key), enabled() (false inside a disabled element: one switch
+// mutes and fades a whole subtree), and add children with Add(lambda) or the builder overload
 // taking the lambda.
 //   El card = CardBox(ui, p).AsRow();     // a control that builds a column, used as a row
 //   card.style().justify = Spread;
@@ -85,6 +86,9 @@ class El {
   bool pressed() const { return interaction().pressed; }
   bool clicked() const { return interaction().clicked; }
   bool secondaryClicked() const { return interaction().secondaryClicked; }
+  // Neither it nor an element around it is disabled (Style::disabled): a disabled subtree
+  // answers no interaction and the toolkit fades it.
+  bool enabled() const;
   Rect rect() const;  // where it was on screen in the previous frame
   El& AsRow() { return as(Kind::Row); }
   El& AsColumn() { return as(Kind::Column); }

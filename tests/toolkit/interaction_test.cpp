@@ -105,6 +105,35 @@ TEST(Interaction, DisabledButtonNeitherHoversNorClicks) {
   EXPECT_TRUE(w.host.DisabledOf("btn"));
 }
 
+// One switch on a column mutes everything inside it, for the pointer as for the keyboard, and
+// fades the column once.
+TEST(Interaction, PressableInsideADisabledColumnTakesNoInput) {
+  int clicks = 0;
+  Interaction seen;
+  TestHost host(200, 100, [&](Ui& ui) {
+    Column(ui, {.key = "group", .padding = 10, .disabled = true}, [&] {
+      El b = Pressable(ui, {.key = "inner", .width = 100, .height = 40});
+      seen = b.interaction();
+      if (b.clicked()) ++clicks;
+    });
+  });
+  host.Frame();
+  host.Move(50, 30);
+  EXPECT_EQ(host.Frame().cursor, Cursor::Default);
+  EXPECT_FALSE(seen.hovered);
+  host.Press();
+  host.Release();
+  host.Frame();
+  host.KeyDown(Key::Tab);
+  host.KeyDown(Key::Space);
+  host.Frame();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(host.runtime().FocusedKey(), "");
+  EXPECT_TRUE(host.DisabledOf("inner"));
+  EXPECT_FLOAT_EQ(host.OpacityOf("group"), kDisabledOpacity);
+  EXPECT_FLOAT_EQ(host.OpacityOf("inner"), 1);
+}
+
 TEST(Interaction, OverlayBlocksUnlessItLetsThePointerThrough) {
   for (bool passes : {false, true}) {
     ButtonWindow w;

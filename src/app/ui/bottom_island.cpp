@@ -167,7 +167,7 @@ void actionButton(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePale
             Icon(ui, Icons().iconStop, {.width = 13, .height = 13, .color = p.Danger});
           else
             Icon(ui, Icons().iconPlay,
-                 {.width = 14, .height = 14, .color = f.hasPending ? p.Accent : p.TextTertiary});
+                 {.width = 14, .height = 14, .color = f.hasPending ? p.Accent : p.Text});
         });
         if (!button.clicked()) return;
         if (running)

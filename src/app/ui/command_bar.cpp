@@ -14,9 +14,6 @@ using namespace ui;
 
 namespace {
 
-// Disabled controls of the bar are drawn faded.
-constexpr float kDisabledOpacity = 0.45f;
-
 void addButton(App& app, Ui& ui, const SurfacePalette& p) {
   const Translator& tr = *app.tr;
   PopupMenu menu(ui, "cmd-add-btn", app.addMenuOpen);
@@ -28,7 +25,6 @@ void addButton(App& app, Ui& ui, const SurfacePalette& p) {
        .align = Center,
        .border = {1, p.ButtonBorder},
        .radius = 5,
-       .opacity = app.isProcessing ? kDisabledOpacity : 1,
        .disabled = app.isProcessing,
        .label = tr.T("Toolbar_Add"),
        .tooltip = tr.T(app.isProcessing ? "Toolbar_AddBusyTooltip" : "Toolbar_AddTooltip")});
@@ -105,8 +101,7 @@ void buildCommandBar(App& app, Ui& ui, const SurfacePalette& p) {
                .passThrough = !onWorkspace},
               [&] {
                 addButton(app, ui, p);
-                El switcher = buildModeSwitcher(app, ui, p);
-                if (app.isProcessing) switcher.style().opacity = kDisabledOpacity;
+                buildModeSwitcher(app, ui, p);
               });
         });
         buildToastBanner(app, ui, p);

@@ -17,18 +17,14 @@ ItemColors itemColors(const MenuItem& item, const SurfacePalette& p,
                       const acrylicMenuItemSpec& entry) {
   bool pressed = item.el.pressed(), lit = item.el.hovered() || item.highlighted;
   ItemColors c{p.Text, p.TextMuted, p.Accent, kTransparent};
-  if (!entry.Disabled) {
-    if (pressed)
-      c.fill = entry.Danger ? p.MenuDangerHover : p.MenuItemPressed;
-    else if (lit)
-      c.fill = entry.Danger ? p.MenuDangerHover : p.MenuItemHover;
-  }
+  // A disabled item is never lit nor pressed, and the toolkit fades it.
+  if (pressed)
+    c.fill = entry.Danger ? p.MenuDangerHover : p.MenuItemPressed;
+  else if (lit)
+    c.fill = entry.Danger ? p.MenuDangerHover : p.MenuItemHover;
   if (entry.Danger) c.label = c.icon = c.check = p.Danger;
   if (entry.Selected && !entry.Danger) c.icon = p.Accent;
-  if (entry.Disabled)
-    c.label = c.icon = c.check = p.TextTertiary;
-  else if (lit && !entry.Danger && !entry.Selected)
-    c.icon = p.Text;
+  if (lit && !entry.Danger && !entry.Selected) c.icon = p.Text;
   return c;
 }
 

@@ -13,7 +13,13 @@ El buildModeSwitcher(App& app, Ui& ui, const SurfacePalette& p) {
   // A new window starts with the thumb at rest under the current mode.
   float x = ui.Animate("mode-thumb-x", app.mode == ModeRestore ? 36 : 0, 200);
   const Translator& tr = *app.tr;
-  return Box(ui, {.key = "mode-switcher", .width = 72, .height = 32, .shrink = false}, [&] {
+  // A running batch disables the whole switch, faded as one.
+  Style box{.key = "mode-switcher",
+            .width = 72,
+            .height = 32,
+            .shrink = false,
+            .disabled = app.isProcessing};
+  return Box(ui, std::move(box), [&] {
     Box(ui, {.width = Fill,
              .height = Fill,
              .fill = p.SegmentTrack,
@@ -67,7 +73,6 @@ El buildModeSegment(App& app, Ui& ui, std::string key, WorkflowMode mode, const 
                           .justify = Center,
                           .align = Center,
                           .radius = 5,
-                          .disabled = app.isProcessing,
                           .tooltip = tooltip});
   if (Semantics* s = seg.semantic()) s->role = Role::RadioButton, s->checked = app.mode == mode;
   Color iconColor = p.SegmentTextIdle, fill = kTransparent;
@@ -80,7 +85,7 @@ El buildModeSegment(App& app, Ui& ui, std::string key, WorkflowMode mode, const 
   }
   seg.style().fill = fill;
   seg.Add([&] { Icon(ui, icon, {.width = 15, .height = 15, .color = iconColor, .dy = -1}); });
-  if (seg.clicked() && !app.isProcessing) app.setMode(mode);
+  if (seg.clicked()) app.setMode(mode);
   return seg;
 }
 

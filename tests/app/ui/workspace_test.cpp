@@ -605,10 +605,10 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
       {"all-done", [&] { fill(3, 1'000'000, StatusCompleted, 750'000); },
        app->tr->Tf("Island_ItemsOriginalFmt", 3, "3.0\u00a0MB"),
        app->tr->Tf("Island_SavedBadgeFmt", "750.0\u00a0kB", 25.0), true, false, true,
-       &SurfacePalette::TextTertiary},
+       &SurfacePalette::Text},
       {"some-failed", [&] { fill(2, 1000, StatusFailed, 0); },
        app->tr->Tf("Island_ItemsOriginalFmt", 2, FormatBytes(2000)), "", true, true, true,
-       &SurfacePalette::TextTertiary},
+       &SurfacePalette::Text},
       {"running",
        [&] {
          fill(3, 1'000'000, StatusCompleted, 750'000);
@@ -626,7 +626,7 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
          fill(3, 1'000'000, StatusCompleted, 750'000);
        },
        app->tr->Tf("Island_ItemsOriginalFmt", 3, "3.0\u00a0MB"), "", true, false, true,
-       &SurfacePalette::TextTertiary},
+       &SurfacePalette::Text},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -642,6 +642,7 @@ TEST_F(WorkspaceTest, IslandInEveryState) {
     EXPECT_EQ(host.Exists("island-clear-btn"), c.listButtons);
     EXPECT_EQ(host.Exists("island-retry-btn"), c.retry);
     EXPECT_EQ(host.DisabledOf("island-action-btn"), c.actionDisabled);
+    EXPECT_FLOAT_EQ(host.OpacityOf("island-action-btn"), c.actionDisabled ? kDisabledOpacity : 1);
     const Tree tree = this->tree();
     const std::vector<const Node*> icon = tree.Under("island-action-btn");
     ASSERT_EQ(icon.size(), 1u);
