@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <string_view>
 
 #include "model/catalogue.h"
 #include "model/task.h"
@@ -11,20 +15,71 @@
 namespace tavrin {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::set<std::string> keysOf(const MessageTable& table) {
   std::set<std::string> keys;
   for (const auto& [key, text] : table) keys.insert(key);
   return keys;
 }
 
+// A line of C++ without its comment; a "//" inside a string literal is no comment.
+std::string_view codeOf(std::string_view line) {
+  bool inString = false;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    if (line.compare(i, 3, "'\"'") == 0)
+      i += 2;
+    else if (inString && line[i] == '\\')
+      ++i;
+    else if (line[i] == '"')
+      inString = !inString;
+    else if (!inString && line.compare(i, 2, "//") == 0)
+      return line.substr(0, i);
+  }
+  return line;
+}
+
+// The message keys the sources name in their code: string literals shaped like a key
+// ("Area_WhatItSays"), the catalogue's own file aside.
+std::set<std::string> keysNamedInSources() {
+  static const std::regex key(R"re("([A-Z][a-z]+_[A-Z][A-Za-z0-9]*)")re");
+  std::set<std::string> keys;
+  for (const auto& entry : fs::recursive_directory_iterator(TAVRIN_SOURCE_DIR "/src")) {
+    const fs::path& path = entry.path();
+    if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+    if (path.filename() == "catalogue.cpp") continue;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+      const std::string_view code = codeOf(line);
+      for (std::cregex_iterator it(code.data(), code.data() + code.size(), key), end; it != end;
+           ++it)
+        keys.insert((*it)[1]);
+    }
+  }
+  return keys;
+}
+
 TEST(Catalogue, BothLanguagesHoldTheSameKeys) {
   const Catalogue& c = MessageCatalogue();
-  EXPECT_EQ(c.english.size(), 217u);
   EXPECT_EQ(keysOf(c.english), keysOf(c.chinese));
-  EXPECT_EQ(c.englishOverride.size(), 5u);
   EXPECT_EQ(keysOf(c.englishOverride), keysOf(c.chineseOverride));
   const auto base = keysOf(c.english), overridden = keysOf(c.englishOverride);
   EXPECT_TRUE(std::includes(base.begin(), base.end(), overridden.begin(), overridden.end()));
+}
+
+// Keys are written whole in the code, never composed at run time: a key the code names is in
+// both languages, and a key no code names is dead text (a composed family would show here as
+// unused keys; name its keys in a table instead).
+TEST(Catalogue, HoldsExactlyTheKeysTheCodeNames) {
+  const Catalogue& c = MessageCatalogue();
+  const std::set<std::string> named = keysNamedInSources();
+  ASSERT_GT(named.size(), 100u) << "sources not found under " TAVRIN_SOURCE_DIR;
+  for (const std::string& key : named) {
+    EXPECT_TRUE(c.english.contains(key)) << key << " is missing in English";
+    EXPECT_TRUE(c.chinese.contains(key)) << key << " is missing in Chinese";
+  }
+  for (const std::string& key : keysOf(c.english))
+    EXPECT_TRUE(named.contains(key)) << key << " is never used";
 }
 
 TEST(Catalogue, KeepsNonAsciiPunctuationAndLineBreaks) {
