@@ -19,7 +19,7 @@
 #include "shell/gtk_host.h"
 #include "support/files.h"
 #include "support/scoped.h"
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 
 namespace {
 

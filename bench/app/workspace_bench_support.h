@@ -19,7 +19,7 @@
 #include "bench_helpers.h"
 #include "fake_desktop.h"
 #include "support/files.h"
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 
 namespace tavrin::bench {
 

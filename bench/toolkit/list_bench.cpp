@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench_helpers.h"
+#include "support/toolkit/test_host.h"
 #include "toolkit/list.h"
-#include "toolkit/test_host.h"
 #include "toolkit/ui.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "bench_helpers.h"
 #include "main_loop.h"
 #include "shell/gtk_host.h"
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 #include "toolkit/ui.h"
 
 namespace {

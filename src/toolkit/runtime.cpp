@@ -3,6 +3,7 @@
 #include "toolkit/runtime.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -509,12 +510,15 @@ FrameResult Runtime::finish(const FrameInput& input, cairo_surface_t* target) {
   const double scale = scale_;
   Layout(nodes_, window, text_);
   byKey_.clear();
+  duplicateKeys_.clear();
   for (size_t i = 0; i < nodes_.size(); ++i) {
     const Node& n = nodes_[i];
     if (n.style.key.empty()) continue;
-    byKey_[n.style.key] = static_cast<int>(i);
+    if (!byKey_.try_emplace(n.style.key, static_cast<int>(i)).second)
+      duplicateKeys_.push_back(n.style.key);
     if (n.kind == Kind::Scroll) keyState(n.style.key).scrollY = n.scrollY;
   }
+  assert(duplicateKeys_.empty() && "a key named two elements in one frame");
   place();
   settleFocus();
   describeFrame();

@@ -11,6 +11,9 @@
 // keys not seen for a while is dropped (see "Keyed state" below).
 // Queries on the last frame, for hosts and tests: Find(key), ScreenRect(key), Hovered(key),
 // Disabled(key).
+// Keys: a key names one element of a frame. A key given to two elements (they would share
+// their state, clicks and focus) is a view's mistake: DuplicateKeys() lists them, debug builds
+// assert, and TestHost fails the test. Views scope the keys of repeated parts (Ui::KeyScope).
 // Disabled elements: an element is enabled only when neither it nor any ancestor is disabled;
 // a disabled subtree takes no press, hover, focus or assistive action, and is painted faded
 // once, at its outermost disabled element (kDisabledOpacity).
@@ -30,8 +33,8 @@
 // run of what the view draws (code, fonts, icon masks, memory) is paid before a frame shows such
 // content; nothing on screen, in the accessibility tree or in focus changes.
 //
-// Keyed state: scroll offsets and Local<T> values live while their key is seen and for
-// kKeepStateSeconds (10 min) after it was last seen, so a page's scroll position and a
+// Keyed state: scroll offsets and Local<T> values (one per key and type) live while their key is
+// seen and for kKeepStateSeconds (10 min) after it was last seen, so a page's scroll position and a
 // widget's memory survive a visit elsewhere; animations are dropped kForgetAnimationSeconds
 // (5 s) and two frames after they were last asked for, and then start at their target again.
 
@@ -42,6 +45,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -130,7 +134,8 @@ class Runtime {
   const Node* Find(std::string_view key) const;
   Rect ScreenRect(std::string_view key) const;
   bool Hovered(std::string_view key) const;
-  bool Disabled(std::string_view key) const;                    // false when the key was not built
+  bool Disabled(std::string_view key) const;  // false when the key was not built
+  const std::vector<std::string>& DuplicateKeys() const { return duplicateKeys_; }
   const std::string& FocusedKey() const { return focus_.key; }  // see focus.h
   bool FocusVisible() const { return focus_.visible; }
   uint64_t FrameCount() const { return frame_; }
@@ -163,7 +168,7 @@ class Runtime {
   };
   struct KeyState {
     float scrollY = 0;
-    std::shared_ptr<void> local;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> locals;  // one by type
   };
 
   void build(const FrameInput& input, double now, Extent window, double scale);
@@ -207,6 +212,7 @@ class Runtime {
   DamageRegion damage_;      // of a partial frame
   std::vector<char> skip_;   // by node: a partial frame passes the subtree by
   std::unordered_map<std::string, int> byKey_;
+  std::vector<std::string> duplicateKeys_;  // of the last frame
   std::unordered_map<std::string, Kept<KeyState>> keys_;
   std::unordered_map<std::string, Kept<Animation>> animations_;
   std::vector<std::pair<std::string, Rect>> rectsRead_;  // by this frame's views

@@ -30,7 +30,7 @@ Interaction El::interaction() const {
   const Node& n = ui_->nodes_[index_];
   if (n.style.key.empty() || !enabled()) return {};
   if (n.style.focusable) ui_->takeActivation(n.style.key);
-  return ui_->State(n.style.key);
+  return ui_->stateOf(n.style.key);
 }
 
 Semantics* El::semantic() {
@@ -85,13 +85,18 @@ Semantics* Ui::semantic(int index) {
 }
 
 std::optional<double> Ui::RequestedValue(std::string_view key) const {
-  for (const auto& [k, v] : rt_.requestedValues_)
-    if (k == key) return v;
+  const std::string k = ScopedKey(key);
+  for (const auto& [requested, v] : rt_.requestedValues_)
+    if (requested == k) return v;
   return std::nullopt;
 }
 
-Interaction Ui::State(std::string_view key) const {
-  std::string k(key);
+std::string Ui::ScopedKey(std::string_view key) const {
+  if (keyPrefix_.empty() || key.empty() || key.starts_with(keyPrefix_)) return std::string(key);
+  return keyPrefix_ + std::string(key);
+}
+
+Interaction Ui::stateOf(const std::string& k) const {
   Interaction in;
   in.hovered = rt_.hovered_.count(k) > 0;
   in.pressed = in.hovered && rt_.pressedKey_ == k;
@@ -103,7 +108,7 @@ Interaction Ui::State(std::string_view key) const {
 }
 
 float Ui::Animate(std::string_view key, float target, double durationMs, const Curve& curve) {
-  auto [it, fresh] = rt_.animations_.try_emplace(std::string(key));
+  auto [it, fresh] = rt_.animations_.try_emplace(ScopedKey(key));
   auto& kept = it->second;
   kept.frame = rt_.frame_;
   kept.seen = rt_.now_;
@@ -122,6 +127,7 @@ El Ui::Make(Kind kind, Style&& style) {
   Node& n = nodes_.emplace_back();
   n.kind = kind;
   n.style = std::move(style);
+  if (!keyPrefix_.empty() && !n.style.key.empty()) n.style.key = ScopedKey(n.style.key);
   int parent = stack_.back();
   n.parent = parent;
   Node& p = nodes_[parent];

@@ -49,8 +49,14 @@
 // DroppedFiles() and FileDragOver() for file drops on the window.
 // State: Animate(key, target, ms[, CubicBezier(...)]) eases towards target (a new key starts
 // at its target; the host keeps drawing while any value moves); Local<T>(key) is a value the
-// toolkit keeps for a key, one type per key (for widgets); AtRoot(lambda) builds popups and
-// layers at the top of the tree; State(key) asks about any key before building it.
+// toolkit keeps for a key and a type (for widgets); AtRoot(lambda) builds popups and layers at
+// the top of the tree; State(key) asks about any key before building it.
+// Keys: one key names one element in a frame (a second one is a mistake the runtime reports).
+// KeyScope(id, lambda) prefixes every key given inside, to elements as to Animate, Local,
+// State and focus, with "id/", so that repeated parts (rows, cards) can all say "menu":
+//   ui.KeyScope("row-" + id, [&] { Pressable(ui, {.key = "menu"}); });   // "row-7/menu"
+// ScopedKey(key) is the key as the toolkit knows it here; a key that already carries the scope's
+// prefix (read back from an element's style) is taken as it is.
 // Accessibility: El::semantic() is the element's record for screen readers while one listens
 // (null otherwise; semantics.h), RequestedValue(key) a value one set on a slider.
 // Widgets (own headers): VirtualList (list.h), PopupMenu and ContextMenu (menu.h), tooltips
@@ -61,6 +67,8 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -143,14 +151,16 @@ class Ui {
   }
 
   // Keyboard focus (focus.h).
-  bool Focused(std::string_view key) const { return rt_.focus_.live && rt_.focus_.key == key; }
+  bool Focused(std::string_view key) const {
+    return rt_.focus_.live && rt_.focus_.key == ScopedKey(key);
+  }
   const std::string& FocusedKey() const { return rt_.focus_.key; }
   bool FocusVisible() const { return rt_.focus_.visible; }
-  void RequestFocus(std::string key) { rt_.focus_.request = std::move(key); }
+  void RequestFocus(std::string_view key) { rt_.focus_.request = ScopedKey(key); }
   void FocusRingOn(const El& part) { rt_.focus_.ringOn = part.index(); }
   void FocusScope(const El& scope) { rt_.focus_.scopes.push_back(scope.index()); }
 
-  Interaction State(std::string_view key) const;
+  Interaction State(std::string_view key) const { return stateOf(ScopedKey(key)); }
   float Animate(std::string_view key, float target, double durationMs,
                 const Curve& curve = kEaseOutCubic);
   template <typename T>
@@ -180,6 +190,15 @@ class Ui {
     stack_.pop_back();
   }
 
+  std::string ScopedKey(std::string_view key) const;
+  template <typename F>
+  void KeyScope(std::string_view id, F&& children) {
+    const size_t outer = keyPrefix_.size();
+    keyPrefix_.append(id).push_back('/');
+    children();
+    keyPrefix_.resize(outer);
+  }
+
   // Low level: creates a node under the open parent. Builders below are the usual way.
   El Make(Kind kind, Style&& style);
   void Open(int index) { stack_.push_back(index); }
@@ -189,6 +208,7 @@ class Ui {
  private:
   friend class El;
   bool takeActivation(const std::string& key);
+  Interaction stateOf(const std::string& key) const;
   Rect rectForView(std::string_view key) { return rt_.rectForView(key); }
   Semantics* semantic(int index);
   Runtime& rt_;
@@ -196,6 +216,7 @@ class Ui {
   std::vector<int> stack_;
   // A deque, so a scope pushed inside a list row leaves the list's reference to its theme valid.
   std::deque<Theme> themes_;
+  std::string keyPrefix_;  // of the key scopes open, "row-7/menu-scope/"
 };
 
 template <typename F>
@@ -208,9 +229,12 @@ El& El::Add(F&& children) {
 
 template <typename T>
 T& Ui::Local(std::string_view key) {
-  std::shared_ptr<void>& slot = rt_.keyState(key).local;
-  if (!slot) slot = std::make_shared<T>();
-  return *static_cast<T*>(slot.get());
+  auto& locals = rt_.keyState(ScopedKey(key)).locals;
+  const std::type_index type(typeid(T));
+  auto it =
+      std::find_if(locals.begin(), locals.end(), [&](const auto& l) { return l.first == type; });
+  if (it == locals.end()) it = locals.insert(locals.end(), {type, std::make_shared<T>()});
+  return *static_cast<T*>(it->second.get());
 }
 
 inline El Box(Ui& ui, Style style = {}) {

@@ -5,8 +5,8 @@
 #include "shell/file_dialog.h"
 #include "shell/resize_edges.h"
 #include "shell/window_placement.h"
+#include "support/toolkit/test_host.h"
 #include "toolkit/drag_region.h"
-#include "toolkit/test_host.h"
 
 namespace tavrin::shell {
 namespace {

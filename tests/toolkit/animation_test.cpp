@@ -2,7 +2,7 @@
 // bezier curves, forgetting, and the host being asked for frames only while values move.
 #include <gtest/gtest.h>
 
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 #include "toolkit/ui.h"
 
 namespace tavrin::ui {

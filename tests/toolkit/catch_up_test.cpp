@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "support/toolkit/test_host.h"
 #include "toolkit/list.h"
 #include "toolkit/slider.h"
-#include "toolkit/test_host.h"
 
 namespace tavrin::ui {
 namespace {

@@ -1,8 +1,8 @@
 // Window drag regions: a move request on drag, maximise on double-click, buttons unaffected.
 #include <gtest/gtest.h>
 
+#include "support/toolkit/test_host.h"
 #include "toolkit/drag_region.h"
-#include "toolkit/test_host.h"
 
 namespace tavrin::ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 #include "toolkit/ui.h"
 
 namespace tavrin::ui {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/toolkit/test_host.h"
 #include "toolkit/list.h"
-#include "toolkit/test_host.h"
 
 namespace tavrin::ui {
 namespace {

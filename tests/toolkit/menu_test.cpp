@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/toolkit/test_host.h"
 #include "toolkit/menu.h"
-#include "toolkit/test_host.h"
 
 namespace tavrin::ui {
 namespace {

@@ -1,8 +1,8 @@
 // Modal layer: covers and takes the pointer, suspends shortcuts, closes on Escape or scrim.
 #include <gtest/gtest.h>
 
+#include "support/toolkit/test_host.h"
 #include "toolkit/modal.h"
-#include "toolkit/test_host.h"
 
 namespace tavrin::ui {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 #include "toolkit/ui.h"
 
 namespace tavrin::ui {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 
 namespace tavrin::ui {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 #include "toolkit/ui.h"
 
 namespace tavrin::ui {

@@ -2,10 +2,10 @@
 // taken through the click path, and a long list exposing only its visible rows.
 #include <gtest/gtest.h>
 
+#include "support/toolkit/test_host.h"
 #include "toolkit/list.h"
 #include "toolkit/modal.h"
 #include "toolkit/slider.h"
-#include "toolkit/test_host.h"
 
 namespace tavrin::ui {
 namespace {

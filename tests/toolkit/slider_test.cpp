@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "support/toolkit/test_host.h"
 #include "toolkit/slider.h"
-#include "toolkit/test_host.h"
 
 namespace tavrin::ui {
 namespace {

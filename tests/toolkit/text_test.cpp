@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 #include "toolkit/ui.h"
 
 namespace tavrin::ui {

@@ -1,7 +1,7 @@
 // Tooltips after the hover delay, inside the window.
 #include <gtest/gtest.h>
 
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 #include "toolkit/tooltip.h"
 
 namespace tavrin::ui {

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "support/toolkit/test_host.h"
 #include "toolkit/drag_region.h"
-#include "toolkit/test_host.h"
 #include "toolkit/ui.h"
 
 namespace tavrin::ui {

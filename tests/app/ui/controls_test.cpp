@@ -4,7 +4,7 @@
 #include "app/ui/controls.h"
 #include "app/ui/icons.h"
 #include "app/ui/menu.h"
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 
 namespace tavrin::app {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/ui/view.h"
 #include "app_fixture.h"
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 
 namespace tavrin::app::test {
 
@@ -30,10 +30,12 @@ class FrameTest : public AppTest {
     host.Advance(1000);
     host.Frame();
   }
-  // Adds pending tasks to a list without touching the disk.
+  // Adds pending tasks to a list without touching the disk, each a path of its own, as adding
+  // never lists one path twice.
   void AddTasks(WorkflowMode mode, int count) {
-    for (int i = 0; i < count; ++i)
-      app->tasksSlicePtr(mode)->push_back(NewTaskItem(
+    auto& tasks = *app->tasksSlicePtr(mode);
+    for (int i = static_cast<int>(tasks.size()), end = i + count; i < end; ++i)
+      tasks.push_back(NewTaskItem(
           "/photos/" + std::to_string(static_cast<int>(mode)) + "-" + std::to_string(i) + ".jpg",
           1000, mode));
   }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 
 namespace tavrin::app::test {
 

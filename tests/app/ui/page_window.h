@@ -6,7 +6,7 @@
 
 #include "app/ui/theme.h"
 #include "app_fixture.h"
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 
 namespace tavrin::app::test {
 

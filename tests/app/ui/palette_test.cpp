@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/theme.h"
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 #include "toolkit/ui.h"
 
 namespace tavrin::app {

@@ -19,7 +19,7 @@
 #include "golden_image.h"
 #include "model/task_text.h"
 #include "support/pictures.h"
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
 
 namespace tavrin::app::test {
 namespace {

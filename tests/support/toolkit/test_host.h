@@ -11,7 +11,8 @@
 //   host.RectOf("cmd-add-btn"); host.FillOf(...); host.OpacityOf(...); host.TextOf(...);
 //   host.SavePng("/tmp/frame.png");
 //   host.Clipboard();                              // the last text a view copied
-// Queries answer for the last frame; a key that was not built gives empty values.
+// Queries answer for the last frame; a key that was not built gives empty values. A frame in
+// which a view gave one key to two elements fails the test that drew it.
 // Reading the window as a screen reader does (semantics.h):
 //   host.Assist(); host.Frame();                   // frames build their accessibility tree
 //   const SemanticNode* start = host.Find(Role::PushButton, "Start");

@@ -1,5 +1,7 @@
 // Headless host (test_host.h): an image surface, a fake clock and queued input.
-#include "toolkit/test_host.h"
+#include "support/toolkit/test_host.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -82,6 +84,8 @@ void TestHost::Leave() {
 
 FrameResult TestHost::Frame() {
   FrameResult r = rt_.Frame(input_, now_, {width_, height_}, scale_, surface_);
+  for (const std::string& key : rt_.DuplicateKeys())
+    ADD_FAILURE() << "the key \"" << key << "\" named two elements in one frame";
   input_.events.clear();
   if (r.clipboard) clipboard_ = *r.clipboard;
   return r;
