@@ -20,7 +20,7 @@
 #include "app/ui/task_workspace.h"
 #include "app/ui/view.h"
 #include "model/window_state.h"
-#include "services/cli.h"
+#include "services/launch_args.h"
 #include "services/updater.h"
 #include "shell/application.h"
 #include "shell/desktop_actions.h"
@@ -78,11 +78,12 @@ struct Program {
     window->OnCloseRequest([this] { return app->MayClose(); });
     shell.Hold();
     window->Show();
-    if (!launch.args.empty()) app->HandleCLIArgs(launch.args);
+    if (!launch.args.empty()) app->HandleLaunchArgs(launch.args);
   }
 
   // Asked to end (Ctrl+C, logout, kill): close the window as its close button would, so the
-  // batch is stopped, its encoders killed and its temporary files removed before we exit.
+  // batch is stopped, the conversions under way end and their temporary files are removed
+  // before we exit.
   void endRequested() {
     shell::CloseOpenDialog();  // its modal grab would keep the window from closing
     if (window && window->Open())
@@ -96,7 +97,7 @@ struct Program {
       desktop->Post([w = window.get(), token = launch.token] { w->Present(token); });
     }
     app->Dispatch([this, args = app::resolveHandedOverArgs(launch.args, launch.cwd),
-                   cwd = launch.cwd] { app->HandleCLIArgs(args, cwd); });
+                   cwd = launch.cwd] { app->HandleLaunchArgs(args, cwd); });
   }
 };
 
@@ -137,8 +138,8 @@ int main(int argc, char** argv) {
   }
   const Status loop = program.shell.Run(argc, argv);
   shell::MainLoopEnded();
-  // Stops a running batch (its encoders are killed, its temporary files removed) and writes the
-  // statistics still pending.
+  // Stops a running batch (the conversions under way end, their temporary files are removed)
+  // and writes the statistics still pending.
   program.app->Shutdown();
   program.desktop.reset();
   program.window.reset();

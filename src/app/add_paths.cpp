@@ -1,12 +1,12 @@
 // Filling the lists: the command line, drops and picker results.
 
 #include "app/app.h"
-#include "services/cli.h"
+#include "services/launch_args.h"
 
 namespace tavrin::app {
 
-void App::HandleCLIArgs(std::span<const std::string> args, const std::string& launchFolder) {
-  const CLIArgs parsed = ParseCLIArgs(args, launchFolder);
+void App::HandleLaunchArgs(std::span<const std::string> args, const std::string& launchFolder) {
+  const LaunchArgs parsed = ParseLaunchArgs(args, launchFolder);
   if (!parsed.HasArgs) return;
   currentView = ViewWorkspace;
   // The running list stays in view; files named for the other one wait for their turn.

@@ -106,15 +106,13 @@ struct App {
   // Attaches the desktop's window (or detaches it with null): title, state flags and listener.
   void SetWindow(Desktop* desktop);
 
-  // --- Lists and pages (task_commands.cpp) ---
-
   // --- Adding (add_paths.cpp) ---
   // Adds run one at a time in the order asked; each walks its paths on a thread of its own while
   // a window is shown (before that nothing draws, so the walk runs here) and its rows arrive in
   // chunks. One toast sums up each add.
 
   // launchFolder: where a later launch ran, for the relative lines of its list file.
-  void HandleCLIArgs(std::span<const std::string> args, const std::string& launchFolder = {});
+  void HandleLaunchArgs(std::span<const std::string> args, const std::string& launchFolder = {});
   void addPathsInternal(const std::vector<std::string>& paths, bool suggest);
   void addPathsForMode(WorkflowMode m, const std::vector<std::string>& paths);
   bool isAdding() const { return adding_ != nullptr; }
@@ -122,6 +120,8 @@ struct App {
   int addingFound() const { return adding_ ? adding_->found : 0; }
   // Ends the add under way and those waiting; the rows already added stay.
   void StopAdding();
+
+  // --- Lists (list_commands.cpp), pickers (pickers.cpp) and pages (pages.cpp) ---
 
   // Removals keep their rows for one Undo (a button on their toast, or Ctrl+Z) until the next
   // removal.

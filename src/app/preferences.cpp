@@ -2,7 +2,6 @@
 #include "app/preferences.h"
 
 #include "app/app.h"
-#include "services/cli.h"
 
 namespace tavrin::app {
 
@@ -19,8 +18,6 @@ void nameWindow(App& app) {
 void refreshLanguageSideEffects(App& app) {
   app.tr->SetLanguage(app.settings.Language);
   nameWindow(app);
-  // Nothing to rename on this desktop, so no background task is needed for it.
-  UpdateContextMenuTitles(app.tr->T("Menu_Compress"), app.tr->T("Menu_Restore"));
 }
 
 void setLanguage(App& app, const std::string& code) {

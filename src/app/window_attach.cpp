@@ -1,7 +1,6 @@
 #include "app/app.h"
 #include "app/dispatch_queue.h"
 #include "app/preferences.h"
-#include "services/cli.h"
 
 namespace tavrin::app {
 
@@ -20,9 +19,6 @@ void App::SetWindow(Desktop* desktop) {
       });
     });
   }
-  // Nothing to retitle on this desktop; the call stays so that the titles follow the language
-  // wherever file managers get entries.
-  UpdateContextMenuTitles(tr->T("Menu_Compress"), tr->T("Menu_Restore"));
 }
 
 }  // namespace tavrin::app

@@ -80,7 +80,7 @@ void BatchReport::Note(const std::string& line) {
 
 void BatchReport::Stopping() {
   stopping_ = true;
-  Note("Stopping: killing running encoders and removing their temporary files...");
+  Note("Stopping: ending the conversions under way and removing their temporary files...");
 }
 
 void BatchReport::finish(std::size_t index) {

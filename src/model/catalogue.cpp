@@ -62,8 +62,8 @@ constexpr Message kBaseMessages[] = {
     {"Table_ColStatus", "Status", "状态"},
     {"Table_LosslessBadge", "100% Lossless", "100% 无损还原"},
     {"Table_AlreadyOptimal", "Optimal", "已最优"},
-    {"Table_RevealInExplorer", "Show in File Explorer", "在文件资源管理器中显示"},
-    {"Context_ShowInExplorer", "Show in File Explorer", "在文件资源管理器中显示"},
+    {"Table_RevealInFileManager", "Show in File Manager", "在文件管理器中显示"},
+    {"Context_ShowInFileManager", "Show in File Manager", "在文件管理器中显示"},
     {"Context_OpenFile", "Open File", "打开文件"},
     {"Context_CopyPath", "Copy File Path", "复制文件路径"},
     {"Context_RemoveItem", "Remove from List", "从列表中移除"},
@@ -154,13 +154,13 @@ constexpr Message kBaseMessages[] = {
     {"Settings_DeleteStrategyDesc", "Action taken on original files after processing",
      "处理完成后对原始照片的处理方式"},
     {"Settings_StrategyKeep", "Keep Original", "保留原文件"},
-    {"Settings_StrategyTrash", "Move to Recycle Bin", "移入回收站"},
+    {"Settings_StrategyTrash", "Move to Trash", "移入废纸篓"},
     {"Settings_StrategyDelete", "Delete Permanently", "立即彻底删除"},
     {"Settings_DeleteConfirmTitle", "Enable Permanent Deletion?", "确认启用立即彻底删除？"},
     {"Settings_DeleteConfirmMsg",
      "Original files will be permanently deleted right after verification without going to the "
-     "Recycle Bin. This cannot be undone. Are you sure?",
-     "开启后，照片压缩或还原成功后将直接从磁盘永久删除原文件，不经过回收站且无法恢复。确定要启用吗"
+     "Trash. This cannot be undone. Are you sure?",
+     "开启后，照片压缩或还原成功后将直接从磁盘永久删除原文件，不经过废纸篓且无法恢复。确定要启用吗"
      "？"},
     {"Settings_DeleteConfirmYes", "Enable Anyway", "确认启用"},
     {"Settings_Performance", "Performance & Hardware", "性能与硬件"},
@@ -187,8 +187,8 @@ constexpr Message kBaseMessages[] = {
     {"Settings_DownloadUpdateFmt", "Download v%s", "下载 v%s"},
     {"Settings_UpdateAvailBadge", "v%s available", "有新版本 v%s"},
     {"Settings_OpenWebsite", "Official Website", "访问官网"},
-    {"Settings_Subtitle", "Manage compression, hardware acceleration, and Explorer integration",
-     "管理压缩偏好、硬件加速及系统集成"},
+    {"Settings_Subtitle", "Manage compression preferences and hardware concurrency",
+     "管理压缩偏好与硬件并发设置"},
     {"Settings_BackTooltip", "Back to Workspace (Alt+Left / Esc)", "返回主界面 (Alt+Left / Esc)"},
     {"Stats_Title", "Storage Overview", "储存空间概览"},
     {"Stats_Subtitle", "Track space savings and lossless quality across your library",
@@ -213,8 +213,6 @@ constexpr Message kBaseMessages[] = {
     {"Stats_AvgRatioSub", "Total size reduction", "总体积缩减比例"},
     {"Stats_AvgPerPhoto", "Avg Freed / Photo", "单张平均释放"},
     {"Stats_AvgPerPhotoSub", "Saved per photo", "每张节省空间"},
-    {"Menu_Compress", "Compress to JXL with Tavrin", "用Tavrin瘦身为 JXL"},
-    {"Menu_Restore", "Restore with Tavrin", "用Tavrin还原照片"},
     {"Error_DiskSpaceLow",
      "The drive has less than 500 MB free; free some space and retry. The original was kept.",
      "磁盘剩余空间不足 500 MB，请释放空间后重试。原文件已保留。"},
@@ -262,20 +260,6 @@ constexpr Message kBaseMessages[] = {
      "发现新版本 v%s，点击按钮前往下载"},
     {"Toast_UpdateCheckFailed", "Update check failed. Visit website to check.",
      "检查更新失败，请访问官网查看"},
-};
-
-// This desktop's words (file manager, trash) where the base texts use another platform's.
-constexpr Message kPlatformOverrides[] = {
-    {"Table_RevealInExplorer", "Show in File Manager", "在文件管理器中显示"},
-    {"Context_ShowInExplorer", "Show in File Manager", "在文件管理器中显示"},
-    {"Settings_StrategyTrash", "Move to Trash", "移入废纸篓"},
-    {"Settings_DeleteConfirmMsg",
-     "Original files will be permanently deleted right after verification without going to the "
-     "Trash. This cannot be undone. Are you sure?",
-     "开启后，照片压缩或还原成功后将直接从磁盘永久删除原文件，不经过废纸篓且无法恢复。确定要启用吗"
-     "？"},
-    {"Settings_Subtitle", "Manage compression preferences and hardware concurrency",
-     "管理压缩偏好与硬件并发设置"},
 };
 
 // Adding files: the island while a folder is walked, and the toast that sums up each add.
@@ -331,7 +315,6 @@ const Catalogue& MessageCatalogue() {
     addMessages(c.english, c.chinese, kBaseMessages);
     addMessages(c.english, c.chinese, kAddingMessages);
     addMessages(c.english, c.chinese, kBatchEndMessages);
-    addMessages(c.englishOverride, c.chineseOverride, kPlatformOverrides);
     return c;
   }();
   return catalogue;

@@ -14,8 +14,7 @@ struct StringHash {
 using MessageTable = std::unordered_map<std::string, std::string, StringHash, std::equal_to<>>;
 
 struct Catalogue {
-  MessageTable english, chinese;                  // the base catalogues, same keys
-  MessageTable englishOverride, chineseOverride;  // this platform's adaptations
+  MessageTable english, chinese;  // same keys
 };
 
 // Built on first use and never changed afterwards.

@@ -32,8 +32,7 @@ const std::string& internedKey(std::string_view key) {
 const std::string& Translator::T(std::string_view key) const {
   const Catalogue& c = MessageCatalogue();
   const bool chinese = lang_ == "zh-CN";
-  for (const MessageTable* table : {chinese ? &c.chineseOverride : &c.englishOverride,
-                                    chinese ? &c.chinese : &c.english, &c.english}) {
+  for (const MessageTable* table : {chinese ? &c.chinese : &c.english, &c.english}) {
     if (auto it = table->find(key); it != table->end()) return it->second;
   }
   return internedKey(key);

@@ -26,7 +26,7 @@ class Translator {
   const std::string& Lang() const { return lang_; }
   void SetLanguage(std::string_view code) { lang_ = ResolveLanguage(code); }
 
-  // The stored text for key (overrides, then the language's catalogue, then English),
+  // The stored text for key (the language's catalogue, then English),
   // or the key itself; never copies.
   const std::string& T(std::string_view key) const;
 

@@ -33,7 +33,7 @@ void AppTest::AddDropped(const std::vector<std::string>& paths) {
 }
 
 void AppTest::HandleArgs(const std::vector<std::string>& args) {
-  app->HandleCLIArgs(args);
+  app->HandleLaunchArgs(args);
   FinishAdding();
 }
 

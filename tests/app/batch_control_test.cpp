@@ -184,7 +184,7 @@ TEST_F(BatchControl, TasksAddedDuringABatchWaitForTheNext) {
   // A second launch naming restore: the running list stays in view, the named one starts
   // when the batch has ended, and the toast says so.
   const std::vector<std::string> jxl = JxlNames("second", 1);
-  app->HandleCLIArgs(std::vector<std::string>{"--restore", jxl[0]});
+  app->HandleLaunchArgs(std::vector<std::string>{"--restore", jxl[0]});
   desktop.windowOpen = true;
   EXPECT_EQ(app->mode, ModeCompress);
   EXPECT_TRUE(app->isProcessing);

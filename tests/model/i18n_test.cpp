@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -62,9 +61,6 @@ std::set<std::string> keysNamedInSources() {
 TEST(Catalogue, BothLanguagesHoldTheSameKeys) {
   const Catalogue& c = MessageCatalogue();
   EXPECT_EQ(keysOf(c.english), keysOf(c.chinese));
-  EXPECT_EQ(keysOf(c.englishOverride), keysOf(c.chineseOverride));
-  const auto base = keysOf(c.english), overridden = keysOf(c.englishOverride);
-  EXPECT_TRUE(std::includes(base.begin(), base.end(), overridden.begin(), overridden.end()));
 }
 
 // Keys are written whole in the code, never composed at run time: a key the code names is in
@@ -108,7 +104,7 @@ TEST(Catalogue, KeepsNonAsciiPunctuationAndLineBreaks) {
   for (const auto& c : cases) EXPECT_EQ(c.tr.T(c.key), c.want) << c.key;
 }
 
-TEST(Translator, LookupChainOverrideThenLanguageThenKey) {
+TEST(Translator, LookupChainLanguageThenKey) {
   struct {
     const char* lang;
     const char* key;
@@ -116,9 +112,9 @@ TEST(Translator, LookupChainOverrideThenLanguageThenKey) {
   } cases[] = {
       {"zh-CN", "Settings_StrategyTrash", "移入废纸篓"},
       {"zh-CN", "Status_Pending", "等待中"},
-      {"zh-CN", "Table_RevealInExplorer", "在文件管理器中显示"},
+      {"zh-CN", "Table_RevealInFileManager", "在文件管理器中显示"},
       {"en-US", "Settings_StrategyTrash", "Move to Trash"},
-      {"en-US", "Context_ShowInExplorer", "Show in File Manager"},
+      {"en-US", "Context_ShowInFileManager", "Show in File Manager"},
       {"en-US", "Status_Pending", "Waiting"},
       {"zh-CN", "No_SuchKey", "No_SuchKey"},
       {"en-US", "", ""},

@@ -55,8 +55,8 @@ std::vector<Shadow> cardShadows(const SurfacePalette& p) {
 
 }  // namespace
 
-DialogAnswer renderFluentConfirmDialog(Ui& ui, bool& open, const SurfacePalette& p,
-                                       const fluentDialogSpec& dialog) {
+DialogAnswer renderConfirmDialog(Ui& ui, bool& open, const SurfacePalette& p,
+                                 const ConfirmDialogSpec& dialog) {
   DialogAnswer answer;
   // Kept every frame, so that each opening starts from transparent.
   float in =
@@ -103,10 +103,10 @@ DialogAnswer renderFluentConfirmDialog(Ui& ui, bool& open, const SurfacePalette&
                   .align = Center,
                   .fill = p.DialogFooterBg},
                  [&] {
-                   answer.confirmed = renderFluentDialogButton(
+                   answer.confirmed = renderDialogButton(
                        ui, dialog.Key + "-primary", dialog.ConfirmLabel, true, dialog.Danger, p);
-                   answer.cancelled = renderFluentDialogButton(ui, dialog.Key + "-cancel",
-                                                               dialog.CancelLabel, false, false, p);
+                   answer.cancelled = renderDialogButton(ui, dialog.Key + "-cancel",
+                                                         dialog.CancelLabel, false, false, p);
                  });
            });
   });
@@ -118,8 +118,8 @@ DialogAnswer renderFluentConfirmDialog(Ui& ui, bool& open, const SurfacePalette&
   return answer;
 }
 
-bool renderFluentDialogButton(Ui& ui, const std::string& key, const std::string& text, bool primary,
-                              bool danger, const SurfacePalette& p) {
+bool renderDialogButton(Ui& ui, const std::string& key, const std::string& text, bool primary,
+                        bool danger, const SurfacePalette& p) {
   ButtonColors c = buttonColors(primary, danger, p);
   El b = Pressable(ui, {.key = key,
                         .height = 32,
@@ -150,15 +150,14 @@ bool renderFluentDialogButton(Ui& ui, const std::string& key, const std::string&
 
 void buildDeleteConfirmModal(App& app, Ui& ui, const SurfacePalette& p) {
   const Translator& tr = *app.tr;
-  DialogAnswer answer =
-      renderFluentConfirmDialog(ui, app.showDeleteConfirmModal, p,
-                                {.Key = "delete-confirm-dialog",
-                                 .Icon = &Icons().iconAlert,
-                                 .Title = tr.T("Settings_DeleteConfirmTitle"),
-                                 .Message = tr.T("Settings_DeleteConfirmMsg"),
-                                 .ConfirmLabel = tr.T("Settings_DeleteConfirmYes"),
-                                 .CancelLabel = tr.T("Common_Cancel"),
-                                 .Danger = true});
+  DialogAnswer answer = renderConfirmDialog(ui, app.showDeleteConfirmModal, p,
+                                            {.Key = "delete-confirm-dialog",
+                                             .Icon = &Icons().iconAlert,
+                                             .Title = tr.T("Settings_DeleteConfirmTitle"),
+                                             .Message = tr.T("Settings_DeleteConfirmMsg"),
+                                             .ConfirmLabel = tr.T("Settings_DeleteConfirmYes"),
+                                             .CancelLabel = tr.T("Common_Cancel"),
+                                             .Danger = true});
   if (answer.confirmed) {
     app.settings.DeleteBehavior = DeleteImmediately;
     (void)SaveSettings(app.settings);  // a failed save keeps the choice for this run
@@ -167,14 +166,14 @@ void buildDeleteConfirmModal(App& app, Ui& ui, const SurfacePalette& p) {
 
 void buildQuitConfirmModal(App& app, Ui& ui, const SurfacePalette& p) {
   const Translator& tr = *app.tr;
-  const DialogAnswer answer = renderFluentConfirmDialog(ui, app.showQuitConfirmModal, p,
-                                                        {.Key = "quit-confirm-dialog",
-                                                         .Icon = &Icons().iconAlert,
-                                                         .Title = tr.T("Quit_ConfirmTitle"),
-                                                         .Message = tr.T("Quit_ConfirmMsg"),
-                                                         .ConfirmLabel = tr.T("Quit_ConfirmYes"),
-                                                         .CancelLabel = tr.T("Common_Cancel"),
-                                                         .Danger = true});
+  const DialogAnswer answer = renderConfirmDialog(ui, app.showQuitConfirmModal, p,
+                                                  {.Key = "quit-confirm-dialog",
+                                                   .Icon = &Icons().iconAlert,
+                                                   .Title = tr.T("Quit_ConfirmTitle"),
+                                                   .Message = tr.T("Quit_ConfirmMsg"),
+                                                   .ConfirmLabel = tr.T("Quit_ConfirmYes"),
+                                                   .CancelLabel = tr.T("Common_Cancel"),
+                                                   .Danger = true});
   if (answer.confirmed) app.QuitConfirmed();
 }
 

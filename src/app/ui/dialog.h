@@ -10,7 +10,7 @@ namespace tavrin::app {
 
 struct App;
 
-struct fluentDialogSpec {
+struct ConfirmDialogSpec {
   std::string Key{};  // identity; the buttons' keys are derived from it
   const ui::SvgIcon* Icon = nullptr;
   std::string Title{};
@@ -27,11 +27,11 @@ struct DialogAnswer {
 
 // Call on every frame, open or not, so that the scrim can fade. Escape and a click on the
 // scrim close it without an answer.
-DialogAnswer renderFluentConfirmDialog(ui::Ui& ui, bool& open, const SurfacePalette& p,
-                                       const fluentDialogSpec& dialog);
+DialogAnswer renderConfirmDialog(ui::Ui& ui, bool& open, const SurfacePalette& p,
+                                 const ConfirmDialogSpec& dialog);
 // True when clicked in this frame.
-bool renderFluentDialogButton(ui::Ui& ui, const std::string& key, const std::string& text,
-                              bool primary, bool danger, const SurfacePalette& p);
+bool renderDialogButton(ui::Ui& ui, const std::string& key, const std::string& text, bool primary,
+                        bool danger, const SurfacePalette& p);
 // Applies permanent deletion only when the user confirms.
 void buildDeleteConfirmModal(App& app, ui::Ui& ui, const SurfacePalette& p);
 // Closing during a batch: stop it and quit, or go on.

@@ -199,7 +199,7 @@ void actionCell(Ui& ui, const TaskRef& task, const ListRow& row, App& app,
     s.width = s.height = 28;
     // A finished row's button shows the result, and says so.
     const bool onResult = task->Status == StatusCompleted && !task->OutputPath.empty();
-    s.tooltip = app.tr->T(onResult ? "Table_RevealResult" : "Table_RevealInExplorer");
+    s.tooltip = app.tr->T(onResult ? "Table_RevealResult" : "Table_RevealInFileManager");
     const Color icon = reveal.hovered()              ? p.Text
                        : row.hovered || row.selected ? p.TextMuted
                                                      : p.TextTertiary;
@@ -273,7 +273,7 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
     // Each item is named after the file it acts on: the result once there is one.
     const std::string target = task->ResolvedPath();
     const bool onResult = target != task->FilePath;
-    if (item(icons.iconFolderOpen, onResult ? "Context_ShowResult" : "Context_ShowInExplorer"))
+    if (item(icons.iconFolderOpen, onResult ? "Context_ShowResult" : "Context_ShowInFileManager"))
       revealTaskFile(app, task);
     if (item(icons.iconExternal, onResult ? "Context_OpenResult" : "Context_OpenFile"))
       openTaskFile(app, task);

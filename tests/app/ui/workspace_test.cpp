@@ -320,9 +320,9 @@ TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
   EXPECT_TRUE(host.Exists("toolkit-tooltip"));
   EXPECT_EQ(tip, T("Failure_NotAnImage")) << "the sentence, not the tool's log";
 
-  const std::vector<std::string> idle = {T("Context_ShowInExplorer"), T("Context_OpenFile"),
-                                         T("Context_CopyPath"),       T("Context_CopyErrorDetails"),
-                                         T("Context_RetryItem"),      T("Context_RemoveItem")};
+  const std::vector<std::string> idle = {
+      T("Context_ShowInFileManager"), T("Context_OpenFile"),  T("Context_CopyPath"),
+      T("Context_CopyErrorDetails"),  T("Context_RetryItem"), T("Context_RemoveItem")};
   RightClick(RowKey(failed));
   EXPECT_EQ(MenuLabels(failed), idle);
   Shot("failed-row-menu");
@@ -375,7 +375,7 @@ TEST_F(WorkspaceTest, ARowMenuWithinASelectionActsOnAllOfIt) {
   app->compressSelection = {rows[0]->ID(), rows[1]->ID(), rows[2]->ID()};
   Frames();
   RightClick(RowKey(rows[3]));
-  EXPECT_EQ(MenuLabels(rows[3]).front(), T("Context_ShowInExplorer")) << "outside: one row";
+  EXPECT_EQ(MenuLabels(rows[3]).front(), T("Context_ShowInFileManager")) << "outside: one row";
   host.KeyDown(Key::Escape);
   Frames();
   RightClick(RowKey(rows[1]));
@@ -534,7 +534,7 @@ TEST_F(WorkspaceTest, RowActionsAreNamedAfterTheFileTheyActOn) {
   }
   RightClick(RowKey(waiting));
   EXPECT_EQ(MenuLabels(waiting),
-            (std::vector<std::string>{T("Context_ShowInExplorer"), T("Context_OpenFile"),
+            (std::vector<std::string>{T("Context_ShowInFileManager"), T("Context_OpenFile"),
                                       T("Context_CopyPath"), T("Context_RemoveItem")}));
 }
 

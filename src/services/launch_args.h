@@ -4,14 +4,13 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "model/task.h"
 
 namespace tavrin {
 
-struct CLIArgs {
+struct LaunchArgs {
   bool HasArgs = false;  // any argument at all, even a blank one
   std::optional<WorkflowMode> Mode;
   std::vector<std::string> Paths;  // in command-line order, list-file paths in their place
@@ -21,15 +20,12 @@ struct CLIArgs {
 // deletes it once it has been read, provided it looks like such a list: a regular file of this
 // user's, at most 16 MiB, without NUL bytes. Relative lines are taken from listBase, the folder
 // the launch that wrote the list ran in, when it is given.
-CLIArgs ParseCLIArgs(std::span<const std::string> args, const std::string& listBase = {});
+LaunchArgs ParseLaunchArgs(std::span<const std::string> args, const std::string& listBase = {});
 
 // --help and --version ask the window program for text only: no window, no display and no
 // hand-over to a running instance. The argument after "--file-list" names a file, never this.
 enum class InfoRequest { None, Help, Version };
 InfoRequest FindInfoRequest(std::span<const std::string> args);
 std::string WindowProgramHelp();
-
-// File managers of this desktop get no context-menu entries, so there is nothing to retitle.
-void UpdateContextMenuTitles(std::string_view compressTitle, std::string_view restoreTitle);
 
 }  // namespace tavrin

@@ -1,4 +1,4 @@
-#include "services/cli.h"
+#include "services/launch_args.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST(ParseCLIArgs, ModesOptionsAndPaths) {
+TEST(ParseLaunchArgs, ModesOptionsAndPaths) {
   struct {
     Strings args;
     bool hasArgs;
@@ -31,32 +31,33 @@ TEST(ParseCLIArgs, ModesOptionsAndPaths) {
       {{"--file-list", "--compress"}, true, std::nullopt, {}},
   };
   for (const auto& c : cases) {
-    const CLIArgs r = ParseCLIArgs(c.args);
+    const LaunchArgs r = ParseLaunchArgs(c.args);
     EXPECT_EQ(r.HasArgs, c.hasArgs) << ::testing::PrintToString(c.args);
     EXPECT_EQ(r.Mode, c.mode) << ::testing::PrintToString(c.args);
     EXPECT_EQ(r.Paths, c.paths) << ::testing::PrintToString(c.args);
   }
 }
 
-TEST(ParseCLIArgs, ListFileIsReadInPlaceAndConsumed) {
+TEST(ParseLaunchArgs, ListFileIsReadInPlaceAndConsumed) {
   test::TempDir dir;
   const std::string list = test::writeFile(dir / "list.txt",
                                            "\xEF\xBB\xBF"
                                            "a.jpg\r\n\r\n   b.png  \r\n--restore\nlast.jpg");
-  const CLIArgs r = ParseCLIArgs(Strings{"first.jpg", "--FILE-LIST", list, "--compress", "z.png"});
+  const LaunchArgs r =
+      ParseLaunchArgs(Strings{"first.jpg", "--FILE-LIST", list, "--compress", "z.png"});
   EXPECT_EQ(r.Mode, ModeCompress);
   EXPECT_EQ(r.Paths, (Strings{"first.jpg", "a.jpg", "b.png", "--restore", "last.jpg", "z.png"}));
   EXPECT_FALSE(std::filesystem::exists(list));
 }
 
-TEST(ParseCLIArgs, ListFileNameIsTakenUntrimmed) {
+TEST(ParseLaunchArgs, ListFileNameIsTakenUntrimmed) {
   test::TempDir dir;
   const std::string list = test::writeFile(dir / "list.txt", "a.jpg");
-  EXPECT_EQ(ParseCLIArgs(Strings{"--file-list", list + " "}).Paths, Strings{});
+  EXPECT_EQ(ParseLaunchArgs(Strings{"--file-list", list + " "}).Paths, Strings{});
   EXPECT_TRUE(std::filesystem::exists(list));
 }
 
-TEST(ParseCLIArgs, OnlyAFileThatLooksLikeAListIsReadAndDeleted) {
+TEST(ParseLaunchArgs, OnlyAFileThatLooksLikeAListIsReadAndDeleted) {
   test::TempDir dir;
   std::filesystem::create_directory(dir / "folder");
   const std::string secret = test::writeFile(dir / "id_ed25519", "b.jpg\n");
@@ -72,16 +73,17 @@ TEST(ParseCLIArgs, OnlyAFileThatLooksLikeAListIsReadAndDeleted) {
     lists.push_back(theirs);
   }
   for (const std::string& list : lists) {
-    EXPECT_EQ(ParseCLIArgs(Strings{"--file-list", list, "a.jpg"}).Paths, Strings{"a.jpg"}) << list;
+    EXPECT_EQ(ParseLaunchArgs(Strings{"--file-list", list, "a.jpg"}).Paths, Strings{"a.jpg"})
+        << list;
     EXPECT_TRUE(std::filesystem::exists(list)) << list;
   }
   EXPECT_EQ(test::readFile(secret), "b.jpg\n");
 }
 
-TEST(ParseCLIArgs, RelativeLinesOfAHandedOverListAreTakenFromTheLaunchsFolder) {
+TEST(ParseLaunchArgs, RelativeLinesOfAHandedOverListAreTakenFromTheLaunchsFolder) {
   test::TempDir dir;
   const std::string list = test::writeFile(dir / "list.txt", "a.jpg\n/p/b.png\nsub/c.jpg\n");
-  EXPECT_EQ(ParseCLIArgs(Strings{"--file-list", list}, "/home/u/Pictures").Paths,
+  EXPECT_EQ(ParseLaunchArgs(Strings{"--file-list", list}, "/home/u/Pictures").Paths,
             (Strings{"/home/u/Pictures/a.jpg", "/p/b.png", "/home/u/Pictures/sub/c.jpg"}));
   EXPECT_FALSE(std::filesystem::exists(list));
 }

@@ -1,4 +1,4 @@
-#include "services/cli.h"
+#include "services/launch_args.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <string_view>
 
 #include "model/text.h"
 
@@ -65,8 +66,8 @@ void readListFile(const std::string& path, const std::string& base,
 
 }  // namespace
 
-CLIArgs ParseCLIArgs(std::span<const std::string> args, const std::string& listBase) {
-  CLIArgs result;
+LaunchArgs ParseLaunchArgs(std::span<const std::string> args, const std::string& listBase) {
+  LaunchArgs result;
   if (args.empty()) return result;
   result.HasArgs = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -115,7 +116,5 @@ until asked. Other arguments beginning with "--" are ignored.
 For scripts and servers without a window, see tavrin-cli --help.
 )HELP";
 }
-
-void UpdateContextMenuTitles(std::string_view, std::string_view) {}
 
 }  // namespace tavrin
