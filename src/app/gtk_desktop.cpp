@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <unistd.h>
 
 #include "shell/desktop_actions.h"
@@ -35,15 +34,7 @@ GtkDesktop::GtkDesktop(shell::MainWindow& window, shell::Application& applicatio
 GtkDesktop::~GtkDesktop() = default;
 
 void GtkDesktop::Post(std::function<void()> callback) {
-  // Below the redraw's priority: a frame that is due is drawn before more posted work runs.
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
-      [](gpointer data) {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(callback)),
-      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  shell::PostToMainLoop(std::move(callback));
 }
 
 void GtkDesktop::RequestFrame() {
@@ -65,7 +56,7 @@ WindowFlags GtkDesktop::WindowState() const {
 }
 
 bool GtkDesktop::WindowFocused() const {
-  return open_ && gtk_window_is_active(window_.Window());
+  return open_ && window_.Active();
 }
 
 void GtkDesktop::OnWindowStateChanged(std::function<void(WindowFlags)> changed) {
@@ -122,17 +113,7 @@ void GtkDesktop::Notify(const std::string& title, const std::string& body) {
 }
 
 bool GtkDesktop::ShowsJxl() const {
-  GSList* formats = gdk_pixbuf_get_formats();
-  bool found = false;
-  for (GSList* f = formats; f != nullptr && !found; f = f->next) {
-    auto* format = static_cast<GdkPixbufFormat*>(f->data);
-    gchar** types = gdk_pixbuf_format_get_mime_types(format);
-    found = !gdk_pixbuf_format_is_disabled(format) && types != nullptr &&
-            g_strv_contains(types, "image/jxl");
-    g_strfreev(types);
-  }
-  g_slist_free(formats);
-  return found;
+  return shell::PixbufLoadsJxl();
 }
 
 }  // namespace tavrin::app

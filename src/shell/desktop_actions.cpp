@@ -128,6 +128,31 @@ void CopyTextToClipboard(const std::string& text) {
                          static_cast<int>(text.size()));
 }
 
+bool PixbufLoadsJxl() {
+  GSList* formats = gdk_pixbuf_get_formats();
+  bool found = false;
+  for (GSList* f = formats; f != nullptr && !found; f = f->next) {
+    auto* format = static_cast<GdkPixbufFormat*>(f->data);
+    gchar** types = gdk_pixbuf_format_get_mime_types(format);
+    found = !gdk_pixbuf_format_is_disabled(format) && types != nullptr &&
+            g_strv_contains(types, "image/jxl");
+    g_strfreev(types);
+  }
+  g_slist_free(formats);
+  return found;
+}
+
+void PostToMainLoop(std::function<void()> fn) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer data) {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 std::string FileUri(const std::string& path) {
   GFile* file = g_file_new_for_path(path.c_str());
   gchar* uri = g_file_get_uri(file);

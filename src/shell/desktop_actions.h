@@ -7,6 +7,7 @@
 //   Status s = LaunchDefaultForUri("file:///photos/a.jpg");      // GIO's default handler
 //   bool shown = ShowItemInFileManager("/photos/a.jpg");         // false: nobody to ask
 //   CopyTextToClipboard("text");
+//   PostToMainLoop([] { ... });                                  // later, on the main loop
 
 #include <gtk/gtk.h>
 
@@ -27,6 +28,9 @@ Status LaunchDefaultForUri(const std::string& uri);
 // name on the session bus. A file manager that then fails opens the item's folder instead.
 bool ShowItemInFileManager(const std::string& path);
 void CopyTextToClipboard(const std::string& text);
+// Whether an enabled GdkPixbuf loader reads JPEG XL, so that this desktop's viewers and file
+// managers show such files.
+bool PixbufLoadsJxl();
 // file:// URI of a local path (made absolute first).
 std::string FileUri(const std::string& path);
 
@@ -35,5 +39,8 @@ std::string FileUri(const std::string& path);
 Status CallOnMain(std::function<Status()> fn);
 // Marks the main loop as ended: waiting callers give up.
 void MainLoopEnded();
+// Runs fn later on the main loop, below the redraw's priority: a frame that is due is drawn
+// before more posted work runs. From any thread.
+void PostToMainLoop(std::function<void()> fn);
 
 }  // namespace tavrin::shell

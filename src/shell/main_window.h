@@ -54,6 +54,7 @@ class MainWindow {
   void SetCaptionNames(CaptionNames names);
   bool Maximized() const { return state_ & GDK_WINDOW_STATE_MAXIMIZED; }
   bool FullScreen() const { return state_ & GDK_WINDOW_STATE_FULLSCREEN; }
+  bool Active() const { return gtk_window_is_active(window_); }  // has the keyboard
   bool Minimized() const { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
   // Logical position and size; on Wayland the position is the one stored.
   WindowBounds Bounds() const;
