@@ -1,5 +1,6 @@
-// Writes the engine's fuzz seeds into DIR/boxes, DIR/chunks, DIR/pictures and DIR/restore: the
-// photos the tests generate, their JXLs as the pipeline makes them, and crafted headers.
+// Writes the engine's fuzz seeds into DIR/boxes, DIR/chunks, DIR/pictures, DIR/restore and
+// DIR/earlier: the photos the tests generate, their JXLs as the pipeline makes them, pairs of a
+// photo and a JXL as a rerun finds them, and crafted headers.
 
 #include <filesystem>
 #include <iostream>
@@ -30,6 +31,13 @@ std::string jxlOf(const std::string& name, const std::string& photo) {
   wrapCodestream(encoded->jxl);
   if (!appendJxlBoxes(encoded->jxl, records->boxes)) return {};
   return encoded->jxl;
+}
+
+// A photo and a JXL beside it, for a rerun in either mode: the earlier-result target's input.
+std::string pairSeed(bool restore, const std::string& photo, const std::string& jxl) {
+  std::string seed(1, restore ? '\1' : '\0');
+  for (int shift = 24; shift >= 0; shift -= 8) seed += static_cast<char>(photo.size() >> shift);
+  return seed + photo + jxl;
 }
 
 }  // namespace
@@ -82,6 +90,14 @@ int main(int argc, char** argv) {
     }
     writeFile(root / "boxes" / (std::string(name) + ".jxl"), jxl);
     writeFile(root / "restore" / (std::string(name) + ".jxl"), jxl);
+    for (const bool restore : {false, true}) {
+      writeFile(root / "earlier" / (std::string(restore ? "restore-" : "compress-") + name),
+                pairSeed(restore, photo, jxl));
+    }
   }
+  // The same pixels without the chunks the JXL records: the JXL must stay.
+  const std::string bare = rawPng({.width = 8, .height = 6});
+  writeFile(root / "earlier" / "restore-bare.png",
+            pairSeed(true, bare, jxlOf("chunky.png", chunky)));
   return 0;
 }

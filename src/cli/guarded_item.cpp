@@ -4,6 +4,7 @@
 #include "cli/source_lock.h"
 #include "engine/jxl_container.h"
 #include "engine/path_names.h"
+#include "engine/picture_size.h"
 #include "engine/pipeline.h"
 
 namespace tavrin::cli {
@@ -69,7 +70,8 @@ void processGuardedItem(std::stop_token token, const TaskRef& item, GuardedRun& 
   if (run.trustProvenResults) {
     // Taken before the proof reads the source, so a later version is never removed.
     const Result<SourceIdentity> identity = IdentifySource(source);
-    const EarlierResult earlier = FindProvenResult(token, source, run.mode);
+    const EarlierResult earlier =
+        FindProvenResult(token, source, run.mode, JobMemoryBudget(run.settings.Concurrency));
     if (token.stop_requested()) {
       return settle(run, item, Disposition::Pipeline, StatusPending);
     }

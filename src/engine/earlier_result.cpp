@@ -48,7 +48,7 @@ std::vector<std::string> resultNames(const std::string& source, WorkflowMode mod
   // in any way.
   const std::string stem = JoinPath(FolderOf(source), StemOf(source));
   if (HasPngExtension(sibling)) {
-    for (const std::string& ext : caseVariants(".png")) names.push_back(stem + ext);
+    for (const std::string& ext : caseVariants(kPngExtension)) names.push_back(stem + ext);
   } else {
     for (const std::string_view spelling : kJpegExtensions) {
       for (const std::string& ext : caseVariants(spelling)) names.push_back(stem + ext);
@@ -76,7 +76,7 @@ std::pair<KeptReason, std::string> mustStay(std::string_view photoBytes,
 
 // Whether candidate is source's result; with what must stay.
 Result<EarlierResult> judge(std::stop_token token, const std::string& source,
-                            const std::string& candidate, WorkflowMode mode) {
+                            const std::string& candidate, WorkflowMode mode, std::uint64_t budget) {
   // When restoring, the source is the JXL and the candidate the photo it must rebuild.
   const std::string& jxl = mode == ModeCompress ? candidate : source;
   const std::string& photo = mode == ModeCompress ? source : candidate;
@@ -89,7 +89,6 @@ Result<EarlierResult> judge(std::stop_token token, const std::string& source,
     const std::optional<std::string> name = RecordedSourceName(jxl);
     if (name && *name != BaseName(source)) return Fail("it was made from " + *name);
   }
-  const std::uint64_t budget = JobMemoryBudget(1);
   Result<std::string> jxlBytes = readRegularFile(jxl, budget);
   if (!jxlBytes) return jxlBytes.error();
   if (jxlBytes->empty()) return Fail("JXL file " + jxl + " is empty");
@@ -119,8 +118,8 @@ std::string SiblingResultPath(const std::string& source, WorkflowMode mode) {
   return JoinPath(folder, RestoredName(source, kind));
 }
 
-EarlierResult FindProvenResult(std::stop_token token, const std::string& source,
-                               WorkflowMode mode) {
+EarlierResult FindProvenResult(std::stop_token token, const std::string& source, WorkflowMode mode,
+                               std::uint64_t budgetBytes) {
   EarlierResult found;
   std::set<std::pair<dev_t, ino_t>> tried;  // one file under names a case-blind disk equates
   const std::vector<std::string> names = resultNames(source, mode);
@@ -130,7 +129,7 @@ EarlierResult FindProvenResult(std::stop_token token, const std::string& source,
       struct stat st;
       if (::lstat(candidate.c_str(), &st) != 0) break;
       if (!S_ISREG(st.st_mode) || !tried.insert({st.st_dev, st.st_ino}).second) continue;
-      Result<EarlierResult> judged = judge(token, source, candidate, mode);
+      Result<EarlierResult> judged = judge(token, source, candidate, mode, budgetBytes);
       if (judged) return std::move(*judged);
       if (candidate == names.front()) found.distrusted = judged.error().message;
     }

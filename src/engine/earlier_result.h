@@ -4,10 +4,12 @@
 // fresh conversion would have let it go: the result holds everything the source holds, its
 // extended attributes (tags, rating, comment) included.
 
+#include <cstdint>
 #include <optional>
 #include <stop_token>
 #include <string>
 
+#include "engine/picture_size.h"
 #include "model/kept_reason.h"
 #include "model/task.h"
 
@@ -30,7 +32,8 @@ struct EarlierResult {
 // Looks at the sibling, then "stem (2).ext", "stem (3).ext", ... for as long as such names
 // exist (another source of the same stem may hold the first). When restoring a JXL that records
 // no name, a photo of its stem with any spelling of the extension, in any case, may be its
-// result too.
-EarlierResult FindProvenResult(std::stop_token token, const std::string& source, WorkflowMode mode);
+// result too. The proof holds a job's memory to budgetBytes, as a fresh conversion does.
+EarlierResult FindProvenResult(std::stop_token token, const std::string& source, WorkflowMode mode,
+                               std::uint64_t budgetBytes = JobMemoryBudget(1));
 
 }  // namespace tavrin

@@ -315,7 +315,8 @@ void processSingleItem(std::stop_token token, const TaskRef& item, const BatchCa
   if (!identity) return outcome.failed(identity.error());
   src.identity = *identity;
   if (earlier == EarlierResults::Trust) {
-    const EarlierResult found = FindProvenResult(token, src.path, item->Mode);
+    const EarlierResult found =
+        FindProvenResult(token, src.path, item->Mode, JobMemoryBudget(settings.Concurrency));
     if (token.stop_requested()) return outcome.pending();
     if (found.proven) {
       return SettleAlreadyConverted(item, found, identity, settings, callbacks, false);
