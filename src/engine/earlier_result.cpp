@@ -12,6 +12,7 @@
 #include "engine/output_files.h"
 #include "engine/path_names.h"
 #include "engine/regular_file.h"
+#include "engine/result_check.h"
 #include "engine/result_proof.h"
 #include "engine/source_name.h"
 #include "engine/user_attributes.h"
@@ -96,6 +97,11 @@ Result<EarlierResult> judge(std::stop_token token, const std::string& source,
   if (!photoBytes) return photoBytes.error();
   if (Status proof = ProveJxlBytes(token, *photoBytes, *jxlBytes, budget); !proof) {
     return proof.error();
+  }
+  // A restore refuses a result that differs from its own record, however well it matches.
+  if (const CheckReport check = CheckResultBytes(token, *jxlBytes, budget);
+      check.verdict == CheckVerdict::Damaged || check.verdict == CheckVerdict::Failed) {
+    return Fail("it does not hold to its own record: " + check.details);
   }
   EarlierResult found;
   found.proven = candidate;

@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "engine/earlier_result.h"
+#include "engine/jxl_restore.h"
 #include "engine/pipeline.h"
+#include "engine/pixel_record.h"
 #include "engine/source_identity.h"
 #include "support/raw_png.h"
 #include "test_support.h"
@@ -188,6 +190,42 @@ TEST(EarlierResults, ASourceGoesOnlyWhenTheEarlierResultHoldsAllOfIt) {
       rawPng({.colourType = 3, .before = {{"PLTE", palette}, {"bKGD", std::string(1, '\x07')}}});
   for (const std::string& png : {grayWithBackground, paletteWithBackground}) {
     rerun(png, png, ModeCompress, false);
+  }
+}
+
+// A restore refuses a result whose record (the JPEG's SHA-256, or that of the pixels and chunks)
+// differs from what it gives back, so a rerun must not take it for the source's result either.
+TEST(EarlierResults, AResultThatDiffersFromItsOwnRecordIsNotTrusted) {
+  const struct {
+    const char* name;
+    std::string photo;
+    std::string_view record;
+  } cases[] = {
+      {"photo.jpg", makeJpeg({.width = 128, .height = 96, .seed = 4}), kJpegDigestBox},
+      {"shot.png",
+       pngWithChunks(rawPng({.seed = 3}), {{"tEXt", std::string("Title\0x", 7)}}, {}, ""),
+       kPixelRecordBox},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string photo = writeFile(dir / c.name, c.photo);
+    TaskRef first = processOne(photo, ModeCompress);
+    ASSERT_EQ(first->Status, StatusCompleted) << first->ErrorMessage;
+    std::string jxl = readFile(first->OutputPath);
+    const std::size_t type = jxl.find(c.record);
+    ASSERT_NE(type, std::string::npos);
+    std::size_t size = 0;
+    for (std::size_t i = type - 4; i < type; ++i)
+      size = size << 8 | static_cast<unsigned char>(jxl[i]);
+    jxl[type - 4 + size - 1] ^= 1;  // the last byte of the record's digest
+    writeFile(first->OutputPath, jxl);
+    for (const auto& [mode, source] :
+         {std::pair{ModeCompress, photo}, std::pair{ModeRestore, first->OutputPath}}) {
+      const EarlierResult found = FindProvenResult({}, source, mode);
+      EXPECT_FALSE(found.proven) << source;
+      EXPECT_NE(found.distrusted.find("record"), std::string::npos) << found.distrusted;
+    }
   }
 }
 
