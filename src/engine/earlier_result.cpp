@@ -14,6 +14,7 @@
 #include "engine/regular_file.h"
 #include "engine/result_check.h"
 #include "engine/result_proof.h"
+#include "engine/sha256.h"
 #include "engine/source_name.h"
 #include "engine/user_attributes.h"
 
@@ -75,6 +76,28 @@ std::pair<KeptReason, std::string> mustStay(std::string_view photoBytes,
   return {KeptReason::DataNotCarried, same.error().message};
 }
 
+// A restore refuses a result that differs from its own record, however well it matches the
+// photo. A proven JPEG is the very one rebuilt, so its own SHA-256 must be the one recorded.
+Status holdsToItsRecord(std::stop_token token, std::string_view photoBytes,
+                        std::string_view jxlBytes, std::uint64_t budget) {
+  if (InspectJxlBytes(jxlBytes) == JxlFromJpeg) {
+    const std::vector<JxlBox> boxes = listJxlBoxes(jxlBytes);
+    const JxlBox* recorded = findJxlBox(boxes, kJpegDigestBox);
+    if (!recorded) return {};
+    Sha256 sha;
+    sha.add(photoBytes);
+    Result<std::string> digest = sha.finish();
+    if (!digest) return digest.error();
+    if (*digest == recorded->payload) return {};
+    return Fail("the JPEG's SHA-256 differs from the one recorded when it was made");
+  }
+  const CheckReport check = CheckResultBytes(token, jxlBytes, budget);
+  if (check.verdict == CheckVerdict::Damaged || check.verdict == CheckVerdict::Failed) {
+    return Fail(check.details);
+  }
+  return {};
+}
+
 // Whether candidate is source's result; with what must stay.
 Result<EarlierResult> judge(std::stop_token token, const std::string& source,
                             const std::string& candidate, WorkflowMode mode, std::uint64_t budget) {
@@ -98,10 +121,8 @@ Result<EarlierResult> judge(std::stop_token token, const std::string& source,
   if (Status proof = ProveJxlBytes(token, *photoBytes, *jxlBytes, budget); !proof) {
     return proof.error();
   }
-  // A restore refuses a result that differs from its own record, however well it matches.
-  if (const CheckReport check = CheckResultBytes(token, *jxlBytes, budget);
-      check.verdict == CheckVerdict::Damaged || check.verdict == CheckVerdict::Failed) {
-    return Fail("it does not hold to its own record: " + check.details);
+  if (Status held = holdsToItsRecord(token, *photoBytes, *jxlBytes, budget); !held) {
+    return Fail("it does not hold to its own record: " + held.error().message);
   }
   EarlierResult found;
   found.proven = candidate;
