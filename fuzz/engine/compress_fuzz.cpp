@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Result<SourceRecords> records =
       sourceRecords(bytes, png ? "f.png" : "f.jpg", png, *jxl, encoded->pixelDigest);
   if (!records) return 0;
-  wrapCodestream(*jxl);
-  if (!appendJxlBoxes(*jxl, records->boxes)) return 0;
+  if (!insertJxlBoxes(*jxl, records->boxes)) return 0;
   if (!VerifyCompression({}, bytes, *jxl, fuzz::kBudget) || !records->keepReason.empty()) return 0;
 
   const JxlKind kind = InspectJxlBytes(*jxl);

@@ -1,5 +1,5 @@
 // The box reader and writer: the boxes listed tile the file; the reader of a path and the reader
-// of memory agree; appending keeps every box and adds the new one last.
+// of memory agree; inserting keeps every box and puts the new one before the codestream.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,19 +29,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(InspectJxl(fuzz::inputFile(file, ".jxl")) == InspectJxlBytes(file),
                 "the path and memory readers agree");
 
-  std::string appended = file;
-  const std::string extra = makeJxlBox("tvzz", "added");
-  if (appendJxlBoxes(appended, extra)) {
-    const std::vector<JxlBox> after = listJxlBoxes(appended);
-    fuzz::require(after.size() == boxes.size() + 1 || (boxes.empty() && after.size() == 1),
-                  "appending adds one box");
-    for (std::size_t i = 0; i + 1 < after.size() && i < boxes.size(); ++i) {
-      fuzz::require(after[i].type == boxes[i].type, "appending keeps every type");
-      // An open-ended last box is closed: it keeps its payload all the same.
-      fuzz::require(after[i].payload == boxes[i].payload, "appending keeps every payload");
+  std::string inserted = file;
+  if (insertJxlBoxes(inserted, makeJxlBox("tvzz", "added"))) {
+    const std::vector<JxlBox> after = listJxlBoxes(inserted);
+    if (file.starts_with("\xFF\x0A")) {
+      fuzz::require(after.size() == 3 && after[0].type == "ftyp" && after[1].type == "tvzz" &&
+                        after[2].type == "jxlc" && after[2].payload == file,
+                    "a bare codestream gets a container with the new box before it");
+      return 0;
     }
-    fuzz::require(!after.empty() && after.back().type == "tvzz" && after.back().payload == "added",
-                  "the new box comes last");
+    // The new box goes after the file type and level boxes, before one that runs to the end.
+    std::size_t at = 0;
+    while (at < boxes.size() && (boxes[at].type == "ftyp" || boxes[at].type == "jxll") &&
+           std::string_view(boxes[at].type.data() - 4, 4) != std::string_view("\0\0\0\0", 4)) {
+      ++at;
+    }
+    fuzz::require(after.size() == boxes.size() + 1, "inserting adds one box");
+    fuzz::require(after[at].type == "tvzz" && after[at].payload == "added",
+                  "the new box comes before the codestream");
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const JxlBox& kept = after[i < at ? i : i + 1];
+      fuzz::require(kept.type == boxes[i].type && kept.payload == boxes[i].payload,
+                    "inserting keeps every box");
+    }
   }
   return 0;
 }

@@ -28,8 +28,7 @@ std::string jxlOf(const std::string& name, const std::string& photo) {
   Result<SourceRecords> records =
       sourceRecords(photo, name, png, encoded->jxl, encoded->pixelDigest);
   if (!records) return {};
-  wrapCodestream(encoded->jxl);
-  if (!appendJxlBoxes(encoded->jxl, records->boxes)) return {};
+  if (!insertJxlBoxes(encoded->jxl, records->boxes)) return {};
   return encoded->jxl;
 }
 
@@ -81,8 +80,10 @@ int main(int argc, char** argv) {
         std::pair{"gray.jpg", gray}, std::pair{"stuffed.jpg", stuffed}}) {
     writeFile(root / "pictures" / name, bytes);
   }
-  for (const auto& [name, photo] : {std::pair{"chunky.png", chunky}, std::pair{"exif.jpg", jpeg},
-                                    std::pair{"gray.jpg", gray}}) {
+  // An arithmetic-coded JPEG is stored as pixels, with a record of them.
+  for (const auto& [name, photo] :
+       {std::pair{"chunky.png", chunky}, std::pair{"exif.jpg", jpeg}, std::pair{"gray.jpg", gray},
+        std::pair{"pixels.jpg", gradientJpeg(true)}}) {
     const std::string jxl = jxlOf(name, photo);
     if (jxl.empty()) {
       std::cerr << "no JXL made of " << name << "\n";

@@ -77,29 +77,32 @@ std::string makeJxlBox(std::string_view type, std::string_view payload) {
   return box;
 }
 
+namespace {
+
+// A bare codestream gets a container of its own: signature, file type box, and a codestream box
+// that runs to the end of the file.
 void wrapCodestream(std::string& file) {
   if (!file.starts_with("\xFF\x0A")) return;
-  // The codestream box runs to the end of the file, until boxes are appended after it.
   file.insert(0, std::string(kSignature) +
                      makeJxlBox("ftyp", std::string_view("jxl \0\0\0\0jxl ", 12)) +
                      std::string("\0\0\0\0jxlc", 8));
 }
 
-Status appendJxlBoxes(std::string& file, std::string_view boxes) {
-  if (boxes.empty()) return {};
+}  // namespace
+
+Status insertJxlBoxes(std::string& file, std::string_view boxes) {
+  wrapCodestream(file);
   if (!file.starts_with(kSignature)) return Fail("not a JXL container");
   // Walk the box headers only: the codestream itself is never looked at.
+  std::optional<std::size_t> at;
   for (std::size_t pos = kSignature.size(); pos < file.size();) {
     const std::optional<BoxHeader> box = boxAt(file, pos);
     if (!box) return Fail("not a well-formed JXL container");
-    if (box->toEnd) {
-      if (box->size > 0xFFFFFFFFu) return Fail("last box of the JXL is too large to close");
-      putBigEndian32(file.data() + pos, static_cast<std::uint32_t>(box->size));
-      break;
-    }
+    const std::string_view type(file.data() + pos + 4, 4);
+    if (!at && (box->toEnd || (type != "ftyp" && type != "jxll"))) at = pos;
     pos += static_cast<std::size_t>(box->size);
   }
-  file += boxes;
+  file.insert(at.value_or(file.size()), boxes);
   return {};
 }
 

@@ -27,12 +27,9 @@ const JxlBox* findJxlBox(const std::vector<JxlBox>& boxes, std::string_view type
 // A box with a 32-bit size field around the payload.
 std::string makeJxlBox(std::string_view type, std::string_view payload);
 
-// Puts a bare codestream into a container of its own (signature, file type box, codestream box
-// running to the end); a container is left as it is.
-void wrapCodestream(std::string& file);
-
-// Appends boxes to a container file held in memory. A last box that runs to the end of the file
-// (size field 0) first gets its real size, so that what follows it stays a box of its own.
-Status appendJxlBoxes(std::string& file, std::string_view boxes);
+// Puts our boxes into a result held in memory, a bare codestream first given a container of its
+// own: after the file type and level boxes, before every other box. A cut of the file then always
+// takes the codestream's bytes with it: it cannot pass for a result made before records.
+Status insertJxlBoxes(std::string& file, std::string_view boxes);
 
 }  // namespace tavrin

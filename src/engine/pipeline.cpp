@@ -232,8 +232,7 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
       sourceRecords(*sourceBytes, BaseName(src.path), png, result, encoded->pixelDigest);
   if (!made) return outcome.failed(made.error());
   SourceRecords& records = *made;
-  wrapCodestream(result);  // a JPEG's pixels come bare, and our boxes need a container
-  if (Status s = appendJxlBoxes(result, records.boxes); !s) return outcome.failed(s.error());
+  if (Status s = insertJxlBoxes(result, records.boxes); !s) return outcome.failed(s.error());
   const std::int64_t written = static_cast<std::int64_t>(result.size());
   if (written >= src.st.st_size) {
     // "Optimal" would praise a file that is only cut short.

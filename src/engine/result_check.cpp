@@ -86,6 +86,10 @@ CheckReport CheckResultBytes(std::stop_token token, std::string_view file,
   if (boxes.empty() && !file.starts_with("\xFF\x0A")) {
     return damaged(CheckFinding::Undecodable, "the JXL file is cut short or its boxes are damaged");
   }
+  // Our boxes come before the codestream: a result cut where they end holds none.
+  if (!boxes.empty() && !findJxlBox(boxes, "jxlc") && !findJxlBox(boxes, "jxlp")) {
+    return damaged(CheckFinding::Undecodable, "the JXL file holds no codestream: it is cut short");
+  }
   const JxlBox* jpeg = findJxlBox(boxes, kJpegDigestBox);
   const JxlBox* pixels = findJxlBox(boxes, kPixelRecordBox);
   if (!jpeg && !pixels) {

@@ -11,13 +11,12 @@ namespace tavrin {
 
 namespace {
 
-// The record of a result made from pixels, once `boxes` follow it; nothing when its header
+// The record of a result made from pixels, once it carries `boxes`; nothing when its header
 // cannot be read (the proof then judges the result).
 std::string pixelRecord(std::string_view result, std::string_view boxes,
                         std::string_view pixelDigest) {
   std::string file(result);
-  wrapCodestream(file);
-  if (!appendJxlBoxes(file, boxes)) return {};
+  if (!insertJxlBoxes(file, boxes)) return {};
   Result<RestoredPixels> restored = RestorePixels({}, file, std::nullopt);
   if (!restored) return {};
   Result<std::string> chunks = chunkDigest(restored->extras);

@@ -60,31 +60,41 @@ TEST(JxlContainer, KindsFollowTheBoxesAndTheirSizes) {
   EXPECT_EQ(InspectJxl(dir / "missing.jxl"), JxlNative);
 }
 
-TEST(JxlContainer, BoxesAreAppendedAfterClosingAnOpenEndedLastBox) {
+// Our boxes go before the codestream, so that no cut of a result can take them alone.
+TEST(JxlContainer, BoxesAreInsertedBeforeTheCodestream) {
   ASSERT_EQ(pngProvenanceBox(""), kProvenance);
-  const std::string ftyp = box(20, "ftyp", 12);
+  const std::string ftyp = box(20, "ftyp", 12), level = box(9, "jxll", 1);
+  const std::string parts = box(16, "jxlp", 8) + box(16, "jbrd", 8) + box(16, "jxlp", 8);
+  const std::string bare = std::string("\xFF\x0A", 2) + std::string(20, 0);
+  const std::string ownFtyp(
+      "\0\0\0\x14"
+      "ftypjxl \0\0\0\0jxl ",
+      20);
   const struct {
     const char* name;
-    std::string before, after;  // after is empty when appending must fail
+    std::string before, after;  // after is empty when inserting must fail
   } cases[] = {
-      {"sized boxes", kSignature + ftyp, kSignature + ftyp + kProvenance},
-      {"last box runs to the end", kSignature + ftyp + box(0, "jxlc", 16),
-       kSignature + ftyp + box(24, "jxlc", 16) + kProvenance},
-      {"bare codestream", std::string("\xFF\x0A", 2) + std::string(20, 0), ""},
+      {"file type box alone", kSignature + ftyp, kSignature + ftyp + kProvenance},
+      {"codestream running to the end", kSignature + ftyp + box(0, "jxlc", 16),
+       kSignature + ftyp + kProvenance + box(0, "jxlc", 16)},
+      {"level box and codestream parts", kSignature + ftyp + level + parts,
+       kSignature + ftyp + level + kProvenance + parts},
+      {"bare codestream", bare,
+       kSignature + ownFtyp + kProvenance + std::string("\0\0\0\0jxlc", 8) + bare},
       {"extended size 0", kSignature + std::string("\0\0\0\x01jxlc", 8) + std::string(16, 0), ""},
       {"extended size near 2^63",
        kSignature + std::string("\0\0\0\x01jxlp\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xF8", 16), ""},
       {"bytes after the last box", kSignature + ftyp + "tail", ""},
+      {"neither container nor codestream", "plain bytes", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string file = c.before;
-    const Status appended = appendJxlBoxes(file, kProvenance);
-    EXPECT_EQ(appended.ok(), !c.after.empty());
-    EXPECT_EQ(file, c.after.empty() ? c.before : c.after);
-    if (appended) {
+    const Status inserted = insertJxlBoxes(file, kProvenance);
+    EXPECT_EQ(inserted.ok(), !c.after.empty());
+    if (inserted) {
+      EXPECT_EQ(file, c.after);
       EXPECT_EQ(InspectJxlBytes(file), JxlFromPng);
-      EXPECT_EQ(listJxlBoxes(file).back().payload, "Tavrin:PNG");
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/source_pixels.h"
 #include "engine/verifier.h"
 #include "support/raw_png.h"
+#include "support/results/sample_results.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -87,7 +88,7 @@ TEST(RestoreProof, CompressionRecordsTheOriginalsDigestAndOlderJxlsStillRestore)
   ::unlink((dir / "photo.jpg").c_str());
 
   // A file made before the digest was recorded is proven by its reconstruction alone.
-  writeFile(dir / "photo.jxl", jxl.substr(0, jxl.size() - 8 - digest->payload.size()));
+  writeFile(dir / "photo.jxl", olderLayout(jxl, false));
   ASSERT_EQ(findJxlBox(listJxlBoxes(readFile(dir / "photo.jxl")), kJpegDigestBox), nullptr);
   TaskRef back = processOne(dir / "photo.jxl", ModeRestore, deletingSources());
   ASSERT_EQ(back->Status, StatusCompleted) << back->ErrorMessage;

@@ -27,10 +27,11 @@ TEST(ResultCheck, EachKindOfDamageIsFoundAndNothingIsWritten) {
     EXPECT_EQ(report.finding, s.finding) << report.details;
     EXPECT_EQ(report.details.empty(), s.verdict == CheckVerdict::Intact) << report.details;
     EXPECT_EQ(readFile(dir / s.name), before);
-    // What a check calls damaged, a restore refuses too.
+    // What a check calls damaged, a restore refuses too; cut before anything of ours, a file
+    // is skipped as not made by Tavrin.
     if (s.verdict == CheckVerdict::Damaged) {
       TaskRef back = processOne(dir / s.name, ModeRestore);
-      EXPECT_EQ(back->Status, StatusFailed);
+      EXPECT_EQ(back->Status, s.name == "cut-at-record.jxl" ? StatusSkipped : StatusFailed);
       EXPECT_EQ(readFile(dir / s.name), before);
     }
   }
@@ -66,7 +67,7 @@ TEST(ResultCheck, PngsOfEveryLayoutCheckOutIntact) {
         sourceRecords(source, "source.png", true, encoded->jxl, encoded->pixelDigest);
     ASSERT_TRUE(records);
     std::string file = encoded->jxl;
-    ASSERT_TRUE(appendJxlBoxes(file, records->boxes));
+    ASSERT_TRUE(insertJxlBoxes(file, records->boxes));
     ASSERT_NE(findJxlBox(listJxlBoxes(file), kPixelRecordBox), nullptr);
     const CheckReport report = CheckResultBytes({}, file, JobMemoryBudget(1));
     EXPECT_EQ(report.verdict, CheckVerdict::Intact) << report.details;

@@ -93,7 +93,7 @@ TEST(SourceNames, ARestoreTakesTheRecordedNameOnlyWhenItIsFit) {
     TempDir dir;
     std::string jxl = readFile(bare);
     if (c.recorded) {
-      ASSERT_TRUE(appendJxlBoxes(jxl, sourceNameBox(*c.recorded)));
+      ASSERT_TRUE(insertJxlBoxes(jxl, sourceNameBox(*c.recorded)));
     }
     writeFile(dir / c.jxl, jxl);
     EXPECT_EQ(RestoredName(dir / c.jxl, JxlFromJpeg), c.want);

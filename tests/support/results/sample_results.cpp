@@ -8,6 +8,7 @@
 #include "engine/jxl_restore.h"
 #include "engine/picture_size.h"
 #include "engine/pipeline.h"
+#include "engine/pixel_record.h"
 #include "engine/source_pixels.h"
 #include "support/files.h"
 #include "support/pictures.h"
@@ -69,7 +70,7 @@ std::string withPixelChanged(const std::string& png, const std::string& result) 
     if (box.type != "ftyp" && box.type != "jxlc" && box.type != "jxlp" && box.type != "jxll")
       boxes += makeJxlBox(box.type, box.payload);
   }
-  EXPECT_TRUE(appendJxlBoxes(*file, boxes));
+  EXPECT_TRUE(insertJxlBoxes(*file, boxes));
   return *file;
 }
 
@@ -98,7 +99,7 @@ std::vector<SampleResult> makeSampleResults(const std::string& folder) {
       makePng(96, 64, 2), {{"eXIf", exif}, {"tEXt", std::string("Title\0x", 7)}}, {}, "");
   const std::string png = compressed(folder, "c.png", pngSource);
   const std::string pixels = compressed(folder, "d.jpg", gradientJpeg(true));
-  const std::size_t digest = payloadOf(jpeg, {kJpegDigestBox}).first;
+  const std::size_t record = payloadOf(jpeg, {kJpegDigestBox}).first - 8;
   const struct {
     SampleResult sample;
     std::string bytes;
@@ -119,7 +120,11 @@ std::vector<SampleResult> makeSampleResults(const std::string& folder) {
        withPixelChanged(pngSource, png)},
       {{"png-exif.jxl", CheckVerdict::Damaged, CheckFinding::Chunks}, flippedIn(png, {"Exif"})},
       {{"jpeg-pixels.jxl", CheckVerdict::Intact, CheckFinding::None}, pixels},
-      {{"older.jxl", CheckVerdict::Unchecked, CheckFinding::None}, jpeg.substr(0, digest - 8)},
+      {{"cut-at-record.jxl", CheckVerdict::Damaged, CheckFinding::Undecodable},
+       jpeg.substr(0, record)},
+      {{"record-last.jxl", CheckVerdict::Intact, CheckFinding::None}, olderLayout(jpeg, true)},
+      {{"png-record-last.jxl", CheckVerdict::Intact, CheckFinding::None}, olderLayout(png, true)},
+      {{"older.jxl", CheckVerdict::Unchecked, CheckFinding::None}, olderLayout(jpeg, false)},
       {{"cjxl.jxl", CheckVerdict::Unchecked, CheckFinding::None},
        byCjxl(folder, makePng(64, 48), ".png", {"-d", "0", "-e", "3"})},
       {{"lossy.jxl", CheckVerdict::Unchecked, CheckFinding::None},
@@ -132,6 +137,19 @@ std::vector<SampleResult> makeSampleResults(const std::string& folder) {
     made.push_back(s.sample);
   }
   return made;
+}
+
+std::string olderLayout(const std::string& result, bool withRecord) {
+  std::string theirs = result.substr(0, 12), ours;
+  for (const JxlBox& box : listJxlBoxes(result)) {
+    const bool record = box.type == kJpegDigestBox || box.type == kPixelRecordBox;
+    if (!box.type.starts_with("tv")) {
+      theirs += makeJxlBox(box.type, box.payload);
+    } else if (withRecord || !record) {
+      ours += makeJxlBox(box.type, box.payload);
+    }
+  }
+  return theirs + ours;
 }
 
 }  // namespace tavrin::test

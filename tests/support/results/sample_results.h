@@ -19,4 +19,8 @@ struct SampleResult {
 // check of each must find. Fails the running test when one cannot be made.
 std::vector<SampleResult> makeSampleResults(const std::string& folder);
 
+// A result as earlier versions wrote it: our boxes after the codestream, and without the record
+// of the original when withRecord is false, as before results carried one.
+std::string olderLayout(const std::string& result, bool withRecord);
+
 }  // namespace tavrin::test
