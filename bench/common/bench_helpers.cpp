@@ -78,4 +78,12 @@ fs::path makeTempDir(const char* name) {
   return pattern;
 }
 
+Footprint footprint(const std::string& command, const fs::path& scratch) {
+  const fs::path report = scratch / "footprint.txt";
+  shell("/usr/bin/time -f '%M %R' -o '" + report.string() + "' sh -c \"" + command + "\"");
+  Footprint f;
+  std::ifstream(report) >> f.peakKiB >> f.minorFaults;
+  return f;
+}
+
 }  // namespace tavrin::bench

@@ -24,4 +24,11 @@ void shell(const std::string& command);
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 std::filesystem::path makeTempDir(const char* name);
 
+struct Footprint {
+  long peakKiB = 0, minorFaults = 0;
+};
+// Peak resident memory (of the largest of its processes) and minor page faults of the command,
+// as the kernel counted them for it and its children; the report is written into scratch.
+Footprint footprint(const std::string& command, const std::filesystem::path& scratch);
+
 }  // namespace tavrin::bench

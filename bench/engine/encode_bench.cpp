@@ -92,20 +92,6 @@ void printRatio(const Contender& a, const Contender& b, const char* goal) {
               b.name, median(wall), median(cpu), wall.size(), goal);
 }
 
-struct Footprint {
-  long peakKiB = 0, minorFaults = 0;
-};
-
-// Peak resident memory and minor page faults of the command, as the kernel counted them for it
-// and its children.
-Footprint footprint(const std::string& command, const fs::path& scratch) {
-  const fs::path report = scratch / "footprint.txt";
-  shell("/usr/bin/time -f '%M %R' -o '" + report.string() + "' sh -c \"" + command + "\"");
-  Footprint f;
-  std::ifstream(report) >> f.peakKiB >> f.minorFaults;
-  return f;
-}
-
 // One job: its peak on one photo against cjxl's, its peak over the whole corpus against cjxl's
 // on the photo that needs most (a worker keeps memory from photo to photo), and the memory it
 // faults in per photo over the corpus (a worker that reuses its buffers faults in little after

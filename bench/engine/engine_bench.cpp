@@ -9,6 +9,9 @@
 //                        build runs in the same rounds and is compared too.
 //   engine_bench restore tavrin-cli restore --jobs 2 vs xargs -P 2 djxl alone over the JXLs of
 //                        generated JPEGs, median of alternating runs
+//   engine_bench verify  tavrin-cli verify --jobs 2 vs xargs -P 2 djxl decoding the same JXLs
+//                        to nowhere (JPEG rebuilt, then pixels), median of alternating runs;
+//                        one job's peak memory checking against restoring
 //   engine_bench rerun [N]   a rerun of tavrin-cli over N converted photos vs the first run
 //   engine_bench shards [N] [WIDTH]  GNU parallel shards vs one tavrin-cli with as many
 //                        workers, over N photos WIDTH pixels wide (default 300 of 256)
@@ -30,6 +33,7 @@
 #include "cli_archive_bench.h"
 #include "encode_bench.h"
 #include "engine/scanner.h"
+#include "restore_bench.h"
 
 namespace fs = std::filesystem;
 using namespace tavrin::bench;
@@ -72,45 +76,6 @@ void scanBenchmark() {
   fs::remove_all(root);
 }
 
-struct Timing {
-  double wall = 0, cpu = 0;
-};
-
-// Runs the command once on a folder of JXLs cleared of earlier restores.
-Timing restoreOnce(const fs::path& jxls, const std::string& command) {
-  shell("find '" + jxls.string() + "' -name '*.jpg' -delete");
-  Timing t;
-  t.cpu = childCpuSeconds([&] { t.wall = seconds([&] { shell(command); }); });
-  return t;
-}
-
-void restoreBenchmark() {
-  const fs::path root = makeTempDir("tavrin-bench-restore");
-  const fs::path jxls = root / "jxl";
-  const std::int64_t jpegBytes = writeCorpus(jxls, 12, 3.8, false);
-  const std::string cli = std::string("'") + TAVRIN_CLI_PATH + "'";
-  shell(cli + " compress --jobs 2 --source delete '" + jxls.string() + "' > /dev/null");
-  std::printf("restore: the JXLs of 12 JPEGs of 3.8 MP (%.1f MB), 2 at a time\n",
-              static_cast<double>(jpegBytes) / 1048576.0);
-  std::fflush(stdout);
-  const std::string ours = cli + " restore --jobs 2 '" + jxls.string() + "' > /dev/null";
-  const std::string djxl = "find '" + jxls.string() +
-                           "' -name '*.jxl' -print0 | xargs -0 -P 2 -I{} djxl {} {}.jpg "
-                           "2>/dev/null";
-  std::vector<double> wall, cpu;
-  for (int pair = 0; pair < 5; ++pair) {
-    const Timing a = restoreOnce(jxls, ours), b = restoreOnce(jxls, djxl);
-    wall.push_back(a.wall / b.wall);
-    cpu.push_back(a.cpu / b.cpu);
-    std::printf("  pair %d: tavrin-cli %.2f s, djxl %.2f s (wall)\n", pair + 1, a.wall, b.wall);
-  }
-  std::printf(
-      "  restore tavrin-cli (proven) / xargs djxl alone = %.2f wall, %.2f CPU "
-      "(medians of 5 pairs; goal <= 0.8)\n",
-      median(wall), median(cpu));
-  fs::remove_all(root);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +84,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 0;
   if (which == "batch" || which == "all") encodeBenchmark(rounds > 0 ? rounds : 5);
   if (which == "restore") restoreBenchmark();
+  if (which == "verify") verifyBenchmark();
   const int photos = argc > 2 ? std::atoi(argv[2]) : 0;
   if (which == "rerun") rerunBenchmark(photos > 0 ? photos : 2000);
   const int width = argc > 3 ? std::atoi(argv[3]) : 0;
