@@ -256,17 +256,8 @@ Result<std::int64_t> rebuildPng(std::stop_token token, const std::string& jxlByt
   Result<RestoredPixels> restored = RestorePixels(token, jxlBytes, budgetBytes);
   if (!restored) return restored.error();
   if (Status same = requireRecorded(jxlBytes, *restored); !same) return same.error();
-  Result<std::string> png = encodePng(restored->picture, restored->extras);
+  Result<std::string> png = ProvenPng(token, jxlBytes, std::move(*restored), budgetBytes);
   if (!png) return png.error();
-  std::vector<std::uint8_t>().swap(restored->samples);  // the pixels are in the PNG now
-  if (restored->chunksRecorded) {
-    if (Status same = requireSameChunks(*png, restored->extras); !same) return same.error();
-  }
-  if (Status proven = ProveJxlPixels(token, jxlBytes, *png, budgetBytes); !proven) {
-    if (token.stop_requested()) return stopped();
-    return Fail("restored PNG does not hold the JXL's pixels: " + proven.error().message,
-                FailureReason::Unproven);
-  }
   HashingWriter out(output);
   if (Status s = out.write(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()); !s) {
     return s.error();
@@ -297,6 +288,22 @@ Result<RestoredPixels> RestorePixels(std::stop_token token, std::string_view jxl
                           back->recorded};
   restored.picture.samples = restored.samples;
   return restored;
+}
+
+Result<std::string> ProvenPng(std::stop_token token, std::string_view jxlBytes,
+                              RestoredPixels restored, std::uint64_t budgetBytes) {
+  Result<std::string> png = encodePng(restored.picture, restored.extras);
+  if (!png) return png.error();
+  std::vector<std::uint8_t>().swap(restored.samples);  // the pixels are in the PNG now
+  if (restored.chunksRecorded) {
+    if (Status same = requireSameChunks(*png, restored.extras); !same) return same.error();
+  }
+  if (Status proven = ProveJxlPixels(token, jxlBytes, *png, budgetBytes); !proven) {
+    if (token.stop_requested()) return stopped();
+    return Fail("restored PNG does not hold the JXL's pixels: " + proven.error().message,
+                FailureReason::Unproven);
+  }
+  return png;
 }
 
 Result<std::int64_t> RestoreJxl(std::stop_token token, const std::string& jxlPath, JxlKind kind,

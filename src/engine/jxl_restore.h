@@ -45,6 +45,11 @@ struct RestoredPixels {
 Result<RestoredPixels> RestorePixels(std::stop_token token, std::string_view jxlBytes,
                                      std::optional<std::uint64_t> pixelBudget);
 
+// The PNG a restore writes of pixels given back, proven before a byte of it counts: it holds the
+// JXL's very pixels and the chunks meant to go around them.
+Result<std::string> ProvenPng(std::stop_token token, std::string_view jxlBytes,
+                              RestoredPixels restored, std::uint64_t budgetBytes);
+
 // Name of the box in which compression records the original JPEG's SHA-256 (32 bytes).
 inline constexpr const char* kJpegDigestBox = "tvsh";
 

@@ -74,6 +74,9 @@ CheckReport checkPixels(std::stop_token token, std::string_view file, std::strin
     case RecordDifference::None:
       break;
   }
+  // What matches its record must still make the PNG a restore writes, proven as it proves it.
+  Result<std::string> png = ProvenPng(token, file, std::move(*restored), budgetBytes);
+  if (!png) return undecodable(token, png.error());
   return {CheckVerdict::Intact, CheckFinding::None, {}};
 }
 

@@ -116,7 +116,7 @@ Status shapesAgree(const JxlBasicInfo& info, const SourcePixels& source) {
 
 }  // namespace
 
-Status ProveJxlPixels(std::stop_token token, const std::string& jxlBytes,
+Status ProveJxlPixels(std::stop_token token, std::string_view jxlBytes,
                       std::string_view pictureBytes, std::uint64_t budgetBytes) {
   Result<SourcePixels> pixels = DecodeSourcePixels(pictureBytes, budgetBytes);
   if (!pixels) return pixels.error();

@@ -26,7 +26,7 @@ Status ProveJxlBytes(std::stop_token token, std::string_view sourceBytes,
 
 // OK when the JXL held in jxlBytes decodes to the very pixels of the PNG or JPEG held in
 // pictureBytes, judged as above.
-Status ProveJxlPixels(std::stop_token token, const std::string& jxlBytes,
+Status ProveJxlPixels(std::stop_token token, std::string_view jxlBytes,
                       std::string_view pictureBytes, std::uint64_t budgetBytes);
 
 }  // namespace tavrin

@@ -74,6 +74,22 @@ std::string withPixelChanged(const std::string& png, const std::string& result) 
   return *file;
 }
 
+// The chunks' record of a PNG result naming its text chunk as a critical chunk no reader knows, and
+// its record of them made to match: the record holds, yet no PNG a reader takes can be given back.
+std::string withUnknownCriticalChunk(std::string result) {
+  const auto [at, size] = payloadOf(result, {kPngProvenanceBox});
+  const std::size_t text = result.find("tEXt", at);
+  EXPECT_LT(text, at + size);
+  result.replace(text, 4, "TEXt");
+  Result<RestoredPixels> restored = RestorePixels({}, result, std::nullopt);
+  EXPECT_TRUE(restored);
+  Result<std::string> chunks = chunkDigest(restored->extras);
+  EXPECT_TRUE(chunks);
+  const std::size_t record = payloadOf(result, {kPixelRecordBox}).first;
+  result.replace(record + 32, 32, *chunks);
+  return result;
+}
+
 // What cjxl makes of a picture with the given options.
 std::string byCjxl(const std::string& folder, const std::string& picture, const std::string& ext,
                    const std::vector<std::string>& options) {
@@ -119,6 +135,8 @@ std::vector<SampleResult> makeSampleResults(const std::string& folder) {
       {{"png-pixel.jxl", CheckVerdict::Damaged, CheckFinding::Pixels},
        withPixelChanged(pngSource, png)},
       {{"png-exif.jxl", CheckVerdict::Damaged, CheckFinding::Chunks}, flippedIn(png, {"Exif"})},
+      {{"png-critical.jxl", CheckVerdict::Damaged, CheckFinding::Undecodable},
+       withUnknownCriticalChunk(png)},
       {{"jpeg-pixels.jxl", CheckVerdict::Intact, CheckFinding::None}, pixels},
       {{"cut-at-record.jxl", CheckVerdict::Damaged, CheckFinding::Undecodable},
        jpeg.substr(0, record)},
