@@ -193,7 +193,7 @@ struct App {
  private:
   void onBatchProgress(int done, int total);
   void onBatchFinish(bool stopped);
-  void onCheckFinish();
+  void onCheckFinish(bool stopped);
   void openPicker(OpenDialogOptions options);
   void enqueueAdd(AddRequest request);
   void startNextAdd();

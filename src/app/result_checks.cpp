@@ -22,7 +22,7 @@ void App::CheckResults(const TaskList& tasks) {
   BatchCallbacks callbacks;
   callbacks.Dispatch = batchDispatcher();
   callbacks.OnProgress = [this](int done, int total) { onBatchProgress(done, total); };
-  callbacks.OnFinish = [this](bool) { onCheckFinish(); };
+  callbacks.OnFinish = [this](bool stopped) { onCheckFinish(stopped); };
   const CheckReportSink onReport = [this](const TaskRef& item, const CheckReport& report) {
     checking_.erase(item->ID());
     checks_[item->ID()] = report;
@@ -42,20 +42,25 @@ bool App::checking(const std::string& id) const {
   return checking_.contains(id);
 }
 
-void App::onCheckFinish() {
+void App::onCheckFinish(bool stopped) {
   isProcessing = false;
   cancelBatch = nullptr;
+  const int notReached = static_cast<int>(checking_.size());
   checking_.clear();
   listChanged();
   setTaskbar(TaskbarState::None, 0);
   const auto count = [this](CheckVerdict v) { return checkCounts_[static_cast<std::size_t>(v)]; };
   const int intact = count(CheckVerdict::Intact), damaged = count(CheckVerdict::Damaged),
             unchecked = count(CheckVerdict::Unchecked), failed = count(CheckVerdict::Failed);
-  // A stop leaves the rows not reached as they were; the toast counts those checked.
+  // A stop leaves the rows not reached as they were; the toast counts those checked and says
+  // how many were not.
   const int checked = intact + damaged + unchecked + failed;
-  const ToastKind kind = damaged > 0 || failed > 0 ? ToastKind::Failure : ToastKind::Success;
+  const ToastKind kind = damaged > 0 || failed > 0 ? ToastKind::Failure
+                         : stopped                 ? ToastKind::Info
+                                                   : ToastKind::Success;
   ShowToast(kind,
-            failed > 0
+            stopped ? tr->Tf("Toast_CheckStoppedFmt", checked, damaged, notReached)
+            : failed > 0
                 ? tr->Tf("Toast_CheckedFailedFmt", checked, intact, damaged, unchecked, failed)
                 : tr->Tf("Toast_CheckedFmt", checked, intact, damaged, unchecked),
             std::chrono::seconds(8));

@@ -133,6 +133,8 @@ constexpr Message kBaseMessages[] = {
      "已检查 %d 项：%d 项完好，%d 项损坏，%d 项无法检查"},
     {"Toast_CheckedFailedFmt", "Checked %d: %d intact, %d damaged, %d unchecked, %d not checked",
      "已检查 %d 项：%d 项完好，%d 项损坏，%d 项无法检查，%d 项未能检查"},
+    {"Toast_CheckStoppedFmt", "Check stopped: %d checked, %d damaged, %d not reached",
+     "检查已停止：已检查 %d 项，%d 项损坏，%d 项尚未检查"},
     {"Island_ProcessingFmt", "Processing %d / %d…", "正在处理 %d / %d…"},
     {"Island_ItemsOriginalFmt", "%d items · Original %s", "%d 项 · 原始 %s"},
     {"Island_OneItemOriginalFmt", "1 item · Original %s", "1 项 · 原始 %s"},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
 #include "app_fixture.h"
@@ -54,6 +55,31 @@ TEST_F(ResultChecks, CheckingTheListGivesEachRowItsOutcomeAndChangesNoFile) {
   FinishBatch();
   EXPECT_EQ(app->toastMsg, "Checked 1: 1 intact, 0 damaged, 0 unchecked");
   EXPECT_EQ(app->toastKind, ToastKind::Success);
+}
+
+TEST_F(ResultChecks, AStoppedCheckSaysHowManyRowsItDidNotReach) {
+  Attach();
+  app->settings.Concurrency = 1;
+  const std::vector<tavrin::test::SampleResult> samples =
+      tavrin::test::makeSampleResults(photos.path());
+  AddForMode(ModeRestore, {photos.path()});
+  app->CheckResults(app->restoreTasks);
+  app->StopBatch();
+  FinishBatch();
+  int checked = -1, damaged = -1, notReached = -1;
+  ASSERT_EQ(
+      std::sscanf(app->toastMsg.c_str(), "Check stopped: %d checked, %d damaged, %d not reached",
+                  &checked, &damaged, &notReached),
+      3)
+      << app->toastMsg;
+  EXPECT_EQ(checked + notReached, static_cast<int>(samples.size()));
+  EXPECT_GT(notReached, 0);
+  int shown = 0;
+  for (const TaskRef& t : app->restoreTasks) {
+    shown += app->checkOf(t->ID()) != nullptr;
+    EXPECT_FALSE(app->checking(t->ID()));
+  }
+  EXPECT_EQ(shown, checked);
 }
 
 }  // namespace
