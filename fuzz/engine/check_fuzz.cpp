@@ -49,7 +49,6 @@ std::string pixelsOf(const std::string& png) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string file(reinterpret_cast<const char*>(data), size);
-  const std::string& path = fuzz::inputFile(file, ".jxl");
   readRecordBack(file);
   const CheckReport report = CheckResultBytes({}, file, fuzz::kBudget);
   if (report.verdict != CheckVerdict::Intact) return 0;
@@ -58,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const JxlBox* jpeg = findJxlBox(boxes, kJpegDigestBox);
   const JxlBox* pixels = findJxlBox(boxes, kPixelRecordBox);
   fuzz::require(jpeg || pixels, "only a file with a record is intact");
+  const std::string& path = fuzz::inputFile(file, ".jxl");
   if (jpeg) {
     fuzz::require(sha256(fuzz::restoredFrom(path, JxlFromJpeg)) == jpeg->payload,
                   "an intact JPEG result restores to its recorded SHA-256");
