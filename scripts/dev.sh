@@ -2,6 +2,8 @@
 # One entry point for the README's two commands:
 #   scripts/dev.sh run [ARGS...]   install what is missing, build, run the program
 #   scripts/dev.sh test            install what is missing, build, run every test
+#   scripts/dev.sh check [REGEX]   the fast loop: build/ incrementally, its tests (or those
+#                                  matching REGEX), clang-tidy on the C++ files changed since HEAD
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -22,19 +24,20 @@ install_missing() {
   fi
 }
 
-# Line tables only (-g1): enough for sanitizer stack traces, and far cheaper to build than -g.
-build_tree() {  # build_tree DIR [CMAKE ARGS...]
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+# The trees are CMake presets (CMakePresets.json): line tables only (-g1), enough for sanitizer
+# stack traces and far cheaper to build than -g; warnings are errors. ccache is used if present.
+build_tree() {  # build_tree PRESET
+  local launcher=()
+  command -v ccache >/dev/null &&
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake --preset "$1" "${launcher[@]}" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
 }
 
-run_tests() {  # run_tests DIR
+run_tests() {  # run_tests PRESET [CTEST ARGS...]
   local runner=()
   command -v xvfb-run >/dev/null && runner=(xvfb-run -a -s "-screen 0 1280x800x24")
-  "${runner[@]}" ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 300
+  "${runner[@]}" ctest --preset "$1" -j "$jobs" "${@:2}"
 }
 
 # The Debian package, built from a copy of the tree in build-deb/ (dpkg-buildpackage writes
@@ -92,6 +95,16 @@ check_loader_installed() {  # check_loader_installed DEB
   echo "installed, its JPEG XL loader is in GdkPixbuf's list" >&2
 }
 
+# clang-tidy (.clang-tidy) on the C++ sources changed or added since the last commit.
+tidy_changed() {
+  local files
+  mapfile -t files < <({ git diff --name-only HEAD; git ls-files --others --exclude-standard; } |
+    grep -E '^(src|tests|bench|fuzz)/.*\.cpp$' | sort -u | while read -r f; do [ -e "$f" ] && echo "$f"; done)
+  ((${#files[@]})) || return 0
+  echo "clang-tidy: ${files[*]}" >&2
+  clang-tidy-14 -p build --quiet "${files[@]}" 2>/dev/null
+}
+
 # Each stage's duration, printed on every way out so a slow or failed run shows where time went.
 stage_name="" stage_start=$SECONDS stage_times=""
 stage() {  # stage [NAME TITLE]: ends the current stage and starts the next, if any
@@ -104,7 +117,7 @@ case "${1:-}" in
   run)
     shift
     install_missing
-    build_tree build
+    build_tree dev
     if [ -x build/tavrin ]; then
       exec build/tavrin "$@"
     elif [ -x build/tavrin-cli ]; then
@@ -113,6 +126,12 @@ case "${1:-}" in
       echo "Built; there is no program to run yet." >&2
     fi
     ;;
+  check)
+    install_missing
+    build_tree dev
+    run_tests dev ${2:+-R "$2"}
+    tidy_changed
+    ;;
   test)
     trap 'stage; echo "stage times:$stage_times" >&2' EXIT
     stage install "installing what is missing"
@@ -120,22 +139,18 @@ case "${1:-}" in
     stage package "the Debian package, with every test run in its build, checked by lintian"
     check_package
     stage asan "again under AddressSanitizer and UndefinedBehaviorSanitizer"
-    build_tree build-asan -DTAVRIN_SANITIZE=address,undefined -DTAVRIN_EXTRAS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
-      run_tests build-asan
+    build_tree asan
+    run_tests asan
     stage tsan "threaded layers under ThreadSanitizer"
-    build_tree build-tsan -DTAVRIN_SANITIZE=thread -DTAVRIN_GUI=OFF -DTAVRIN_EXTRAS=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
-    TSAN_OPTIONS="halt_on_error=1 suppressions=$root/scripts/tsan.supp" run_tests build-tsan
+    build_tree tsan
+    run_tests tsan
     stage fuzz "every fuzz target built with clang, each run from its seeds for a few seconds"
     # The layers below the window only, and no test: only the targets and their seed makers.
-    CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DTAVRIN_GUI=OFF \
-      -DTAVRIN_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-    cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+    build_tree fuzz
     fuzz/run.sh build-fuzz 5
     ;;
   *)
-    echo "usage: scripts/dev.sh run [ARGS...] | scripts/dev.sh test" >&2
+    echo "usage: scripts/dev.sh run [ARGS...] | scripts/dev.sh test | scripts/dev.sh check [REGEX]" >&2
     exit 2
     ;;
 esac

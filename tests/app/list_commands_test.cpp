@@ -155,7 +155,7 @@ TEST_F(ListCommands, PickersAskForTheFilesOfTheModeAndAnswerIntoIt) {
       {"files to compress",
        ModeCompress,
        false,
-       {T("Toolbar_SelectPhotos"), false, true, {"jpg", "jpeg", "png"}}},
+       {T("Toolbar_SelectPhotos"), false, true, {"jpg", "jpeg", "jpe", "jfif", "png"}}},
       {"files to restore", ModeRestore, false, {T("Toolbar_SelectPhotos"), false, true, {"jxl"}}},
       {"a folder", ModeCompress, true, {T("Toolbar_SelectFolder"), true, false, {}}},
   };
