@@ -20,6 +20,10 @@ TEST(Keys, AKeyGivenToTwoElementsFailsTheFrame) {
       Pressable(ui, {.key = "single", .width = 50, .height = 50});
     });
   });
+#ifndef NDEBUG
+  // A debug build stops at the frame itself, before any test host sees it.
+  EXPECT_DEATH(host.Frame(), "a key named two elements");
+#else
   testing::TestPartResultArray failures;
   {
     testing::ScopedFakeTestPartResultReporter reporter(
@@ -30,6 +34,7 @@ TEST(Keys, AKeyGivenToTwoElementsFailsTheFrame) {
   EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("\"dup\""),
             std::string::npos);
   EXPECT_EQ(host.runtime().DuplicateKeys(), std::vector<std::string>{"dup"});
+#endif
 }
 
 // Two rows build the same part, each in a scope of its own: their keys, clicks, local values,
