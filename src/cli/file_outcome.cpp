@@ -25,6 +25,7 @@ void describePipelineOutcome(const TaskItem& task, const Translator& tr, FileOut
       break;
     case StatusFailed:
       out.status = "failed";
+      out.failure = FailureCode(task.Failure);
       out.reason = FailureSentence(task.Failure, task.DirectoryPath, tr);
       out.details = task.ErrorMessage;
       break;
@@ -99,6 +100,7 @@ std::string OutcomeJson(const FileOutcome& o) {
                  {"status", o.status},
                  {"source_bytes", o.sourceBytes},
                  {"result_bytes", o.resultBytes ? Json(*o.resultBytes) : Json(nullptr)}};
+  if (!o.failure.empty()) object["failure"] = o.failure;
   if (!o.reason.empty()) object["reason"] = o.reason;
   if (!o.details.empty()) object["details"] = o.details;
   return line(object);

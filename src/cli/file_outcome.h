@@ -18,6 +18,7 @@ struct FileOutcome {
   std::string status;  // converted, already-converted, would-convert, skipped, busy, failed
   std::int64_t sourceBytes = 0;
   std::optional<std::int64_t> resultBytes;
+  std::string failure;  // a failure's stable code (FailureCode), empty otherwise
   std::string reason;   // why it failed or was skipped, empty otherwise
   std::string details;  // the failing step's own text, for a failure
 };

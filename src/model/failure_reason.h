@@ -2,6 +2,8 @@
 // Why a step failed, as a code the interface turns into one sentence in the user's language;
 // the failing step's own text stays beside it as details.
 
+#include <string_view>
+
 namespace tavrin {
 
 enum class FailureReason : int {
@@ -18,5 +20,36 @@ enum class FailureReason : int {
   Unproven,           // the result could not be proven to give the source back
   ChangedAfterProof,  // the source or result changed after the proof
 };
+
+// The reason as a code that scripts can match on: the same in every language and version.
+constexpr std::string_view FailureCode(FailureReason reason) {
+  switch (reason) {
+    case FailureReason::Unknown:
+      break;
+    case FailureReason::NotAnImage:
+      return "not-an-image";
+    case FailureReason::CmykJpeg:
+      return "cmyk-jpeg";
+    case FailureReason::Damaged:
+      return "damaged";
+    case FailureReason::SourceMissing:
+      return "source-missing";
+    case FailureReason::SourceUnreadable:
+      return "source-unreadable";
+    case FailureReason::FolderNotWritable:
+      return "folder-not-writable";
+    case FailureReason::DiskFull:
+      return "disk-full";
+    case FailureReason::DiskSpaceLow:
+      return "disk-space-low";
+    case FailureReason::TooLarge:
+      return "too-large";
+    case FailureReason::Unproven:
+      return "unproven";
+    case FailureReason::ChangedAfterProof:
+      return "changed-after-proof";
+  }
+  return "unknown";
+}
 
 }  // namespace tavrin

@@ -225,6 +225,7 @@ TEST_F(CliArchive, JsonLinesAddUpToTheirSummary) {
       EXPECT_EQ(l["result_bytes"], statOf(dir / l["result"].get<std::string>()).st_size);
     }
     if (l["status"] == "failed") {
+      EXPECT_EQ(l["failure"], "cmyk-jpeg");
       EXPECT_EQ(l["reason"], "CMYK JPEGs can't be converted without loss; the original was kept.");
       EXPECT_NE(l["details"].get<std::string>().find("JXL encoder"), std::string::npos);
     }

@@ -15,46 +15,51 @@ Translator inLanguage(const char* code) {
   return tr;
 }
 
+// A failure is one sentence in each language, and a code for scripts that never changes.
 TEST(TaskText, EveryFailureReasonIsOneSentenceInEachLanguage) {
   const Translator en = inLanguage("en-US"), zh = inLanguage("zh-CN");
   const struct {
     FailureReason reason;
+    const char* code;
     const char* english;
     const char* chinese;
   } cases[] = {
-      {FailureReason::Unknown,
+      {FailureReason::Unknown, "unknown",
        "Couldn't be converted; the original was kept. Copy the error details from the row's menu.",
        "无法处理，原文件已保留。可在此行的右键菜单中复制错误详情。"},
-      {FailureReason::NotAnImage, "This file isn't a picture that can be converted; it was kept.",
+      {FailureReason::NotAnImage, "not-an-image",
+       "This file isn't a picture that can be converted; it was kept.",
        "此文件不是可转换的图片，已保留原样。"},
-      {FailureReason::CmykJpeg,
+      {FailureReason::CmykJpeg, "cmyk-jpeg",
        "CMYK JPEGs can't be converted without loss; the original was kept.",
        "CMYK 色彩的 JPEG 无法无损转换，原文件已保留。"},
-      {FailureReason::Damaged, "The file is cut short or damaged; the original was kept.",
+      {FailureReason::Damaged, "damaged",
+       "The file is cut short or damaged; the original was kept.",
        "文件不完整或已损坏，原文件已保留。"},
-      {FailureReason::SourceMissing,
+      {FailureReason::SourceMissing, "source-missing",
        "The file is no longer there; it was moved or deleted after adding.",
        "文件已不在原处，添加后被移动或删除了。"},
-      {FailureReason::SourceUnreadable, "The file can't be read; check its permissions and retry.",
+      {FailureReason::SourceUnreadable, "source-unreadable",
+       "The file can't be read; check its permissions and retry.",
        "无法读取此文件，请检查权限后重试。"},
-      {FailureReason::FolderNotWritable,
+      {FailureReason::FolderNotWritable, "folder-not-writable",
        "Cannot write to the folder /photos/2024; check its permissions and retry. The original "
        "was kept.",
        "无法写入文件夹 /photos/2024，请检查权限后重试。原文件已保留。"},
-      {FailureReason::DiskFull,
+      {FailureReason::DiskFull, "disk-full",
        "The disk is full; free some space and retry. The original was kept.",
        "磁盘已满，请释放空间后重试。原文件已保留。"},
-      {FailureReason::DiskSpaceLow,
+      {FailureReason::DiskSpaceLow, "disk-space-low",
        "The drive has less than 500 MB free; free some space and retry. The original was kept.",
        "磁盘剩余空间不足 500 MB，请释放空间后重试。原文件已保留。"},
-      {FailureReason::TooLarge,
+      {FailureReason::TooLarge, "too-large",
        "The picture is too large to convert safely; the original was kept.",
        "图片过大，无法安全转换，原文件已保留。"},
-      {FailureReason::Unproven,
+      {FailureReason::Unproven, "unproven",
        "The result could not be proven to give back the original, so it was discarded; the "
        "original was kept.",
        "无法证明转换结果能完整还原原文件，结果已丢弃，原文件已保留。"},
-      {FailureReason::ChangedAfterProof,
+      {FailureReason::ChangedAfterProof, "changed-after-proof",
        "The file changed while it was being converted; retry to convert it again. The original "
        "was kept.",
        "文件在转换过程中发生了变化，请重试。原文件已保留。"},
@@ -63,6 +68,7 @@ TEST(TaskText, EveryFailureReasonIsOneSentenceInEachLanguage) {
     SCOPED_TRACE(static_cast<int>(c.reason));
     EXPECT_EQ(FailureSentence(c.reason, "/photos/2024", en), c.english);
     EXPECT_EQ(FailureSentence(c.reason, "/photos/2024", zh), c.chinese);
+    EXPECT_EQ(FailureCode(c.reason), c.code);
   }
 }
 
