@@ -14,15 +14,22 @@ namespace fs = std::filesystem;
 
 namespace tavrin::bench {
 
-std::int64_t writeCorpus(const fs::path& folder, int count, double megapixels, bool png) {
+std::int64_t writeCorpus(const fs::path& folder, int count, double megapixels, bool png,
+                         test::Scene scene) {
   fs::create_directories(folder);
   std::int64_t bytes = 0;
   const int width = static_cast<int>(std::sqrt(megapixels * 1e6 * 4 / 3));
+  // Photo-like grain as a camera's; the stripes keep the grain they always had.
+  const int noise = scene == test::Scene::Photo ? 4 : 6;
   for (int i = 0; i < count; ++i) {
-    const std::string photo =
-        png ? tavrin::test::makePng(width, width * 3 / 4, 100 + i, 3)
-            : tavrin::test::makeJpeg(
-                  {.width = width, .height = width * 3 / 4, .quality = 90, .seed = i, .noise = 6});
+    const std::string photo = png ? test::makePng(width, width * 3 / 4, 100 + i,
+                                                  scene == test::Scene::Photo ? noise : 3, scene)
+                                  : test::makeJpeg({.width = width,
+                                                    .height = width * 3 / 4,
+                                                    .quality = 90,
+                                                    .seed = i,
+                                                    .noise = noise,
+                                                    .scene = scene});
     bytes += static_cast<std::int64_t>(photo.size());
     writeBytes(folder / ("photo" + std::to_string(i) + (png ? ".png" : ".jpg")), photo);
   }
@@ -81,15 +88,24 @@ void runRounds(const fs::path& corpus, std::vector<Contender>& contenders, int r
   }
 }
 
+struct Ratio {
+  double wall = 0, cpu = 0;
+};
+
 // Medians of the per-round ratios of a to b.
-void printRatio(const Contender& a, const Contender& b, const char* goal) {
+Ratio medianRatio(const Contender& a, const Contender& b) {
   std::vector<double> wall, cpu;
   for (std::size_t r = 0; r < a.runs.size() && r < b.runs.size(); ++r) {
     wall.push_back(a.runs[r].wall / b.runs[r].wall);
     cpu.push_back(a.runs[r].cpu / b.runs[r].cpu);
   }
+  return {median(wall), median(cpu)};
+}
+
+void printRatio(const Contender& a, const Contender& b, const char* goal) {
+  const Ratio r = medianRatio(a, b);
   std::printf("  %s / %s = %.2f wall, %.2f CPU (medians of %zu rounds; goal <= %s)\n", a.name,
-              b.name, median(wall), median(cpu), wall.size(), goal);
+              b.name, r.wall, r.cpu, a.runs.size(), goal);
 }
 
 // One job: its peak on one photo against cjxl's, its peak over the whole corpus against cjxl's
@@ -130,7 +146,7 @@ void memoryBenchmark(const fs::path& root, const fs::path& corpus, int photos, i
       "  tavrin-cli / cjxl peak, one photo = %.2f (median of %d rounds)\n"
       "  one job over %d photos: peak tavrin-cli %ld KiB, cjxl on its largest photo %ld KiB\n"
       "  tavrin-cli batch peak / cjxl's largest one-photo peak = %.2f (median of %d rounds; "
-      "goal <= 1.2)\n"
+      "goal <= 1.5)\n"
       "  faulted in per photo over %d photos, one job: tavrin-cli %.1f MB, cjxl %.1f MB\n",
       oursOne.peakKiB, cjxlOne.peakKiB, median(onePeaks), rounds, photos, oursAll.peakKiB,
       cjxlAll.peakKiB, median(batchPeaks), rounds, photos,
@@ -140,19 +156,26 @@ void memoryBenchmark(const fs::path& root, const fs::path& corpus, int photos, i
 
 }  // namespace
 
-void encodeBenchmark(int rounds) {
-  const fs::path root = makeTempDir("tavrin-bench-encode");
-  const fs::path jpegs = root / "jpeg", pngs = root / "png";
-  const std::int64_t jpegBytes = writeCorpus(jpegs, 12, 3.8, false);
-  const std::int64_t pngBytes = writeCorpus(pngs, 8, 1.0, true);
-  std::printf(
-      "encode: 12 JPEGs of 3.8 MP (%.1f MB) and 8 PNGs of 1 MP (%.1f MB), %d at a time, effort 7; "
-      "load average at the start %s\n",
-      static_cast<double>(jpegBytes) / 1048576.0, static_cast<double>(pngBytes) / 1048576.0, kJobs,
-      loadAverage().c_str());
-  std::fflush(stdout);
+namespace {
 
-  // What a careful user would script: encode, and for a JPEG rebuild it and compare the bytes.
+// The photos of one kind of picture and what each contender did with them.
+struct Corpus {
+  const char* name;
+  test::Scene scene;
+  fs::path jpegs = {}, pngs = {};
+  std::int64_t jpegBytes = 0, pngBytes = 0;
+  std::vector<Contender> jpeg = {}, png = {};
+};
+
+constexpr int kJpegs = 12, kPngs = 8;
+constexpr double kJpegMegapixels = 3.8, kPngMegapixels = 1.0;
+
+double bitsPerPixel(std::int64_t bytes, int count, double megapixels) {
+  return static_cast<double>(bytes) * 8 / (count * megapixels * 1e6);
+}
+
+// What a careful user would script: encode, and for a JPEG rebuild it and compare the bytes.
+fs::path writeScript(const fs::path& root) {
   const fs::path script = root / "one.sh";
   std::ofstream(script)
       << "#!/bin/sh\n"
@@ -163,42 +186,108 @@ void encodeBenchmark(int rounds) {
          "     djxl \"$2.jxl\" \"$2.check.jpg\" 2>/dev/null && cmp -s \"$2\" \"$2.check.jpg\";;\n"
          "esac\n";
   fs::permissions(script, fs::perms::owner_all);
-  auto xargs = [&](const fs::path& corpus, const char* mode) {
-    return "find '" + corpus.string() + "' -type f \\( -name '*.jpg' -o -name '*.png' \\) " +
-           "-print0 | xargs -0 -P " + std::to_string(kJobs) + " -n 1 '" + script.string() + "' " +
-           mode;
-  };
-  auto cli = [&](const fs::path& corpus, const char* program = TAVRIN_CLI_PATH) {
-    return std::string("'") + program + "' compress --jobs " + std::to_string(kJobs) +
-           " --effort 7 '" + corpus.string() + "' > /dev/null";
-  };
+  return script;
+}
 
-  std::vector<Contender> jpeg = {{"tavrin-cli (proven)", cli(jpegs), {}},
-                                 {"xargs cjxl alone", xargs(jpegs, "encode"), {}},
-                                 {"xargs cjxl+djxl+cmp", xargs(jpegs, "check"), {}}};
+std::string xargs(const fs::path& script, const fs::path& corpus, const char* mode) {
+  return "find '" + corpus.string() + "' -type f \\( -name '*.jpg' -o -name '*.png' \\) " +
+         "-print0 | xargs -0 -P " + std::to_string(kJobs) + " -n 1 '" + script.string() + "' " +
+         mode;
+}
+
+std::string cli(const fs::path& corpus, const char* program = TAVRIN_CLI_PATH) {
+  return std::string("'") + program + "' compress --jobs " + std::to_string(kJobs) +
+         " --effort 7 '" + corpus.string() + "' > /dev/null";
+}
+
+// Twenty camera-like photos, one of them a 10 MP JPEG cut short, which no encoder can transcode:
+// the cost of a folder that holds one damaged file.
+void cutPhotoBenchmark(const fs::path& root, const fs::path& script, int rounds) {
+  const fs::path folder = root / "cut";
+  writeCorpus(folder, 19, kJpegMegapixels, false);
+  const int width = static_cast<int>(std::sqrt(10e6 * 4 / 3));
+  const std::string whole = test::makeJpeg({.width = width,
+                                            .height = width * 3 / 4,
+                                            .quality = 90,
+                                            .seed = 99,
+                                            .noise = 4,
+                                            .scene = test::Scene::Photo});
+  writeBytes(folder / "cut.jpg", whole.substr(0, whole.size() / 2));
+  // Both report the cut file as failed; the rest is what counts.
+  std::vector<Contender> cut = {
+      {"cut tavrin-cli (proven)", cli(folder) + " || true", {}},
+      {"xargs cjxl alone", xargs(script, folder, "encode") + " || true", {}}};
+  runRounds(folder, cut, rounds);
+  printRatio(cut[0], cut[1], "0.8 CPU");
+}
+
+}  // namespace
+
+void encodeBenchmark(int rounds) {
+  const fs::path root = makeTempDir("tavrin-bench-encode");
+  std::vector<Corpus> corpora = {{"photo-like", test::Scene::Photo},
+                                 {"stripes", test::Scene::Stripes}};
+  for (Corpus& c : corpora) {
+    c.jpegs = root / (std::string(c.name) + "-jpeg");
+    c.pngs = root / (std::string(c.name) + "-png");
+    c.jpegBytes = writeCorpus(c.jpegs, kJpegs, kJpegMegapixels, false, c.scene);
+    c.pngBytes = writeCorpus(c.pngs, kPngs, kPngMegapixels, true, c.scene);
+    std::printf(
+        "encode %s: %d JPEGs of %.1f MP (%.1f MB, %.2f bits per pixel) and %d PNGs of %.0f MP "
+        "(%.1f MB, %.2f bits per pixel)\n",
+        c.name, kJpegs, kJpegMegapixels, static_cast<double>(c.jpegBytes) / 1048576.0,
+        bitsPerPixel(c.jpegBytes, kJpegs, kJpegMegapixels), kPngs, kPngMegapixels,
+        static_cast<double>(c.pngBytes) / 1048576.0,
+        bitsPerPixel(c.pngBytes, kPngs, kPngMegapixels));
+  }
+  std::printf("  %d at a time, effort 7; load average at the start %s\n", kJobs,
+              loadAverage().c_str());
+  std::fflush(stdout);
+
+  const fs::path script = writeScript(root);
   // An earlier build of tavrin-cli, to see that a change costs no speed.
   const char* earlier = std::getenv("TAVRIN_BENCH_EARLIER_CLI");
-  if (earlier) jpeg.push_back({"earlier tavrin-cli", cli(jpegs, earlier), {}});
-  runRounds(jpegs, jpeg, rounds);
-  std::vector<Contender> png = {{"PNG tavrin-cli (proven)", cli(pngs), {}},
-                                {"xargs cjxl -d 0 alone", xargs(pngs, "encode"), {}}};
-  if (earlier) png.push_back({"PNG earlier tavrin-cli", cli(pngs, earlier), {}});
-  runRounds(pngs, png, rounds);
-  std::printf(
-      "  results: JPEG %lld bytes by tavrin-cli, %lld by cjxl; PNG %lld by tavrin-cli, "
-      "%lld by cjxl\n",
-      static_cast<long long>(jpeg[0].runs.back().written),
-      static_cast<long long>(jpeg[1].runs.back().written),
-      static_cast<long long>(png[0].runs.back().written),
-      static_cast<long long>(png[1].runs.back().written));
-  printRatio(jpeg[0], jpeg[1], "0.75");
-  printRatio(jpeg[0], jpeg[2], "0.55");
-  printRatio(png[0], png[1], "1.0");
-  if (earlier) {
-    printRatio(jpeg[0], jpeg[3], "1.03");
-    printRatio(png[0], png[2], "1.03");
+  for (Corpus& c : corpora) {
+    std::printf("  %s:\n", c.name);
+    c.jpeg = {{"tavrin-cli (proven)", cli(c.jpegs), {}},
+              {"xargs cjxl alone", xargs(script, c.jpegs, "encode"), {}},
+              {"xargs cjxl+djxl+cmp", xargs(script, c.jpegs, "check"), {}}};
+    if (earlier) c.jpeg.push_back({"earlier tavrin-cli", cli(c.jpegs, earlier), {}});
+    runRounds(c.jpegs, c.jpeg, rounds);
+    c.png = {{"PNG tavrin-cli (proven)", cli(c.pngs), {}},
+             {"xargs cjxl -d 0 alone", xargs(script, c.pngs, "encode"), {}}};
+    if (earlier) c.png.push_back({"PNG earlier tavrin-cli", cli(c.pngs, earlier), {}});
+    runRounds(c.pngs, c.png, rounds);
   }
-  memoryBenchmark(root, jpegs, 12, rounds);
+  std::printf("  ratios, medians of %d rounds (goals on the photo-like pictures):\n", rounds);
+  auto sideBySide = [&](bool png, std::size_t a, std::size_t b, const char* goal) {
+    const Contender& first = (png ? corpora[0].png : corpora[0].jpeg)[a];
+    std::printf("  %-26s / %-20s", first.name, (png ? corpora[0].png : corpora[0].jpeg)[b].name);
+    for (const Corpus& c : corpora) {
+      const std::vector<Contender>& runs = png ? c.png : c.jpeg;
+      const Ratio r = medianRatio(runs[a], runs[b]);
+      std::printf("  %s %.2f CPU %.2f wall", c.name, r.cpu, r.wall);
+    }
+    std::printf("  (goal <= %s)\n", goal);
+  };
+  sideBySide(false, 0, 1, "0.6 CPU");
+  sideBySide(false, 0, 2, "0.55");
+  sideBySide(true, 0, 1, "0.9 CPU");
+  if (earlier) {
+    sideBySide(false, 0, 3, "1.03");
+    sideBySide(true, 0, 2, "1.03");
+  }
+  for (const Corpus& c : corpora) {
+    std::printf(
+        "  %s results: JPEG %lld bytes by tavrin-cli, %lld by cjxl; PNG %lld by "
+        "tavrin-cli, %lld by cjxl\n",
+        c.name, static_cast<long long>(c.jpeg[0].runs.back().written),
+        static_cast<long long>(c.jpeg[1].runs.back().written),
+        static_cast<long long>(c.png[0].runs.back().written),
+        static_cast<long long>(c.png[1].runs.back().written));
+  }
+  cutPhotoBenchmark(root, script, rounds);
+  memoryBenchmark(root, corpora[0].jpegs, kJpegs, rounds);
   std::printf("  load average at the end %s\n", loadAverage().c_str());
   fs::remove_all(root);
 }

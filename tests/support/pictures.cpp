@@ -4,6 +4,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -64,14 +65,127 @@ unsigned char photoSample(int x, int y, int channel, int seed, int noise) {
   return static_cast<unsigned char>(static_cast<int>(128 + wave + ramp + grain) & 0xFF);
 }
 
+std::uint32_t mixBits(std::uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x7feb352du;
+  h ^= h >> 15;
+  h *= 0x846ca68bu;
+  return h ^ (h >> 16);
+}
+
+// A number in [0, 1) that depends only on its arguments.
+double unitHash(std::uint32_t a, std::uint32_t b, std::uint32_t seed) {
+  return mixBits(a * 0x9e3779b9u ^ mixBits(b + 0x632be5abu * seed)) / 4294967296.0;
+}
+
+struct Rgb {
+  double r, g, b;
+};
+
+Rgb mix(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+// Something standing in the scene: a round bush or rock, or a house front with windows.
+struct Thing {
+  bool round;
+  double cx, cy, halfWidth, halfHeight;  // in pixels
+  Rgb colour;
+};
+
+// Sky with clouds over ground with grass-like texture, a wavy horizon, a few things with soft
+// light on them and sharp outlines, a vignette as a lens gives, and sensor grain on every sample.
+class PhotoScene {
+ public:
+  PhotoScene(int width, int height, int seed, int noise)
+      : width_(width), height_(height), seed_(static_cast<std::uint32_t>(seed)), noise_(noise) {
+    const double span = std::min(width, height);
+    for (std::uint32_t i = 0; i < 6; ++i) {
+      const bool round = i < 4;
+      const double size = span * (0.05 + 0.1 * unitHash(i, 1, seed_));
+      things_.push_back({round, width * unitHash(i, 2, seed_),
+                         height * (0.5 + 0.35 * unitHash(i, 3, seed_)), size,
+                         round ? size * 0.8 : size * 0.7,
+                         round ? Rgb{60 + 60 * unitHash(i, 4, seed_), 90, 40}
+                               : Rgb{200, 170 + 40 * unitHash(i, 5, seed_), 140}});
+    }
+  }
+
+  Rgb at(int x, int y) const {
+    const double u = double(x) / width_, v = double(y) / height_, s = seed_ % 97;
+    const double horizon = 0.42 + 0.04 * std::sin(u * 5 + s) + 0.01 * std::sin(u * 31 + s * 2);
+    Rgb colour;
+    if (v < horizon) {
+      const double cloud = std::max(
+          0.0, std::sin(u * 7 + s + std::sin(v * 13 + s)) * std::sin(v * 9 + u * 4 + s * 3));
+      colour = mix(mix({70, 110, 190}, {170, 200, 230}, v / horizon), {245, 245, 245}, cloud);
+    } else {
+      const double near = (v - horizon) / (1 - horizon);
+      const double grass = std::sin(x * 0.9 + 4 * std::sin(y * 0.07)) *
+                           std::sin(y * 0.6 + 3 * std::sin(x * 0.05 + s));
+      colour = mix({110, 130, 80}, {70, 100, 40}, near);
+      colour = mix(colour, {150, 160, 90}, 0.2 * (0.3 + near) * (1 + grass));
+    }
+    for (const Thing& t : things_) colour = paint(t, x, y, colour);
+    const double du = u - 0.5, dv = v - 0.5, light = 1 - 0.5 * (du * du + dv * dv);
+    return {colour.r * light, colour.g * light, colour.b * light};
+  }
+
+  // The scene's value plus grain, clamped as a sensor clips.
+  std::uint8_t sample(double value, int x, int y, int channel) const {
+    const std::uint32_t cell =
+        static_cast<std::uint32_t>(y) * 65536u + static_cast<std::uint32_t>(x);
+    const double grain = (unitHash(cell, channel, seed_) + unitHash(cell, channel + 4, seed_) - 1);
+    return static_cast<std::uint8_t>(std::clamp(value + grain * noise_, 0.0, 255.0) + 0.5);
+  }
+
+ private:
+  static Rgb paint(const Thing& t, int x, int y, Rgb behind) {
+    const double dx = (x - t.cx) / t.halfWidth, dy = (y - t.cy) / t.halfHeight;
+    if (t.round) {
+      const double r2 = dx * dx + dy * dy;
+      if (r2 > 1) return behind;
+      const double shade =
+          0.7 + 0.3 * (-dx * 0.6 - dy * 0.8) + 0.1 * std::sin(x * 0.3) * std::sin(y * 0.4);
+      return {t.colour.r * shade, t.colour.g * shade, t.colour.b * shade};
+    }
+    if (std::abs(dx) > 1 || std::abs(dy) > 1) return behind;
+    // Windows in a grid, darker than the wall around them.
+    const bool window = std::fmod((dx + 1) * 4, 1.0) > 0.35 && std::fmod((dy + 1) * 3, 1.0) > 0.4;
+    const double shade = (window ? 0.35 : 0.9) - 0.1 * dx;
+    return {t.colour.r * shade, t.colour.g * shade, t.colour.b * shade};
+  }
+
+  int width_, height_;
+  std::uint32_t seed_;
+  int noise_;
+  std::vector<Thing> things_;
+};
+
 std::vector<std::uint8_t> photoSamples(int width, int height, PixelLayout layout, int seed,
-                                       int noise) {
+                                       int noise, Scene scene) {
   const int channels = samplesPerPixel(layout);
   std::vector<std::uint8_t> samples(std::size_t(width) * height * channels);
+  if (scene == Scene::Stripes) {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        for (int c = 0; c < channels; ++c) {
+          samples[(std::size_t(y) * width + x) * channels + c] = photoSample(x, y, c, seed, noise);
+        }
+      }
+    }
+    return samples;
+  }
+  const PhotoScene photo(width, height, seed, noise);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
+      const Rgb rgb = photo.at(x, y);
+      const double luma = 0.299 * rgb.r + 0.587 * rgb.g + 0.114 * rgb.b;
+      const double values[4] = {layout == PixelLayout::Gray ? luma : rgb.r, rgb.g, rgb.b, 255};
+      std::uint8_t* pixel = &samples[(std::size_t(y) * width + x) * channels];
       for (int c = 0; c < channels; ++c) {
-        samples[(std::size_t(y) * width + x) * channels + c] = photoSample(x, y, c, seed, noise);
+        const std::uint8_t v = photo.sample(values[c], x, y, c);
+        pixel[c] = layout == PixelLayout::Cmyk ? static_cast<std::uint8_t>(255 - v) : v;
       }
     }
   }
@@ -147,14 +261,14 @@ std::string makeJpeg(const JpegOptions& o) {
                              : o.grayscale ? PixelLayout::Gray
                                            : PixelLayout::Rgb;
   const std::vector<std::uint8_t> samples =
-      photoSamples(o.width, o.height, layout, o.seed, o.noise);
+      photoSamples(o.width, o.height, layout, o.seed, o.noise, o.scene);
   const JpegEncoding encoding{o.quality, o.progressive, o.arithmetic, o.exif};
   return jpegFromPixels({samples, o.width, o.height, layout}, encoding) + o.trailer;
 }
 
-std::string makePng(int width, int height, int seed, int noise) {
+std::string makePng(int width, int height, int seed, int noise, Scene scene) {
   const std::vector<std::uint8_t> samples =
-      photoSamples(width, height, PixelLayout::Rgb, seed, noise);
+      photoSamples(width, height, PixelLayout::Rgb, seed, noise, scene);
   return pngFromPixels({samples, width, height, PixelLayout::Rgb});
 }
 

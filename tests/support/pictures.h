@@ -26,6 +26,12 @@ std::string jpegFromPixels(const PixelRows& pixels, const JpegEncoding& encoding
 // Gray, Rgb or Rgba pixels.
 std::string pngFromPixels(const PixelRows& pixels, bool interlaced = false);
 
+// What a generated picture shows. Stripes: colour ramps that wrap around from white to black, so
+// hard diagonal edges everywhere (about 4.9 bits per pixel as a JPEG at quality 90). Photo: a
+// scene of sky, ground and objects with soft shading, some sharp outlines and sensor noise,
+// which takes about as many bits as a camera photo (1 to 1.5 bits per pixel at quality 90).
+enum class Scene { Stripes, Photo };
+
 struct JpegOptions {
   int width = 64, height = 48, quality = 95;
   bool progressive = false, grayscale = false, arithmetic = false, cmyk = false;
@@ -33,10 +39,12 @@ struct JpegOptions {
   std::string trailer = {};  // bytes after the end-of-image marker
   int seed = 1;              // varies the picture so that files differ
   int noise = 0;             // amplitude of sensor-like grain; 0 for smooth pictures
+  Scene scene = Scene::Stripes;
 };
 // A small photo-like picture (gradients and waves) that the encoder can shrink.
 std::string makeJpeg(const JpegOptions& options);
-std::string makePng(int width, int height, int seed = 1, int noise = 0);
+std::string makePng(int width, int height, int seed = 1, int noise = 0,
+                    Scene scene = Scene::Stripes);
 // A smooth 128x96 gradient at quality 100, whose pixels make a lossless JXL smaller than it.
 std::string gradientJpeg(bool arithmetic);
 
