@@ -217,8 +217,16 @@ void cutPhotoBenchmark(const fs::path& root, const fs::path& script, int rounds)
   std::vector<Contender> cut = {
       {"cut tavrin-cli (proven)", cli(folder) + " || true", {}},
       {"xargs cjxl alone", xargs(script, folder, "encode") + " || true", {}}};
+  const char* earlier = std::getenv("TAVRIN_BENCH_EARLIER_CLI");
+  if (earlier) cut.push_back({"cut earlier tavrin-cli", cli(folder, earlier) + " || true", {}});
   runRounds(folder, cut, rounds);
   printRatio(cut[0], cut[1], "0.8 CPU");
+  if (earlier) printRatio(cut[2], cut[1], "0.8 CPU");
+  for (const Contender& c : cut) {
+    shell("rm -f '" + folder.string() + "'/*.jxl");
+    std::printf("  peak of the largest process, %s: %ld KiB\n", c.name,
+                footprint(c.command, root).peakKiB);
+  }
 }
 
 }  // namespace
