@@ -1,5 +1,6 @@
 // tavrin: the window program. One instance per user: a later launch hands its arguments to
-// the running one and ends. Prints nothing unless the main loop fails.
+// the running one and ends. Prints nothing unless the main loop fails: what libraries print goes
+// to the program's log.
 #include <glib-unix.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "shell/application.h"
 #include "shell/desktop_actions.h"
 #include "shell/file_dialog.h"
+#include "shell/log_file.h"
 #include "shell/main_window.h"
 
 namespace tavrin {
@@ -37,11 +39,12 @@ using namespace tavrin;
 
 constexpr const char* kStateKey = "main";
 
-void logFailure(const std::string& message) {
+void logFailure(std::FILE* terminal, const std::string& message) {
   const std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y/%m/%d %H:%M:%S", std::localtime(&now));
-  std::fprintf(stderr, "%s %s\n", stamp, message.c_str());
+  std::fprintf(terminal, "%s %s\n", stamp, message.c_str());
+  std::fflush(terminal);
 }
 
 shell::MainWindowOptions windowOptions() {
@@ -120,8 +123,9 @@ int main(int argc, char** argv) {
   }
   Program program;
   if (!program.shell.Claim()) return program.shell.HandOver(argc, argv);
+  std::FILE* const terminal = shell::SendStandardErrorToLog();
   if (!shell::InitDisplay()) {
-    logFailure("cannot open display");
+    logFailure(terminal, "cannot open display");
     return 1;
   }
   program.app = app::NewApp(LogoPng());
@@ -144,7 +148,7 @@ int main(int argc, char** argv) {
   program.desktop.reset();
   program.window.reset();
   if (!loop) {
-    logFailure(loop.error().message);
+    logFailure(terminal, loop.error().message);
     return 1;
   }
   return 0;

@@ -23,6 +23,7 @@ wait_for() {
 
 mkdir -m 0700 "$work/runtime"
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+export XDG_STATE_HOME=$work/state
 export XDG_RUNTIME_DIR=$work/runtime GTK_THEME=Adwaita
 # In a sanitizer build, GTK's and GLib's own allocations kept until exit are not ours to judge
 # here (every callback of ours runs under their frames, so suppressing them would hide ours

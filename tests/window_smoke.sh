@@ -14,7 +14,7 @@ export NO_AT_BRIDGE=1
 photo "$work/photos/a.jpg" 1
 photo "$work/photos/b.jpg" 2
 photo "$work/other/c.jpg" 3
-# Photos libjxl refuses, with its own lines on standard error unless they are kept off it.
+# Photos libjxl refuses, with its own lines on standard error: they go to the program's log.
 convert -size 160x120 -seed 4 plasma:fractal -colorspace CMYK "$work/photos/cmyk.jpg"
 photo "$work/whole.jpg" 5
 head -c 3000 "$work/whole.jpg" >"$work/photos/cut.jpg"
@@ -56,6 +56,7 @@ wait "$app_pid" && status=0 || status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 [ -s "$work/out1" ] && fail "the program printed: $(cat "$work/out1")"
+grep -q "lib/jxl" "$work/state/Tavrin/tavrin.log" || fail "libjxl's lines are not in the log"
 pgrep -f "$work" >/dev/null && fail "an encoder outlived the program"
 ls "$work/photos" "$work/other" | grep -q 'temp' && fail "temporary files were left"
 test -s "$work/config/Tavrin/window-state.json" || fail "no window state was saved"

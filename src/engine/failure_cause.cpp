@@ -68,6 +68,19 @@ FailureReason pngFault(std::string_view b) {
   return FailureReason::Damaged;
 }
 
+// "JPEG, 160x120 pixels declared"
+std::string declared(std::string_view kind, const Result<PictureSize>& size) {
+  std::string said(kind);
+  if (!size) return said + ", no size declared (" + size.error().message + ")";
+  return said + ", " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+         " pixels declared";
+}
+
+Error withDetails(Error error, std::string_view step, std::string_view file) {
+  error.message.append("\nstep: ").append(step).append("\nfile: ").append(file);
+  return error;
+}
+
 }  // namespace
 
 FailureReason photoFault(std::string_view bytes) {
@@ -83,17 +96,24 @@ FailureReason jxlFault(std::string_view bytes) {
   return HasJxlSignature(bytes) ? FailureReason::Unknown : FailureReason::NotAnImage;
 }
 
-Error explainEncodeFailure(const std::string& source, Error error) {
-  if (error.reason != FailureReason::Unknown) return error;
-  // Only a file that was read whole before is looked at again (a larger one fails as such).
-  Result<std::string> bytes = readRegularFile(source, JobMemoryBudget(1));
-  return bytes ? Because(photoFault(*bytes), std::move(error)) : error;
+Error explainEncodeFailure(std::string_view sourceBytes, std::string_view step, Error error) {
+  const FailureReason shown = photoFault(sourceBytes);
+  const std::string file = shown == FailureReason::NotAnImage
+                               ? "neither a JPEG nor a PNG"
+                               : declared(sourceBytes.starts_with("\x89PNG") ? "PNG" : "JPEG",
+                                          ReadDeclaredSize(sourceBytes));
+  return withDetails(Because(shown, std::move(error)), step, file);
 }
 
-Error explainDecodeFailure(const std::string& jxl, Error error) {
-  if (error.reason != FailureReason::Unknown) return error;
+Error explainDecodeFailure(const std::string& jxl, std::string_view step, Error error) {
+  // Only a file that was read whole before is looked at again (a larger one fails as such).
   Result<std::string> bytes = readRegularFile(jxl, JobMemoryBudget(1));
-  return bytes ? Because(jxlFault(*bytes), std::move(error)) : error;
+  if (!bytes) return withDetails(std::move(error), step, "cannot be read again");
+  const FailureReason shown = jxlFault(*bytes);
+  const std::string file = shown == FailureReason::NotAnImage
+                               ? "not a JPEG XL file"
+                               : declared("JXL", ReadJxlDeclaredSize(*bytes));
+  return withDetails(Because(shown, std::move(error)), step, file);
 }
 
 }  // namespace tavrin

@@ -17,9 +17,15 @@ FailureReason photoFault(std::string_view bytes);
 // may refuse a sound file for reasons of its own.
 FailureReason jxlFault(std::string_view bytes);
 
-// The encoder's error with the reason its source shows, unless it already has one.
-Error explainEncodeFailure(const std::string& source, Error error);
+// The details a failed step keeps, from the library's own results and the file's header: the
+// error's message, then the step and what the file declares of itself:
+//   the JXL encoder cannot keep this JPEG's bytes (it uses coding the encoder does not support)
+//   step: encoding
+//   file: JPEG, 160x120 pixels declared
+
+// The encoder's error with the reason its source's bytes show, unless it already has one.
+Error explainEncodeFailure(std::string_view sourceBytes, std::string_view step, Error error);
 // The decoder's error with the reason its JXL shows, unless it already has one.
-Error explainDecodeFailure(const std::string& jxl, Error error);
+Error explainDecodeFailure(const std::string& jxl, std::string_view step, Error error);
 
 }  // namespace tavrin

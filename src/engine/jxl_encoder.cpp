@@ -49,18 +49,21 @@ struct JxlEncoderWorker::State {
 
 namespace {
 
-// What the encoder says about a JPEG it refused.
-std::string refusal(JxlEncoder* enc) {
-  const std::string base = "the JXL encoder cannot keep this JPEG's bytes";
+// The encoder's own word on why it stopped, as a clause for a message.
+std::string encoderSays(JxlEncoder* enc) {
   switch (JxlEncoderGetError(enc)) {
     case JXL_ENC_ERR_JBRD:
-      return base + " (its layout cannot be recorded for rebuilding)";
+      return " (its layout cannot be recorded for rebuilding)";
     case JXL_ENC_ERR_BAD_INPUT:
-      return base + " (it is damaged or of a kind the encoder does not read)";
+      return " (it is damaged or of a kind the encoder does not read)";
     case JXL_ENC_ERR_NOT_SUPPORTED:
-      return base + " (it uses coding the encoder does not support)";
+      return " (it uses coding the encoder does not support)";
+    case JXL_ENC_ERR_OOM:
+      return " (out of memory)";
+    case JXL_ENC_ERR_API_USAGE:
+      return " (the encoder was called out of order)";
     default:
-      return base;
+      return "";
   }
 }
 
@@ -104,7 +107,7 @@ Result<std::string> JxlEncoderWorker::finish() {
     if (status == JXL_ENC_SUCCESS) break;
     if (status != JXL_ENC_NEED_MORE_OUTPUT) {
       if (state_->runner.token.stop_requested()) return Fail("encoding stopped");
-      return Fail("the JXL encoder failed on this picture");
+      return Fail("the JXL encoder failed on this picture" + encoderSays(enc));
     }
     const std::size_t used = static_cast<std::size_t>(next - out.data());
     out.resize(out.size() * 2);
@@ -130,7 +133,7 @@ Result<std::string> JxlEncoderWorker::TranscodeJpeg(std::string_view jpeg, int e
   }
   if (JxlEncoderAddJPEGFrame(settings, reinterpret_cast<const std::uint8_t*>(jpeg.data()),
                              jpeg.size()) != JXL_ENC_SUCCESS) {
-    return Fail(refusal(enc));
+    return Fail("the JXL encoder cannot keep this JPEG's bytes" + encoderSays(enc));
   }
   return finish();
 }
@@ -205,7 +208,7 @@ Result<std::string> JxlEncoderWorker::EncodePixels(const SourcePixels& pixels, i
                               bits == 16 ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_BIG_ENDIAN, 0};
   if (JxlEncoderAddImageFrame(settings, &format, pixels.samples.data(), pixels.samples.size()) !=
       JXL_ENC_SUCCESS) {
-    return Fail("the JXL encoder does not take these pixels");
+    return Fail("the JXL encoder does not take these pixels" + encoderSays(enc));
   }
   return finish();
 }

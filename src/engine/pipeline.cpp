@@ -12,7 +12,6 @@
 #include "engine/jxl_container.h"
 #include "engine/jxl_encoder.h"
 #include "engine/jxl_restore.h"
-#include "engine/libjxl_log.h"
 #include "engine/output_files.h"
 #include "engine/path_names.h"
 #include "engine/photo_encoding.h"
@@ -173,7 +172,7 @@ Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, cons
   return placed;
 }
 
-void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& outcome,
+void restoreItem(const std::stop_token& token, const SourceInfo& src, const Outcome& outcome,
                  const AppSettings& settings, const BatchCallbacks& callbacks) {
   const JxlKind kind = InspectJxl(src.path);
   if (kind == JxlNative) {
@@ -191,20 +190,20 @@ void restoreItem(std::stop_token token, const SourceInfo& src, const Outcome& ou
   if (!temporary)
     return outcome.failed(Because(FailureReason::FolderNotWritable, temporary.error()));
 
-  const Result<std::int64_t> restored = WithLibjxlLog([&] {
-    return RestoreJxl(token, src.path, kind, {temporary->fd(), temporary->path()},
-                      JobMemoryBudget(settings.Concurrency));
-  });
+  const Result<std::int64_t> restored =
+      RestoreJxl(token, src.path, kind, {temporary->fd(), temporary->path()},
+                 JobMemoryBudget(settings.Concurrency));
   if (!restored) {
     if (token.stop_requested()) return outcome.pending();
-    return outcome.failed(explainDecodeFailure(src.path, restored.error()));
+    const char* step = kind == JxlFromJpeg ? "rebuilding the JPEG" : "restoring the PNG";
+    return outcome.failed(explainDecodeFailure(src.path, step, restored.error()));
   }
   Result<Placed> placed = putInPlace(*temporary, proposed, src, settings, callbacks);
   if (!placed) return outcome.failed(Because(FailureReason::FolderNotWritable, placed.error()));
   outcome.completed(src.st.st_size, *restored, std::move(*placed), false);
 }
 
-void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& outcome,
+void compressItem(const std::stop_token& token, const SourceInfo& src, const Outcome& outcome,
                   const AppSettings& settings, const BatchCallbacks& callbacks) {
   const std::string proposed = uniqueOutputPath(JoinPath(src.folder, src.stem + ".jxl"), src.path);
   Result<TempFile> temporary = TempFile::Create(src.folder, src.stem, ".jxl");
@@ -223,10 +222,12 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
     return outcome.failed(Because(FailureReason::TooLarge, fits.error()));
   }
   JxlEncoderWorker& encoder = ThreadEncoder(EncoderThreads(settings.Concurrency));
-  Result<EncodedPhoto> encoded = WithLibjxlLog(
-      [&] { return EncodePhoto(token, src.path, *sourceBytes, settings.Effort, encoder, budget); });
+  Result<EncodedPhoto> encoded =
+      EncodePhoto(token, src.path, *sourceBytes, settings.Effort, encoder, budget);
   if (token.stop_requested()) return outcome.pending();
-  if (!encoded) return outcome.failed(explainEncodeFailure(src.path, encoded.error()));
+  if (!encoded) {
+    return outcome.failed(explainEncodeFailure(*sourceBytes, "encoding", encoded.error()));
+  }
   std::string& result = encoded->jxl;
   Result<SourceRecords> made =
       sourceRecords(*sourceBytes, BaseName(src.path), png, result, encoded->pixelDigest);
@@ -244,10 +245,12 @@ void compressItem(std::stop_token token, const SourceInfo& src, const Outcome& o
   }
 
   outcome.verifying();
-  const Status verified =
-      WithLibjxlLog([&] { return VerifyCompression(token, *sourceBytes, result, budget); });
+  const Status verified = VerifyCompression(token, *sourceBytes, result, budget);
   if (token.stop_requested()) return outcome.pending();
-  if (!verified) return outcome.failed(Because(FailureReason::Unproven, verified.error()));
+  if (!verified) {
+    return outcome.failed(explainEncodeFailure(*sourceBytes, "proving the JXL gives it back",
+                                               Because(FailureReason::Unproven, verified.error())));
+  }
   Result<Placed> placed =
       putInPlace(*temporary, proposed, src, settings, callbacks, records.keepReason);
   if (!placed) return outcome.failed(Because(FailureReason::FolderNotWritable, placed.error()));
@@ -296,8 +299,9 @@ void SettleAlreadyConverted(const TaskRef& item, const EarlierResult& earlier,
       .completed(sourceBytes, resultBytes, std::move(placed), false, NoteAlreadyConverted);
 }
 
-void processSingleItem(std::stop_token token, const TaskRef& item, const BatchCallbacks& callbacks,
-                       const AppSettings& settings, EarlierResults earlier) {
+void processSingleItem(const std::stop_token& token, const TaskRef& item,
+                       const BatchCallbacks& callbacks, const AppSettings& settings,
+                       EarlierResults earlier) {
   const Outcome outcome(item, callbacks);
   SourceInfo src;
   src.path = item->FilePath;

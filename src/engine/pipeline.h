@@ -19,8 +19,9 @@ enum class EarlierResults {
 };
 
 // Never changes the record itself: every change is posted through callbacks.Dispatch.
-void processSingleItem(std::stop_token token, const TaskRef& item, const BatchCallbacks& callbacks,
-                       const AppSettings& settings, EarlierResults earlier = EarlierResults::Trust);
+void processSingleItem(const std::stop_token& token, const TaskRef& item,
+                       const BatchCallbacks& callbacks, const AppSettings& settings,
+                       EarlierResults earlier = EarlierResults::Trust);
 
 // Settles the task as converted by the earlier result, and deals with the source as after a
 // conversion while it is still the file `identity` names; not when only looking, nor when the

@@ -165,8 +165,10 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
                        "    the JXL encoder cannot keep this JPEG's bytes"),
             std::string::npos)
       << r.out;
-  // libjxl's own lines go with the file they are about, not loose on standard error.
-  EXPECT_NE(r.out.find("lib/jxl/"), std::string::npos) << r.out;
+  // Then the step that failed and what the file declares, from the encoder's own results.
+  EXPECT_NE(r.out.find("\n    step: encoding\n    file: JPEG, 64x48 pixels declared\n"),
+            std::string::npos)
+      << r.out;
   // A cut photo is kept even when sources are deleted, and the line says why.
   EXPECT_NE(
       r.out.find(dir / "cut.jpg" + ": The file is cut short or damaged; the original was kept."),
@@ -175,8 +177,12 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
   EXPECT_EQ(readFile(dir / "cut.jpg"), cut);
   EXPECT_NE(r.out.find("Compressed 1 of 3 files"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("failed 1."), std::string::npos) << r.out;
-  EXPECT_EQ(r.err,
-            "tavrin-cli: cannot read '" + (dir / "missing") + "': No such file or directory\n");
+  // Standard error holds our one line, and libjxl's own lines about the files it refused.
+  std::istringstream err(r.err);
+  std::string line;
+  ASSERT_TRUE(std::getline(err, line)) << r.err;
+  EXPECT_EQ(line, "tavrin-cli: cannot read '" + (dir / "missing") + "': No such file or directory");
+  while (std::getline(err, line)) EXPECT_TRUE(line.starts_with("./lib/jxl/")) << line;
 }
 
 // Temporary files in the folder: encodes under way.
