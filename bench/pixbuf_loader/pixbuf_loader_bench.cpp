@@ -1,13 +1,15 @@
 // A 12-megapixel photo through the JPEG XL loader against GdkPixbuf's own loaders on the file it
 // came from: a 256-pixel thumbnail and a full decode of a JPEG-carrying JXL against the JPEG, a
 // full decode of a lossless JXL against the PNG, and the peak memory of full decodes, each in a
-// process of its own. Rounds alternate the two sides; each ratio is the median of the rounds'.
+// process of its own; then the loader against djxl on the same files, the floor libjxl sets. Rounds
+// alternate the two sides; each ratio is the median of the rounds'.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,20 +36,26 @@ void load(const std::string& path, int side) {
 }
 
 // Median over the rounds of (ours / theirs), with the median times.
-void compare(const char* what, const std::string& ours, const std::string& theirs, int side) {
+void compare(const char* what, const std::function<void()>& ours,
+             const std::function<void()>& theirs) {
   std::vector<double> ratios, oursTimes, theirsTimes;
   // Warm the caches and the loaders.
-  load(ours, side);
-  load(theirs, side);
+  ours();
+  theirs();
   for (int round = 0; round < kRounds; ++round) {
-    const double t = bench::seconds([&] { load(theirs, side); });
-    const double o = bench::seconds([&] { load(ours, side); });
+    const double t = bench::seconds(theirs);
+    const double o = bench::seconds(ours);
     ratios.push_back(o / t);
     oursTimes.push_back(o);
     theirsTimes.push_back(t);
   }
-  std::printf("%-44s %7.1f ms  vs %7.1f ms   ratio %.2f\n", what, bench::median(oursTimes) * 1e3,
+  std::printf("%-48s %7.1f ms  vs %7.1f ms   ratio %.2f\n", what, bench::median(oursTimes) * 1e3,
               bench::median(theirsTimes) * 1e3, bench::median(ratios));
+}
+
+void compare(const char* what, const std::string& ours, const std::string& theirs, int side) {
+  compare(
+      what, [&] { load(ours, side); }, [&] { load(theirs, side); });
 }
 
 // Peak resident kilobytes of this program decoding one file in a process of its own, as the
@@ -104,6 +112,21 @@ int main(int argc, char** argv) {
   compare("256-px thumbnail: JPEG-carrying JXL / JPEG", dir / "photo.jxl", jpeg, 256);
   compare("full decode: JPEG-carrying JXL / JPEG", dir / "photo.jxl", jpeg, 0);
   compare("full decode: lossless JXL / PNG", dir / "scan.jxl", png, 0);
+  // What libjxl alone spends on the same files bounds the loader from below.
+  const std::string djxl = "djxl --quiet --num_threads=" + std::to_string(g_get_num_processors());
+  const std::string scratch = dir / "scratch";
+  const auto rebuild = [&] {
+    bench::shell(djxl + " '" + (dir / "photo.jxl").string() + "' '" + scratch + ".jpg'");
+  };
+  compare(
+      "256-px thumbnail: JPEG-carrying JXL / djxl rebuild", [&] { load(dir / "photo.jxl", 256); },
+      rebuild);
+  compare(
+      "full decode: JPEG-carrying JXL / djxl rebuild", [&] { load(dir / "photo.jxl", 0); },
+      rebuild);
+  compare(
+      "full decode: lossless JXL / djxl decode", [&] { load(dir / "scan.jxl", 0); },
+      [&] { bench::shell(djxl + " '" + (dir / "scan.jxl").string() + "' '" + scratch + ".ppm'"); });
   comparePeaks(argv[0], dir / "photo.jxl", jpeg);
   std::filesystem::remove_all(dir);
   return 0;

@@ -9,6 +9,7 @@
 
 #include "main_loop.h"
 #include "shell/gtk_host.h"
+#include "test_display.h"
 #include "toolkit/ui.h"
 
 namespace tavrin::shell {
@@ -44,7 +45,7 @@ struct Page {
 };
 
 TEST(AccessibleTree, MirrorsTheFrameOnceReadAndAnnouncesChanges) {
-  gtk_init(nullptr, nullptr);
+  ASSERT_TRUE(openTestDisplay()) << "DISPLAY=" << g_getenv("DISPLAY");
   Page page;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 300, 200);
@@ -103,7 +104,7 @@ TEST(AccessibleTree, MirrorsTheFrameOnceReadAndAnnouncesChanges) {
 // A screen reader speaks an alert when it is shown: when it comes, and when it says something
 // new.
 TEST(AccessibleTree, AnAlertIsShownWhenItComesAndWhenItsWordsChange) {
-  gtk_init(nullptr, nullptr);
+  ASSERT_TRUE(openTestDisplay()) << "DISPLAY=" << g_getenv("DISPLAY");
   std::string alert;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 300, 200);

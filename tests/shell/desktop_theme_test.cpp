@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <stdlib.h>
 
+#include "test_display.h"
+
 namespace tavrin::shell {
 namespace {
 
@@ -32,7 +34,7 @@ TEST(DesktopTheme, ThemeNamesThatAreDark) {
 // GTK draws its own windows with GTK_THEME when it is set, whatever the settings say; so do we.
 TEST(DesktopTheme, TheGtkThemeVariableDecides) {
   setenv("GSETTINGS_BACKEND", "memory", 1);  // no color-scheme of this machine's desktop
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  ASSERT_TRUE(openTestDisplay()) << "DISPLAY=" << g_getenv("DISPLAY");
   GtkSettings* gtk = gtk_settings_get_default();
   const struct {
     const char* variable;

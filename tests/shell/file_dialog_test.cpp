@@ -8,6 +8,7 @@
 #include <string>
 
 #include "main_loop.h"
+#include "test_display.h"
 
 namespace tavrin::shell {
 namespace {
@@ -50,7 +51,7 @@ void type(GtkWindow* window, const std::string& text) {
 TEST(FileDialog, KeysTypedRightAfterASlashAllReachTheLocation) {
   unsetenv("DBUS_SESSION_BUS_ADDRESS");  // no portal to ask: GTK's own chooser
   setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  ASSERT_TRUE(openTestDisplay()) << "DISPLAY=" << g_getenv("DISPLAY");
   g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, keepCritical, nullptr);
 
   bool answered = false;

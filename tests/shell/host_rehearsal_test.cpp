@@ -4,6 +4,7 @@
 
 #include "main_loop.h"
 #include "shell/gtk_host.h"
+#include "test_display.h"
 #include "toolkit/ui.h"
 
 namespace tavrin::shell {
@@ -20,7 +21,8 @@ struct Window {
   std::unique_ptr<GtkHost> host;
 
   Window() {
-    gtk_init(nullptr, nullptr);
+    // Failing that, GTK gives up with its own reason.
+    if (!openTestDisplay()) gtk_init(nullptr, nullptr);
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 300, 200);
     host = std::make_unique<GtkHost>(GTK_WINDOW(window),
