@@ -64,9 +64,16 @@ TEST(StatsWriter, NothingHandedOverIsLostWhenTheWriterStops) {
   EXPECT_EQ(disk.writes, (std::vector<std::int64_t>{1, 2}));
 }
 
-TEST(StatsWriter, FlushWithNothingPendingReturns) {
-  StatsWriter writer([](const StatsData&) { return Status{}; });
+TEST(StatsWriter, FlushWithNothingPendingReturnsAndWritesNothing) {
+  SlowDisk disk;
+  disk.Open();
+  StatsWriter writer([&](const StatsData& s) { return disk.Save(s); });
   writer.Flush();
+  EXPECT_TRUE(disk.writes.empty());
+  writer.Save(withCount(3));
+  writer.Flush();
+  writer.Flush();
+  EXPECT_EQ(disk.writes, (std::vector<std::int64_t>{3}));
 }
 
 }  // namespace

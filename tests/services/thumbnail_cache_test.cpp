@@ -129,6 +129,16 @@ class ThumbnailCacheTest : public ::testing::Test {
     return path;
   }
 
+  // Waits up to five seconds for the cache to record `state` for `path`.
+  bool StateBecomes(const std::string& path, thumbState state) {
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (cache.StateOf(path) != state) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
   TempDir dir;
   InterfaceQueue ui;
   WatchedDecoder decoder;
@@ -186,8 +196,7 @@ TEST_F(ThumbnailCacheTest, AtMostFourDecodesRunAtOnce) {
   decoder.SetOpen(false);
   for (const std::string& path : paths) EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
   ASSERT_TRUE(decoder.WaitRunning(4));
-  std::this_thread::sleep_for(50ms);  // the other six stay queued
-  EXPECT_EQ(decoder.Calls(), 4);
+  EXPECT_EQ(decoder.Calls(), 4);  // a fifth, had it started, would show in Most() below
   for (const std::string& path : paths) EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
 
   decoder.SetOpen(true);
@@ -202,10 +211,11 @@ TEST_F(ThumbnailCacheTest, FailedPictureIsNotRetriedUntilClear) {
   const std::string path = dir / "broken.jpg";
   writeFile(path, {0xFF, 0xD8, 0xFF, 0xE0, 0x00});
   EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
-  ASSERT_TRUE(decoder.WaitCalls(1));
+  ASSERT_TRUE(StateBecomes(path, thumbFailed));
+  // A retry would be queued at once, and the state say so.
   for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.GetOrLoad(path, ui.Dispatch()), nullptr);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(decoder.Calls(), 1);
+  EXPECT_EQ(cache.StateOf(path), thumbFailed);
+  ASSERT_TRUE(decoder.WaitCalls(1));
   EXPECT_EQ(ui.Pending(), 0u) << "a failure posts nothing";
 
   cache.Clear();
