@@ -13,6 +13,7 @@
 #include "support/files.h"
 #include "support/pictures.h"
 #include "support/raw_png.h"
+#include "support/results/jpeg_as_pixels.h"
 
 using namespace tavrin;
 using namespace tavrin::test;
@@ -80,11 +81,12 @@ int main(int argc, char** argv) {
         std::pair{"gray.jpg", gray}, std::pair{"stuffed.jpg", stuffed}}) {
     writeFile(root / "pictures" / name, bytes);
   }
-  // An arithmetic-coded JPEG is stored as pixels, with a record of them.
+  // An arithmetic-coded JPEG, stored as pixels by an earlier version with a record of them.
   for (const auto& [name, photo] :
        {std::pair{"chunky.png", chunky}, std::pair{"exif.jpg", jpeg}, std::pair{"gray.jpg", gray},
         std::pair{"pixels.jpg", gradientJpeg(true)}}) {
-    const std::string jxl = jxlOf(name, photo);
+    const std::string jxl = std::string_view(name) == "pixels.jpg" ? jpegStoredAsPixels(photo, name)
+                                                                   : jxlOf(name, photo);
     if (jxl.empty()) {
       std::cerr << "no JXL made of " << name << "\n";
       return 1;

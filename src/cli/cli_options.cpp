@@ -183,8 +183,8 @@ Options:
 
 Names holding control characters are shown quoted, as 'a'$'\n''b' (JSON escapes them).
 Ctrl+C stops cleanly: running encodes end and no temporary file is left behind.
-A JPEG that cannot be transcoded (cut short, unusual sampling, arithmetic coding) has its
-pixels stored instead, and its source is always kept.
+A JPEG that cannot be transcoded (cut short, unusual sampling, arithmetic coding) fails with
+the reason and is left as it is.
 
 Exit status: 0 nothing failed, 1 some file failed or a path could not be read (verify:
              some file is damaged or failed), 2 usage error, 130 stopped with Ctrl+C (or

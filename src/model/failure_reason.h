@@ -7,18 +7,19 @@
 namespace tavrin {
 
 enum class FailureReason : int {
-  Unknown = 0,        // nothing more is known than the details say
-  NotAnImage,         // not a picture of a kind that can be converted
-  CmykJpeg,           // a CMYK JPEG, which cannot be transcoded without loss
-  Damaged,            // cut short or damaged
-  SourceMissing,      // gone since it was added
-  SourceUnreadable,   // no permission to read it
-  FolderNotWritable,  // the result cannot be written beside the source
-  DiskFull,           // no room for the result
-  DiskSpaceLow,       // less free space than a result may need, checked before starting
-  TooLarge,           // larger than can be converted safely
-  Unproven,           // the result could not be proven to give the source back
-  ChangedAfterProof,  // the source or result changed after the proof
+  Unknown = 0,          // nothing more is known than the details say
+  NotAnImage,           // not a picture of a kind that can be converted
+  CmykJpeg,             // a CMYK JPEG, which cannot be transcoded without loss
+  Damaged,              // cut short or damaged
+  SourceMissing,        // gone since it was added
+  SourceUnreadable,     // no permission to read it
+  FolderNotWritable,    // the result cannot be written beside the source
+  DiskFull,             // no room for the result
+  DiskSpaceLow,         // less free space than a result may need, checked before starting
+  TooLarge,             // larger than can be converted safely
+  Unproven,             // the result could not be proven to give the source back
+  ChangedAfterProof,    // the source or result changed after the proof
+  JpegNotTranscodable,  // a JPEG coded in a way the transcoder cannot keep (arithmetic coding…)
 };
 
 // The reason as a code that scripts can match on: the same in every language and version.
@@ -30,6 +31,8 @@ constexpr std::string_view FailureCode(FailureReason reason) {
       return "not-an-image";
     case FailureReason::CmykJpeg:
       return "cmyk-jpeg";
+    case FailureReason::JpegNotTranscodable:
+      return "jpeg-not-transcodable";
     case FailureReason::Damaged:
       return "damaged";
     case FailureReason::SourceMissing:

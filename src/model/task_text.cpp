@@ -67,6 +67,8 @@ std::string FailureSentence(FailureReason reason, const std::string& folder, con
       return tr.T("Failure_NotAnImage");
     case FailureReason::CmykJpeg:
       return tr.T("Failure_CmykJpeg");
+    case FailureReason::JpegNotTranscodable:
+      return tr.T("Failure_JpegNotTranscodable");
     case FailureReason::Damaged:
       return tr.T("Failure_Damaged");
     case FailureReason::SourceMissing:

@@ -54,7 +54,7 @@ struct BatchLog {
   std::vector<std::vector<std::pair<TaskStatus, TaskNote>>> changes;
 };
 
-// Cut JPEGs, whose pixels are stored after the transcoder refuses them.
+// Cut JPEGs, which the transcoder refuses.
 std::vector<TaskRef> cutTasks(const TempDir& dir, int count) {
   std::vector<TaskRef> tasks;
   for (int i = 0; i < count; ++i) {

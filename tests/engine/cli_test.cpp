@@ -176,7 +176,7 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
       << r.out;
   EXPECT_EQ(readFile(dir / "cut.jpg"), cut);
   EXPECT_NE(r.out.find("Compressed 1 of 3 files"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("failed 1."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("failed 2."), std::string::npos) << r.out;
   // Standard error holds our one line, and libjxl's own lines about the files it refused.
   std::istringstream err(r.err);
   std::string line;
@@ -194,7 +194,7 @@ std::size_t temporaries(const TempDir& dir) {
 
 TEST_F(Cli, CtrlCStopsCleanlyWithNoTemporaryFileLeft) {
   TempDir dir;
-  for (int i = 0; i < 4; ++i) writeFile(dir / ("p" + std::to_string(i) + ".jpg"), slowJpeg());
+  for (int i = 0; i < 4; ++i) writeFile(dir / ("p" + std::to_string(i) + ".png"), slowPng());
   const std::set<std::string> before = dir.names();
 
   const pid_t pid = start({"compress", "--jobs", "2", "--effort", "9", dir.path()}, "/");

@@ -12,6 +12,7 @@
 #include "engine/pixel_record.h"
 #include "engine/source_identity.h"
 #include "support/raw_png.h"
+#include "support/results/jpeg_as_pixels.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -90,12 +91,11 @@ TEST(EarlierResults, AProvenResultBesideTheSourceIsTheConversion) {
          convertEarlier(d / "photo.JPG", ModeCompress, d / "photo.jxl");
        },
        "photo.jpg", ModeCompress, NoteNone, "photo (2).jxl", true, KeptReason::None, ""},
-      {"a cut photo whose result holds its pixels only",
+      {"a cut photo whose result from an earlier version holds its pixels only",
        [](const TempDir& d) {
          const std::string whole =
              makeJpeg({.width = 320, .height = 240, .quality = 100, .grayscale = true});
-         writeFile(d / "cut.jpg", whole.substr(0, whole.size() / 2));
-         convertEarlier(d / "cut.jpg", ModeCompress, d / "cut.jxl");
+         writeJpegStoredAsPixels(writeFile(d / "cut.jpg", whole.substr(0, whole.size() / 2)));
        },
        "cut.jpg", ModeCompress, NoteAlreadyConverted, "cut.jxl", false, KeptReason::PixelsOnly,
        "its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt"},

@@ -10,7 +10,6 @@
 #include <stop_token>
 #include <thread>
 
-#include "engine/jxl_container.h"
 #include "engine/jxl_restore.h"
 #include "engine/photo_encoding.h"
 #include "engine/result_proof.h"
@@ -135,77 +134,40 @@ TEST(JxlEncoder, TranscodedJpegsAreTheReferenceEncodersBytes) {
   }
 }
 
-// The reference encoder's pixel file for a JPEG, as a bare codestream (it writes a container
-// when the JPEG carries Exif); empty when it refuses the JPEG.
-std::string cjxlPixelsCodestream(const TempDir& dir, const std::string& jpeg, int effort) {
-  const std::string in = writeFile(dir / "in.jpg", jpeg), out = dir / "out.jxl";
-  ::unlink(out.c_str());
-  if (!runProgram(
-          {"cjxl", in, out, "--lossless_jpeg=0", "-d", "0", "-e", std::to_string(effort)})) {
-    return {};
-  }
-  const std::string file = readFile(out);
-  if (!file.starts_with(std::string("\0\0\0\x0CJXL ", 8))) return file;
-  std::string codestream;
-  for (std::size_t at = 0; at + 8 <= file.size();) {
-    const std::size_t size = static_cast<unsigned char>(file[at]) << 24 |
-                             static_cast<unsigned char>(file[at + 1]) << 16 |
-                             static_cast<unsigned char>(file[at + 2]) << 8 |
-                             static_cast<unsigned char>(file[at + 3]);
-    const std::string type = file.substr(at + 4, 4);
-    const std::size_t end = size == 0 ? file.size() : at + size;
-    if (type == "jxlc") codestream += file.substr(at + 8, end - at - 8);
-    if (type == "jxlp") codestream += file.substr(at + 12, end - at - 12);
-    at = end;
-  }
-  return codestream;
-}
-
-TEST(JxlEncoder, JpegsTheTranscoderCannotKeepHaveThePixelsTheReferenceEncoderStores) {
+TEST(JxlEncoder, JpegsTheTranscoderCannotKeepFailWithTheReasonTheirBytesShow) {
   TempDir dir;
   JxlEncoderWorker worker(1);
   const std::string whole = makeJpeg({.width = 64, .height = 64, .noise = 30});
   const std::string sampled411 = cjpeg(dir, {"-sample", "4x1"});
   const std::string icc = std::string("ICC_PROFILE") + '\0' + "\x01\x01" + iccProfile();
-  enum Stored { LikeTheReference, OursOnly, Neither };
   const struct {
     const char* name;
     std::string jpeg;
     int effort;
-    Stored stored;
+    FailureReason want;
   } cases[] = {
-      {"cut in half", whole.substr(0, whole.size() / 2), 7, LikeTheReference},
-      {"4:1:1 sampling", sampled411, 3, LikeTheReference},
-      {"4:1:1 sampling, ICC profile", withSegment(sampled411, 0xE2, icc), 7, LikeTheReference},
+      {"cut in half", whole.substr(0, whole.size() / 2), 7, FailureReason::Damaged},
+      {"4:1:1 sampling", sampled411, 3, FailureReason::JpegNotTranscodable},
+      {"4:1:1 sampling, ICC profile", withSegment(sampled411, 0xE2, icc), 7,
+       FailureReason::JpegNotTranscodable},
       {"4:1:1 sampling, Exif", withSegment(sampled411, 0xE1, std::string("Exif\0\0MM\0*", 10)), 1,
-       LikeTheReference},
+       FailureReason::JpegNotTranscodable},
       {"progressive with restart markers", cjpeg(dir, {"-progressive", "-restart", "1"}), 9,
-       LikeTheReference},
-      // Decoded here, refused by the reference encoder.
-      {"arithmetic coding", makeJpeg({.arithmetic = true}), 7, OursOnly},
-      {"CMYK", makeJpeg({.cmyk = true}), 7, Neither},
-      {"nothing after the start marker", std::string("\xFF\xD8"), 7, Neither},
+       FailureReason::JpegNotTranscodable},
+      {"arithmetic coding", makeJpeg({.arithmetic = true}), 7, FailureReason::JpegNotTranscodable},
+      {"CMYK", makeJpeg({.cmyk = true}), 7, FailureReason::CmykJpeg},
+      {"nothing after the start marker", std::string("\xFF\xD8"), 7, FailureReason::NotAnImage},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_GT(c.jpeg.size(), 1u);
-    EXPECT_FALSE(worker.TranscodeJpeg(c.jpeg, c.effort));
-    const std::string reference = cjxlPixelsCodestream(dir, c.jpeg, c.effort);
-    EXPECT_EQ(reference.empty(), c.stored != LikeTheReference);
+    // Stored as pixels they could never give the JPEG back, so nothing else is tried.
     const Result<EncodedPhoto> ours =
         EncodePhoto({}, "odd.jpg", c.jpeg, c.effort, worker, JobMemoryBudget(1));
-    if (c.stored == Neither) {
-      ASSERT_FALSE(ours);
-      EXPECT_TRUE(ours.error().message.starts_with("the JXL encoder cannot keep this JPEG's bytes"))
-          << ours.error().message;
-      continue;
-    }
-    ASSERT_TRUE(ours) << ours.error().message;
-    if (c.stored == LikeTheReference) {
-      EXPECT_TRUE(ours->jxl == reference) << ours->jxl.size() << " vs " << reference.size();
-    }
-    EXPECT_NE(InspectJxlBytes(ours->jxl), JxlFromJpeg);
-    EXPECT_TRUE(ProveJxlBytes({}, c.jpeg, ours->jxl, JobMemoryBudget(1)));
+    ASSERT_FALSE(ours);
+    EXPECT_EQ(ours.error().reason, c.want);
+    EXPECT_TRUE(ours.error().message.starts_with("the JXL encoder cannot keep this JPEG's bytes"))
+        << ours.error().message;
   }
   EXPECT_TRUE(worker.TranscodeJpeg(whole, 7));  // the worker still works after a refusal
 }

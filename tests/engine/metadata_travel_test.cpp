@@ -67,36 +67,18 @@ TEST(MetadataTravel, PngChunksComeBackAfterTheSourceWasDeleted) {
 }
 
 TEST(MetadataTravel, SourceWhoseResultCannotGiveEverythingBackIsKeptWithAReason) {
-  const std::string cutJpeg = [] {
-    const std::string whole =
-        makeJpeg({.width = 320, .height = 240, .quality = 100, .grayscale = true});
-    return whole.substr(0, whole.size() / 2);
-  }();
+  // The background colour of a gray picture that gains alpha.
   const std::string grayWithBackground = pngWithChunks(
       rawPng({.width = 128, .height = 96, .colourType = 0}),
       {{"tRNS", std::string("\0\x10", 2)}, {"bKGD", std::string("\0\x20", 2)}}, {}, "");
-  const struct {
-    const char* name;
-    std::string file, bytes;
-    KeptReason kept;
-    std::string reason;
-  } cases[] = {
-      {"JPEG cut in half", "photo.jpg", cutJpeg, KeptReason::PixelsOnly,
-       "its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt"},
-      {"background colour of a gray picture that gains alpha", "shot.png", grayWithBackground,
-       KeptReason::DataNotCarried,
-       "its bKGD chunk cannot be carried in the JXL (the pixels come back in another layout)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    writeFile(dir / c.file, c.bytes);
-    TaskRef task = processOne(dir / c.file, ModeCompress, deletingSources());
-    ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
-    EXPECT_EQ(task->SourceKept, c.kept);
-    EXPECT_EQ(task->SourceKeptReason, c.reason);
-    EXPECT_EQ(readFile(dir / c.file), c.bytes);
-  }
+  TempDir dir;
+  writeFile(dir / "shot.png", grayWithBackground);
+  TaskRef task = processOne(dir / "shot.png", ModeCompress, deletingSources());
+  ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
+  EXPECT_EQ(task->SourceKept, KeptReason::DataNotCarried);
+  EXPECT_EQ(task->SourceKeptReason,
+            "its bKGD chunk cannot be carried in the JXL (the pixels come back in another layout)");
+  EXPECT_EQ(readFile(dir / "shot.png"), grayWithBackground);
 }
 
 }  // namespace

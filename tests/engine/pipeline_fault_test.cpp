@@ -34,7 +34,6 @@ TEST_F(PipelineFault, ResultsThatDoNotHoldTheSourceFailAndLeaveItUntouched) {
     const char* file;
     std::string bytes;
   } cases[] = {
-      {"JPEG stored as pixels", "photo.jpg", cutJpeg()},
       {"PNG", "photo.png", makePng(64, 48)},
   };
   for (const auto& c : cases) {
@@ -54,33 +53,32 @@ TEST_F(PipelineFault, ResultsThatDoNotHoldTheSourceFailAndLeaveItUntouched) {
   }
 }
 
-TEST_F(PipelineFault, JpegTheTranscoderRefusesIsStoredAsPixelsProvenAndKept) {
+// Its pixels would make a smaller JXL, but one that could never give the JPEG back: the source
+// would have to stay beside it, so nothing is spent on it and nothing is written.
+TEST_F(PipelineFault, JpegTheTranscoderRefusesFailsWithItsReasonAndIsLeftAlone) {
   const struct {
     const char* name;
     std::string jpeg;
+    FailureReason reason;
   } cases[] = {
-      {"cut short", cutJpeg()},
-      {"arithmetic coding", arithmeticJpeg()},
+      {"cut short", cutJpeg(), FailureReason::Damaged},
+      {"arithmetic coding", arithmeticJpeg(), FailureReason::JpegNotTranscodable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string source = writeSource(c.jpeg);
     TaskRef task = processOne(source, ModeCompress, deletingSources());
-    ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
-    EXPECT_EQ(task->SourceKept, KeptReason::PixelsOnly);
-    EXPECT_EQ(task->SourceKeptReason,
-              "its JXL holds the pixels only; the JPEG's own bytes cannot be rebuilt");
-    EXPECT_EQ(readFile(source), c.jpeg);
-    EXPECT_NE(InspectJxl(task->OutputPath), JxlFromJpeg);
-    EXPECT_TRUE(ProveJxlAgainstSource({}, source, task->OutputPath));
-    EXPECT_EQ(photos_.names(), (std::set<std::string>{"photo.jpg", "photo.jxl"}));
-    ::unlink(task->OutputPath.c_str());
+    EXPECT_EQ(task->Status, StatusFailed);
+    EXPECT_EQ(task->Failure, c.reason);
+    EXPECT_TRUE(task->ErrorMessage.starts_with("the JXL encoder cannot keep this JPEG's bytes"))
+        << task->ErrorMessage;
+    expectOnlySourceLeft(source, c.jpeg);
   }
 }
 
 TEST_F(PipelineFault, StoppingEndsAnEncodeUnderWayAndPutsTheTaskBackToPending) {
-  const std::string original = slowJpeg();
-  const std::string source = writeSource(original);
+  const std::string original = slowPng();
+  const std::string source = writeFile(photos_ / "photo.png", original);
   TaskRef task = NewTaskItem(source, 0, ModeCompress);
   task->Status = StatusProcessing;
   Recorder recorder;

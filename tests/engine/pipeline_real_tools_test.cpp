@@ -98,15 +98,15 @@ TEST(PipelineRealTools, UntranscodableJpegFailsWithFirstAttemptErrorAndSourceUnt
   }
 }
 
-// Its pixels alone make a file larger than the half that is left: a warning, not "Optimal".
+// A warning that names the damage, not "Optimal", and no result of its pixels.
 TEST(PipelineRealTools, ACutJpegIsADamagedFileNeverAnOptimalOne) {
   TempDir dir;
   const std::string whole = makeJpeg({.width = 256, .height = 192});
   const std::string cut = whole.substr(0, whole.size() / 2);
   writeFile(dir / "photo.jpg", cut);
   TaskRef task = processOne(dir / "photo.jpg", ModeCompress);
-  ASSERT_EQ(task->Status, StatusSkipped) << task->ErrorMessage;
-  EXPECT_EQ(task->Note, NoteDamagedSource);
+  ASSERT_EQ(task->Status, StatusFailed) << task->ErrorMessage;
+  EXPECT_EQ(task->Failure, FailureReason::Damaged);
   EXPECT_EQ(task->FormattedCompressedSize(), "\u2014") << "its result was not kept";
   EXPECT_EQ(readFile(dir / "photo.jpg"), cut);
   EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jpg"});

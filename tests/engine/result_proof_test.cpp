@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include "engine/jxl_container.h"
+#include "support/results/jpeg_as_pixels.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -175,9 +176,9 @@ TEST(ResultProof, PixelResultsOfAnotherShapeOrKindFailWithTheReason) {
 TEST(ResultProof, JpegStoredAsPixelsIsProvenAgainstItsDecodedPixels) {
   TempDir dir;
   const std::string whole = makeJpeg({.width = 96, .height = 64, .noise = 4});
-  // Cut short, the JPEG cannot be transcoded and the encoder stores the pixels it decodes.
+  // Cut short, the JPEG cannot be transcoded; an earlier version stored the pixels it decodes.
   const std::string source = writeFile(dir / "cut.jpg", whole.substr(0, whole.size() / 2));
-  const std::string result = encode(source);
+  const std::string result = writeJpegStoredAsPixels(source);
   ASSERT_NE(InspectJxl(result), JxlFromJpeg);
   const Status proven = ProveJxlAgainstSource({}, source, result);
   EXPECT_TRUE(proven) << proven.error().message;

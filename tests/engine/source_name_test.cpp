@@ -50,17 +50,6 @@ TEST(SourceNames, ARoundTripGivesBackTheVeryName) {
   }
 }
 
-TEST(SourceNames, AJpegStoredAsPixelsRecordsItsNameToo) {
-  TempDir dir;
-  const std::string whole =
-      makeJpeg({.width = 320, .height = 240, .quality = 100, .grayscale = true});
-  writeFile(dir / "CUT.JPG", whole.substr(0, whole.size() / 2));
-  TaskRef task = processOne(dir / "CUT.JPG", ModeCompress);
-  ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
-  EXPECT_EQ(RecordedSourceName(task->OutputPath), "CUT.JPG");
-  EXPECT_EQ(task->CompressedSize, statOf(task->OutputPath).st_size);
-}
-
 TEST(SourceNames, ARestoreTakesTheRecordedNameOnlyWhenItIsFit) {
   const struct {
     const char* why;

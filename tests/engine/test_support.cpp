@@ -61,10 +61,9 @@ std::string arithmeticJpeg() {
   return gradientJpeg(true);
 }
 
-std::string slowJpeg() {
-  static const std::string jpeg =
-      makeJpeg({.width = 1600, .height = 1200, .arithmetic = true, .noise = 60});
-  return jpeg;
+std::string slowPng() {
+  static const std::string png = makePng(1600, 1200, 1, 60);
+  return png;
 }
 
 AppSettings deletingSources() {

@@ -39,16 +39,17 @@ const Translator& translator();
 // adding boxes of its own.
 Status compressTo(const std::string& source, const std::string& out, int effort = 3);
 
-// A JPEG cut short: the transcoder refuses it, and its pixels (a gradient, the lost part flat)
-// make a lossless JXL smaller than it.
+// A JPEG cut short, which the transcoder refuses, though its pixels (a gradient, the lost part
+// flat) would make a lossless JXL smaller than it.
 std::string cutJpeg();
 
-// An arithmetic-coded JPEG of a smooth gradient, whose pixels make a lossless JXL smaller than it.
+// An arithmetic-coded JPEG of a smooth gradient, which the transcoder refuses, though its pixels
+// would make a lossless JXL smaller than it.
 std::string arithmeticJpeg();
 
-// A JPEG the transcoder refuses (arithmetic coding) whose noisy pixels keep the encoder busy for
-// many seconds at effort 9: a photo whose encode a test stops or kills while it is under way.
-std::string slowJpeg();
+// A PNG whose noisy pixels keep the encoder busy for many seconds at effort 9: a photo whose
+// encode a test stops or kills while it is under way.
+std::string slowPng();
 
 // Settings that delete a source once its result is proven.
 AppSettings deletingSources();

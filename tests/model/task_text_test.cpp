@@ -33,6 +33,10 @@ TEST(TaskText, EveryFailureReasonIsOneSentenceInEachLanguage) {
       {FailureReason::CmykJpeg, "cmyk-jpeg",
        "CMYK JPEGs can't be converted without loss; the original was kept.",
        "CMYK 色彩的 JPEG 无法无损转换，原文件已保留。"},
+      {FailureReason::JpegNotTranscodable, "jpeg-not-transcodable",
+       "This JPEG is coded in a way JPEG XL can't keep byte for byte (such as arithmetic coding); "
+       "the original was kept.",
+       "此 JPEG 的编码方式（如算术编码）无法逐字节保存在 JPEG XL 中，原文件已保留。"},
       {FailureReason::Damaged, "damaged",
        "The file is cut short or damaged; the original was kept.",
        "文件不完整或已损坏，原文件已保留。"},

@@ -14,6 +14,7 @@
 #include "support/pictures.h"
 #include "support/programs.h"
 #include "support/raw_png.h"
+#include "support/results/jpeg_as_pixels.h"
 
 namespace tavrin::test {
 
@@ -114,7 +115,7 @@ std::vector<SampleResult> makeSampleResults(const std::string& folder) {
   const std::string pngSource = pngWithChunks(
       makePng(96, 64, 2), {{"eXIf", exif}, {"tEXt", std::string("Title\0x", 7)}}, {}, "");
   const std::string png = compressed(folder, "c.png", pngSource);
-  const std::string pixels = compressed(folder, "d.jpg", gradientJpeg(true));
+  const std::string pixels = jpegStoredAsPixels(gradientJpeg(true), "d.jpg");
   const std::size_t record = payloadOf(jpeg, {kJpegDigestBox}).first - 8;
   const struct {
     SampleResult sample;
