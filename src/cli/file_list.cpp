@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "engine/unique_fd.h"
 #include "model/sys_error.h"
+#include "model/unique_fd.h"
 
 namespace tavrin::cli {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/unique_fd.h"
+#include "model/unique_fd.h"
 
 namespace tavrin::cli {
 

@@ -19,7 +19,7 @@ Error UndecodableJxl(std::string_view jxlBytes, const char* otherwise) {
   return Fail(otherwise, FailureReason::Damaged);
 }
 
-Status RebuildJpeg(std::stop_token token, std::string_view jxlBytes, std::size_t pieceBytes,
+Status RebuildJpeg(const std::stop_token& token, std::string_view jxlBytes, std::size_t pieceBytes,
                    std::size_t largestPiece, const JpegPieceSink& sink) {
   JxlDecoderPtr dec = startJxlDecoder(jxlBytes, JXL_DEC_JPEG_RECONSTRUCTION | JXL_DEC_FULL_IMAGE);
   if (!dec) return Fail("cannot start the JXL decoder");
@@ -60,6 +60,13 @@ Status RebuildJpeg(std::stop_token token, std::string_view jxlBytes, std::size_t
             jxlBytes, "the JPEG cannot be rebuilt: the JXL's reconstruction data is damaged");
     }
   }
+}
+
+Status RebuildJpeg(const std::stop_token& token, std::string_view jxlBytes,
+                   const JpegPieceSink& sink) {
+  constexpr std::size_t kLargestPiece = std::size_t{64} << 20;
+  const std::size_t piece = jxlBytes.size() + jxlBytes.size() / 2 + 65536;
+  return RebuildJpeg(token, jxlBytes, piece, kLargestPiece, sink);
 }
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #include <jxl/encode.h>
 #include <jxl/encode_cxx.h>
 #include <jxl/thread_parallel_runner.h>
+#include <jxl/thread_parallel_runner_cxx.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +44,7 @@ JxlParallelRetCode stoppableRunner(void* opaque, void* jpegxl, JxlParallelRunIni
 
 struct JxlEncoderWorker::State {
   JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
+  JxlThreadParallelRunnerPtr threads;
   Runner runner;
   std::vector<std::uint8_t> out = std::vector<std::uint8_t>(1 << 20);
 };
@@ -72,14 +74,12 @@ std::string encoderSays(JxlEncoder* enc) {
 JxlEncoderWorker::JxlEncoderWorker(int threads)
     : threads_(std::max(1, threads)), state_(std::make_unique<State>()) {
   if (threads_ > 1) {
-    state_->runner.threads =
-        JxlThreadParallelRunnerCreate(nullptr, static_cast<std::size_t>(threads_));
+    state_->threads = JxlThreadParallelRunnerMake(nullptr, static_cast<std::size_t>(threads_));
+    state_->runner.threads = state_->threads.get();
   }
 }
 
-JxlEncoderWorker::~JxlEncoderWorker() {
-  if (state_->runner.threads != nullptr) JxlThreadParallelRunnerDestroy(state_->runner.threads);
-}
+JxlEncoderWorker::~JxlEncoderWorker() = default;
 
 Status JxlEncoderWorker::start(std::stop_token token, JxlForm form) {
   JxlEncoder* enc = state_->encoder.get();

@@ -60,20 +60,15 @@ class HashingWriter {
   std::int64_t written_ = 0;
 };
 
-// More than a sound JXL asks to write at once: a marker segment holds 64 KiB at most.
-constexpr std::size_t kLargestJpegPiece = std::size_t{64} << 20;
-
-Result<std::int64_t> rebuildJpeg(std::stop_token token, std::string_view jxlBytes,
+Result<std::int64_t> rebuildJpeg(const std::stop_token& token, std::string_view jxlBytes,
                                  const RestoreOutput& output) {
   const std::vector<JxlBox> boxes = listJxlBoxes(jxlBytes);
   const JxlBox* recorded = findJxlBox(boxes, kJpegDigestBox);
   HashingWriter out(output);
-  // A JPEG is rarely more than a third larger than its JXL; a larger one is written in pieces.
-  const std::size_t piece = jxlBytes.size() + jxlBytes.size() / 2 + 65536;
   const JpegPieceSink write = [&](std::string_view p) {
     return out.write(reinterpret_cast<const std::uint8_t*>(p.data()), p.size());
   };
-  if (Status rebuilt = RebuildJpeg(token, jxlBytes, piece, kLargestJpegPiece, write); !rebuilt) {
+  if (Status rebuilt = RebuildJpeg(token, jxlBytes, write); !rebuilt) {
     return token.stop_requested() ? stopped() : rebuilt.error();
   }
   Result<std::string> digest = out.digest();
@@ -161,7 +156,7 @@ struct DecodedPng {
 
 // The pixels are decoded only with a budget for them, which the decoder's own idea of the size
 // must fit; without one, stops once the header and colours are known.
-Result<DecodedPng> decodePng(std::stop_token token, std::string_view jxlBytes,
+Result<DecodedPng> decodePng(const std::stop_token& token, std::string_view jxlBytes,
                              std::optional<std::uint64_t> pixelBudget) {
   const bool pixels = pixelBudget.has_value();
   const int events =
@@ -251,7 +246,7 @@ Status requireRecorded(std::string_view jxlBytes, const RestoredPixels& restored
   return {};
 }
 
-Result<std::int64_t> rebuildPng(std::stop_token token, const std::string& jxlBytes,
+Result<std::int64_t> rebuildPng(const std::stop_token& token, const std::string& jxlBytes,
                                 const RestoreOutput& output, std::uint64_t budgetBytes) {
   Result<RestoredPixels> restored = RestorePixels(token, jxlBytes, budgetBytes);
   if (!restored) return restored.error();
@@ -273,7 +268,7 @@ Result<JxlPngTraits> readJxlPngTraits(std::string_view jxlBytes) {
   return std::move(decoded->traits);
 }
 
-Result<RestoredPixels> RestorePixels(std::stop_token token, std::string_view jxlBytes,
+Result<RestoredPixels> RestorePixels(const std::stop_token& token, std::string_view jxlBytes,
                                      std::optional<std::uint64_t> pixelBudget) {
   Result<DecodedPng> decoded = decodePng(token, jxlBytes, pixelBudget);
   if (!decoded) return decoded.error();
@@ -290,7 +285,7 @@ Result<RestoredPixels> RestorePixels(std::stop_token token, std::string_view jxl
   return restored;
 }
 
-Result<std::string> ProvenPng(std::stop_token token, std::string_view jxlBytes,
+Result<std::string> ProvenPng(const std::stop_token& token, std::string_view jxlBytes,
                               RestoredPixels restored, std::uint64_t budgetBytes) {
   Result<std::string> png = encodePng(restored.picture, restored.extras);
   if (!png) return png.error();
@@ -306,8 +301,9 @@ Result<std::string> ProvenPng(std::stop_token token, std::string_view jxlBytes,
   return png;
 }
 
-Result<std::int64_t> RestoreJxl(std::stop_token token, const std::string& jxlPath, JxlKind kind,
-                                const RestoreOutput& output, std::uint64_t budgetBytes) {
+Result<std::int64_t> RestoreJxl(const std::stop_token& token, const std::string& jxlPath,
+                                JxlKind kind, const RestoreOutput& output,
+                                std::uint64_t budgetBytes) {
   Result<std::string> jxlBytes = readRegularFile(jxlPath, budgetBytes);
   if (!jxlBytes) return jxlBytes.error();
   const PictureWork work = kind == JxlFromJpeg ? PictureWork::Transcode : PictureWork::Pixels;

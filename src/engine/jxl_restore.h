@@ -26,8 +26,9 @@ struct RestoreOutput {
 
 // Restores the JXL at jxlPath, of kind JxlFromJpeg or JxlFromPng, into output; returns the
 // bytes written. A picture too large for budgetBytes fails before anything is decoded.
-Result<std::int64_t> RestoreJxl(std::stop_token token, const std::string& jxlPath, JxlKind kind,
-                                const RestoreOutput& output, std::uint64_t budgetBytes);
+Result<std::int64_t> RestoreJxl(const std::stop_token& token, const std::string& jxlPath,
+                                JxlKind kind, const RestoreOutput& output,
+                                std::uint64_t budgetBytes);
 
 // The layout and colour profile of a JXL made from a PNG, read from its header alone.
 Result<JxlPngTraits> readJxlPngTraits(std::string_view jxlBytes);
@@ -42,12 +43,12 @@ struct RestoredPixels {
 };
 // The pixels are decoded only with a budget for them; without one only the header is, and the
 // picture has no samples.
-Result<RestoredPixels> RestorePixels(std::stop_token token, std::string_view jxlBytes,
+Result<RestoredPixels> RestorePixels(const std::stop_token& token, std::string_view jxlBytes,
                                      std::optional<std::uint64_t> pixelBudget);
 
 // The PNG a restore writes of pixels given back, proven before a byte of it counts: it holds the
 // JXL's very pixels and the chunks meant to go around them.
-Result<std::string> ProvenPng(std::stop_token token, std::string_view jxlBytes,
+Result<std::string> ProvenPng(const std::stop_token& token, std::string_view jxlBytes,
                               RestoredPixels restored, std::uint64_t budgetBytes);
 
 // Name of the box in which compression records the original JPEG's SHA-256 (32 bytes).

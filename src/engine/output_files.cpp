@@ -6,8 +6,8 @@
 #include <cerrno>
 
 #include "engine/path_names.h"
-#include "engine/unique_fd.h"
 #include "model/sys_error.h"
+#include "model/unique_fd.h"
 
 namespace tavrin {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/unique_fd.h"
 #include "model/error.h"
+#include "model/unique_fd.h"
 
 namespace tavrin {
 

@@ -25,22 +25,18 @@ CheckReport failed(std::string details) {
 }
 
 // A decoder's refusal of a file that carries a record: the file changed since it was made.
-CheckReport undecodable(std::stop_token token, const Error& error) {
+CheckReport undecodable(const std::stop_token& token, const Error& error) {
   if (token.stop_requested()) return failed("check stopped");
   return damaged(CheckFinding::Undecodable, error.message);
 }
 
-// More than a sound JXL asks to write at once: a marker segment holds 64 KiB at most.
-constexpr std::size_t kLargestJpegPiece = std::size_t{64} << 20;
-
-CheckReport checkJpeg(std::stop_token token, std::string_view file, std::string_view recorded) {
+CheckReport checkJpeg(const std::stop_token& token, std::string_view file,
+                      std::string_view recorded) {
   Sha256 sha;
-  const std::size_t piece = file.size() + file.size() / 2 + 65536;
-  const Status rebuilt =
-      RebuildJpeg(token, file, piece, kLargestJpegPiece, [&sha](std::string_view p) {
-        sha.add(p);
-        return Status();
-      });
+  const Status rebuilt = RebuildJpeg(token, file, [&sha](std::string_view p) {
+    sha.add(p);
+    return Status();
+  });
   if (!rebuilt) return undecodable(token, rebuilt.error());
   Result<std::string> digest = sha.finish();
   if (!digest) return failed(digest.error().message);
@@ -51,8 +47,8 @@ CheckReport checkJpeg(std::stop_token token, std::string_view file, std::string_
   return {CheckVerdict::Intact, CheckFinding::None, {}};
 }
 
-CheckReport checkPixels(std::stop_token token, std::string_view file, std::string_view payload,
-                        std::uint64_t budgetBytes) {
+CheckReport checkPixels(const std::stop_token& token, std::string_view file,
+                        std::string_view payload, std::uint64_t budgetBytes) {
   const std::optional<PixelRecord> recorded = readPixelRecord(payload);
   if (!recorded) return damaged(CheckFinding::Undecodable, "its record of the pixels is damaged");
   // The header alone gives the chunks: what fails there is their record, not the pixels.
@@ -82,7 +78,7 @@ CheckReport checkPixels(std::stop_token token, std::string_view file, std::strin
 
 }  // namespace
 
-CheckReport CheckResultBytes(std::stop_token token, std::string_view file,
+CheckReport CheckResultBytes(const std::stop_token& token, std::string_view file,
                              std::uint64_t budgetBytes) {
   if (!HasJxlSignature(file)) return failed("not a JPEG XL file");
   const std::vector<JxlBox> boxes = listJxlBoxes(file);
@@ -109,7 +105,7 @@ CheckReport CheckResultBytes(std::stop_token token, std::string_view file,
   return checkPixels(token, file, pixels->payload, budgetBytes);
 }
 
-CheckReport CheckResultFile(std::stop_token token, const std::string& path,
+CheckReport CheckResultFile(const std::stop_token& token, const std::string& path,
                             std::uint64_t budgetBytes) {
   Result<std::string> file = readRegularFile(path, budgetBytes);
   if (!file) return failed(file.error().message);

@@ -12,11 +12,11 @@
 namespace tavrin {
 
 // The file is only read. A picture too large for budgetBytes is not decoded (Failed).
-CheckReport CheckResultFile(std::stop_token token, const std::string& path,
+CheckReport CheckResultFile(const std::stop_token& token, const std::string& path,
                             std::uint64_t budgetBytes);
 
 // The same for a file held in memory.
-CheckReport CheckResultBytes(std::stop_token token, std::string_view file,
+CheckReport CheckResultBytes(const std::stop_token& token, std::string_view file,
                              std::uint64_t budgetBytes);
 
 }  // namespace tavrin

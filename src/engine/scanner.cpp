@@ -12,7 +12,7 @@
 #include <unordered_set>
 
 #include "engine/path_names.h"
-#include "engine/unique_fd.h"
+#include "model/unique_fd.h"
 
 namespace tavrin {
 
@@ -50,13 +50,11 @@ struct Level {
 // Lists the open folder in byte-wise name order; an unlistable folder yields no entries.
 std::vector<Entry> listFolder(int dirFd, const std::stop_token& stop) {
   std::vector<Entry> entries;
-  const int listFd = ::dup(dirFd);
-  if (listFd < 0) return entries;
-  DIR* dir = ::fdopendir(listFd);
-  if (dir == nullptr) {
-    ::close(listFd);
-    return entries;
-  }
+  UniqueFd listFd(::dup(dirFd));
+  if (!listFd.valid()) return entries;
+  DIR* dir = ::fdopendir(listFd.get());
+  if (dir == nullptr) return entries;
+  listFd.release();  // closed with the folder's stream
   while (const dirent* d = ::readdir(dir)) {
     if (stop.stop_requested()) break;
     const std::string_view name = d->d_name;

@@ -7,10 +7,11 @@
 #include <cstring>
 #include <limits>
 
-#include <jpeglib.h>
 #include <png.h>
 
+#include "engine/jpeg_guard.h"
 #include "engine/picture_size.h"
+#include "engine/png_guard.h"
 
 namespace tavrin {
 
@@ -32,37 +33,12 @@ constexpr std::uint64_t kLargestPngChunk = 64 << 20;
 
 // State shared with libpng's callbacks, kept outside the frame that calls setjmp.
 struct PngJob {
-  std::string_view data;
+  PngSource source;
   std::uint64_t budgetBytes;
-  std::size_t offset = 0;
   SourcePixels out = {};
   std::vector<png_bytep> rows = {};
-  std::string message = {};
   Status refusal = {};
 };
-
-void pngRead(png_structp png, png_bytep out, png_size_t length) {
-  auto& job = *static_cast<PngJob*>(png_get_io_ptr(png));
-  if (length > job.data.size() - job.offset) png_error(png, "PNG file ends early");
-  std::memcpy(out, job.data.data() + job.offset, length);
-  job.offset += length;
-}
-
-[[noreturn]] void pngError(png_structp png, png_const_charp message) {
-  static_cast<PngJob*>(png_get_error_ptr(png))->message = message;
-  png_longjmp(png, 1);
-}
-
-void pngWarning(png_structp, png_const_charp) {}
-
-png_voidp pngMalloc(png_structp png, png_alloc_size_t size) {
-  const auto& job = *static_cast<const PngJob*>(png_get_mem_ptr(png));
-  return size > std::min(kLargestPngChunk, job.budgetBytes) ? nullptr : std::malloc(size);
-}
-
-void pngFree(png_structp, png_voidp p) {
-  std::free(p);
-}
 
 std::uint32_t bigEndian32(std::string_view s, std::size_t at) {
   std::uint32_t v = 0;
@@ -104,19 +80,13 @@ PictureColour pngColour(png_structp png, png_infop info, std::string_view file) 
 }
 
 [[gnu::noinline]] bool pngSteps(png_structp png, png_infop info, PngJob& job) {
-  png_set_read_fn(png, &job, &pngRead);
-  png_set_chunk_malloc_max(png, std::min(kLargestPngChunk, job.budgetBytes));
-  // No side longer than the most pixels the budget holds: refused at the header already.
-  const std::uint64_t side =
-      std::min<std::uint64_t>(PixelLimit(PictureWork::Pixels, job.budgetBytes), 0x7FFFFFFF);
-  png_set_user_limits(png, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side));
   png_read_info(png, info);
   if (job.refusal = checkSize(png_get_image_width(png, info), png_get_image_height(png, info),
                               job.budgetBytes);
       !job.refusal) {
     return false;
   }
-  job.out.colour = pngColour(png, info, job.data);
+  job.out.colour = pngColour(png, info, job.source.data);
   const int fileDepth = png_get_bit_depth(png, info);
   const bool lowGray = png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY && fileDepth < 8;
   png_set_expand(png);  // palette to RGB, gray below 8 bits to 8, transparency chunk to alpha
@@ -131,7 +101,7 @@ PictureColour pngColour(png_structp png, png_infop info, std::string_view file) 
   out.bytesPerSample = png_get_bit_depth(png, info) == 16 ? 2 : 1;
   out.fileBits = lowGray ? fileDepth : out.bytesPerSample * 8;
   if (png_get_rowbytes(png, info) != out.rowBytes()) {
-    job.message = "unexpected PNG row layout";
+    job.source.message = "unexpected PNG row layout";
     return false;
   }
   out.samples.resize(out.rowBytes() * out.height);
@@ -149,34 +119,21 @@ bool pngRun(png_structp png, png_infop info, PngJob& job) {
 }
 
 Result<SourcePixels> decodePng(std::string_view data, std::uint64_t budgetBytes) {
-  PngJob job{data, budgetBytes};
-  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, &pngError, &pngWarning,
-                                             &job, &pngMalloc, &pngFree);
+  PngJob job{{data, std::min(kLargestPngChunk, budgetBytes)}, budgetBytes};
+  // No side longer than the most pixels the budget holds: refused at the header already.
+  const std::uint64_t side =
+      std::min<std::uint64_t>(PixelLimit(PictureWork::Pixels, budgetBytes), 0x7FFFFFFF);
+  png_structp png = NewPngReader(job.source, static_cast<png_uint_32>(side));
   if (png == nullptr) return Fail("cannot start the PNG decoder");
   png_infop info = png_create_info_struct(png);
   const bool ok = info != nullptr && pngRun(png, info, job);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!job.refusal) return job.refusal.error();
-  if (!ok) return Fail("source PNG cannot be decoded: " + job.message);
+  if (!ok) return Fail("source PNG cannot be decoded: " + job.source.message);
   return std::move(job.out);
 }
 
 // ---- JPEG ----
-
-struct JpegErrors {
-  jpeg_error_mgr base;
-  std::jmp_buf escape;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void jpegError(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<JpegErrors*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->escape, 1);
-}
-
-// Warnings (a file that ends early included) are passed over, as the encoder's reader does.
-void jpegMessage(j_common_ptr, int) {}
 
 struct JpegJob {
   std::string_view data;
@@ -187,9 +144,8 @@ struct JpegJob {
 
 [[gnu::noinline]] bool jpegSteps(j_decompress_ptr cinfo, JpegJob& job) {
   jpeg_create_decompress(cinfo);
-  // Coefficient buffers of a progressive picture past this fail instead of being allocated.
-  cinfo->mem->max_memory_to_use =
-      static_cast<long>(std::min<std::uint64_t>(job.budgetBytes, std::numeric_limits<long>::max()));
+  jpeg_progress_mgr progress{};
+  limitJpegWork(*cinfo, progress, job.budgetBytes);
   jpeg_mem_src(cinfo, reinterpret_cast<const unsigned char*>(job.data.data()),
                static_cast<unsigned long>(job.data.size()));
   jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);  // the ICC profile, maybe split over several
@@ -218,7 +174,7 @@ struct JpegJob {
   return true;
 }
 
-bool jpegRun(j_decompress_ptr cinfo, JpegErrors& err, JpegJob& job) {
+bool jpegRun(j_decompress_ptr cinfo, JpegErrorManager& err, JpegJob& job) {
   if (setjmp(err.escape)) return false;
   return jpegSteps(cinfo, job);
 }
@@ -227,10 +183,9 @@ Result<SourcePixels> decodeJpeg(std::string_view data, std::uint64_t budgetBytes
   if (data.size() > std::numeric_limits<unsigned long>::max()) return Fail("source too large");
   JpegJob job{data, budgetBytes};
   jpeg_decompress_struct cinfo{};
-  JpegErrors err{};
-  cinfo.err = jpeg_std_error(&err.base);
-  err.base.error_exit = &jpegError;
-  err.base.emit_message = &jpegMessage;
+  JpegErrorManager err{};
+  // A file that ends early gives what it can, as for the encoder.
+  guardJpegErrors(cinfo, err, JpegEnd::MayBeMissing);
   const bool ok = jpegRun(&cinfo, err, job);
   jpeg_destroy_decompress(&cinfo);
   if (!job.refusal) return job.refusal.error();

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/unique_fd.h"
 #include "model/error.h"
+#include "model/unique_fd.h"
 
 namespace tavrin {
 

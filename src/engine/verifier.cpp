@@ -8,8 +8,8 @@
 #include "engine/regular_file.h"
 #include "engine/result_proof.h"
 #include "engine/sha256.h"
-#include "engine/unique_fd.h"
 #include "model/sys_error.h"
+#include "model/unique_fd.h"
 
 namespace tavrin {
 
@@ -31,7 +31,7 @@ Result<std::string> fileSHA256(const std::string& path) {
   return hexDigits(*digest);
 }
 
-Status VerifyCompression(std::stop_token token, std::string_view sourceBytes,
+Status VerifyCompression(const std::stop_token& token, std::string_view sourceBytes,
                          const std::string& compressedBytes, std::uint64_t budgetBytes) {
   if (compressedBytes.empty()) return Fail("compressed output is empty");
   return ProveJxlBytes(token, sourceBytes, compressedBytes, budgetBytes);

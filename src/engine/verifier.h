@@ -13,7 +13,7 @@ namespace tavrin {
 
 // OK means verified: the result is not empty and ProveJxlBytes holds for the bytes as they were
 // read and written; neither file is read again.
-Status VerifyCompression(std::stop_token token, std::string_view sourceBytes,
+Status VerifyCompression(const std::stop_token& token, std::string_view sourceBytes,
                          const std::string& compressedBytes,
                          std::uint64_t budgetBytes = JobMemoryBudget(1));
 

@@ -14,6 +14,7 @@
 #include "model/scope_guard.h"
 #include "model/sys_error.h"
 #include "model/temp_names.h"
+#include "model/unique_fd.h"
 
 namespace tavrin {
 
@@ -65,15 +66,14 @@ std::optional<std::string> ReadRegularFile(const std::string& path) {
   // Looked at before it is opened: opening a device or a pipe can already act on it.
   struct stat named;
   if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return std::nullopt;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  ScopeGuard closeFile([fd] { ::close(fd); });
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd.valid()) return std::nullopt;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   std::string contents;
   char buf[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n == 0) return contents;
     if (n < 0 && errno != EINTR) return std::nullopt;
     if (n > 0) contents.append(buf, static_cast<std::size_t>(n));
@@ -95,24 +95,19 @@ Status WriteFileAtomically(const std::string& path, std::string_view contents, m
   const std::string target = writeTarget(path);
   RemoveStaleTempFiles(folderOf(target));
   std::string temp;
-  const int fd = createTemporary(target, mode, temp);
-  if (fd < 0) return SysError("create", temp, errno);
-  bool fdOpen = true;
-  ScopeGuard cleanup([&] {
-    if (fdOpen) ::close(fd);
-    ::unlink(temp.c_str());
-  });
+  UniqueFd fd(createTemporary(target, mode, temp));
+  if (!fd.valid()) return SysError("create", temp, errno);
+  ScopeGuard removeTemporary([&] { ::unlink(temp.c_str()); });
   struct stat old;
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-      ::fchmod(fd, old.st_mode & 07777) != 0) {
+      ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
     return SysError("chmod", temp, errno);
   }
-  if (Status s = writeAll(fd, contents, temp); !s) return s;
-  if (::fsync(fd) != 0) return SysError("sync", temp, errno);
-  fdOpen = false;
-  if (::close(fd) != 0) return SysError("close", temp, errno);
+  if (Status s = writeAll(fd.get(), contents, temp); !s) return s;
+  if (::fsync(fd.get()) != 0) return SysError("sync", temp, errno);
+  if (::close(fd.release()) != 0) return SysError("close", temp, errno);
   if (::rename(temp.c_str(), target.c_str()) != 0) return SysError("rename", target, errno);
-  cleanup.Dismiss();
+  removeTemporary.Dismiss();
   return {};
 }
 

@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "services/jpeg_guard.h"
+#include "engine/jpeg_guard.h"
+#include "services/image_decode.h"
 
 namespace tavrin {
 namespace {
@@ -50,7 +51,7 @@ bool prepare(jpeg_decompress_struct& cinfo, ScaledJob& job) {
 [[gnu::noinline]] bool decodeSteps(jpeg_decompress_struct& cinfo, ScaledJob& job) {
   jpeg_create_decompress(&cinfo);
   jpeg_progress_mgr progress{};
-  limitJpegWork(cinfo, progress);
+  limitJpegWork(cinfo, progress, kMaxDecodeMemory);
   jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(job.jpeg.data()),
                static_cast<unsigned long>(job.jpeg.size()));
   jpeg_read_header(&cinfo, TRUE);

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/jpeg_guard.h"
 #include "services/image_decode.h"
 #include "services/image_sampler.h"
-#include "services/jpeg_guard.h"
 
 namespace tavrin {
 namespace {
@@ -93,7 +93,7 @@ void readSampledRows(j_decompress_ptr cinfo, JpegJob& job) {
 [[gnu::noinline]] bool decodeSteps(j_decompress_ptr cinfo, JpegJob& job) {
   jpeg_create_decompress(cinfo);
   jpeg_progress_mgr progress{};
-  limitJpegWork(*cinfo, progress);
+  limitJpegWork(*cinfo, progress, kMaxDecodeMemory);
   jpeg_mem_src(cinfo, job.data.data(), static_cast<unsigned long>(job.data.size()));
   jpeg_read_header(cinfo, TRUE);
   if (!prepare(cinfo, job)) return false;

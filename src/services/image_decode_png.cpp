@@ -2,42 +2,14 @@
 // keeping only the sampled pixels, so memory stays at one row whatever the picture's size.
 
 #include <csetjmp>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
-#include <string>
 
-#include <png.h>
-
+#include "engine/png_guard.h"
 #include "services/image_decode.h"
 #include "services/image_sampler.h"
 
 namespace tavrin {
 namespace {
-
-// State shared with libpng's callbacks and kept outside the frame that calls setjmp.
-struct PngJob {
-  ThumbnailBytes data;
-  int size = 0;
-  size_t offset = 0;
-  std::optional<SquareSampler> sampler = {};
-  std::vector<png_byte> row = {};
-  std::string message = {};
-};
-
-void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
-  auto& job = *static_cast<PngJob*>(png_get_io_ptr(png));
-  if (length > job.data.size() - job.offset) png_error(png, "unexpected end of PNG data");
-  std::memcpy(out, job.data.data() + job.offset, length);
-  job.offset += length;
-}
-
-[[noreturn]] void onError(png_structp png, png_const_charp message) {
-  static_cast<PngJob*>(png_get_error_ptr(png))->message = message;
-  png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
 
 // libpng allocates whatever a chunk declares before reading it: no chunk, inflated or not, and
 // no single allocation of a decode may take more than this.
@@ -45,13 +17,13 @@ constexpr png_alloc_size_t kLargestChunk = 16 << 20;
 // Wider than any panorama; one row of it is all the decode holds.
 constexpr png_uint_32 kLongestSide = 1'000'000;
 
-png_voidp boundedMalloc(png_structp, png_alloc_size_t size) {
-  return size > kLargestChunk ? nullptr : std::malloc(size);
-}
-
-void releaseMemory(png_structp, png_voidp p) {
-  std::free(p);
-}
+// State shared with libpng's callbacks and kept outside the frame that calls setjmp.
+struct PngJob {
+  PngSource source;
+  int size = 0;
+  std::optional<SquareSampler> sampler = {};
+  std::vector<png_byte> row = {};
+};
 
 // Expands every pixel layout to 8-bit RGBA.
 void requestRgba(png_structp png, png_infop info) {
@@ -67,14 +39,12 @@ void requestRgba(png_structp png, png_infop info) {
 }
 
 bool prepare(png_structp png, png_infop info, PngJob& job) {
-  png_set_chunk_malloc_max(png, kLargestChunk);
-  png_set_user_limits(png, kLongestSide, kLongestSide);
   png_read_info(png, info);
   requestRgba(png, info);
   Result<SquareSampler> sampler =
       SquareSampler::For(png_get_image_width(png, info), png_get_image_height(png, info), job.size);
   if (!sampler) {
-    job.message = sampler.error().message;
+    job.source.message = sampler.error().message;
     return false;
   }
   job.sampler.emplace(std::move(*sampler));
@@ -106,7 +76,6 @@ void readSampledPixels(png_structp png, png_infop info, PngJob& job) {
 // No C++ object with a destructor lives in a frame a longjmp from libpng can cross; kept out of
 // line so that none of its locals share a frame with the setjmp below.
 [[gnu::noinline]] bool decodeSteps(png_structp png, png_infop info, PngJob& job) {
-  png_set_read_fn(png, &job, &readFromMemory);
   if (!prepare(png, info, job)) return false;
   readSampledPixels(png, info, job);
   png_read_end(png, nullptr);  // a file cut off after the pixels still counts as damaged
@@ -121,9 +90,8 @@ bool runDecode(png_structp png, png_infop info, PngJob& job) {
 }  // namespace
 
 Result<RgbaImage> decodePngThumbnail(ThumbnailBytes data, int size) {
-  PngJob job{data, size};
-  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, &onError, &onWarning,
-                                             nullptr, &boundedMalloc, &releaseMemory);
+  PngJob job{{{reinterpret_cast<const char*>(data.data()), data.size()}, kLargestChunk}, size};
+  png_structp png = NewPngReader(job.source, kLongestSide);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
@@ -131,7 +99,7 @@ Result<RgbaImage> decodePngThumbnail(ThumbnailBytes data, int size) {
   }
   const bool ok = runDecode(png, info, job);
   png_destroy_read_struct(&png, &info, nullptr);
-  if (!ok) return Fail(job.message.empty() ? "invalid PNG" : job.message);
+  if (!ok) return Fail(job.source.message.empty() ? "invalid PNG" : job.source.message);
   return job.sampler->Finish();
 }
 

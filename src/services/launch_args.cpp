@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/text.h"
+#include "model/unique_fd.h"
 
 namespace tavrin {
 
@@ -21,19 +22,19 @@ constexpr off_t kMaxListBytes = 16 << 20;
 // The list file's bytes when it looks like one written for us: a regular file of ours, small,
 // without NUL bytes. Its identity is kept so that only that very file is deleted.
 std::optional<std::string> readListBytes(const std::string& path, struct stat& st) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const UniqueFd fd(
+      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) return std::nullopt;
   std::string bytes;
-  const bool looksLikeAList = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+  const bool looksLikeAList = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
                               st.st_uid == ::geteuid() && st.st_size <= kMaxListBytes;
   char buf[65536];
   ssize_t n = 0;
-  while (looksLikeAList && (n = ::read(fd, buf, sizeof buf)) != 0) {
+  while (looksLikeAList && (n = ::read(fd.get(), buf, sizeof buf)) != 0) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxListBytes) break;
     bytes.append(buf, static_cast<std::size_t>(n));
   }
-  ::close(fd);
   if (!looksLikeAList || n != 0 || bytes.find('\0') != std::string::npos) return std::nullopt;
   return bytes;
 }

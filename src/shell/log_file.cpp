@@ -4,6 +4,8 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include "model/unique_fd.h"
+
 namespace tavrin::shell {
 
 std::string LogFilePath() {
@@ -15,21 +17,15 @@ std::FILE* SendStandardErrorToLog() {
   gchar* folder = g_path_get_dirname(path.c_str());
   g_mkdir_with_parents(folder, 0700);
   g_free(folder);
-  int log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (log < 0) log = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const int terminal = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  std::FILE* toTerminal = terminal >= 0 ? ::fdopen(terminal, "w") : nullptr;
-  if (log < 0 || toTerminal == nullptr) {
-    if (log >= 0) ::close(log);
-    if (toTerminal != nullptr)
-      std::fclose(toTerminal);
-    else if (terminal >= 0)
-      ::close(terminal);
-    return stderr;
-  }
+  UniqueFd log(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!log.valid()) log.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  UniqueFd terminal(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
+  if (!log.valid() || !terminal.valid()) return stderr;
+  std::FILE* toTerminal = ::fdopen(terminal.get(), "w");
+  if (toTerminal == nullptr) return stderr;
+  terminal.release();  // the stream's now
   std::fflush(stderr);
-  ::dup2(log, STDERR_FILENO);
-  ::close(log);
+  ::dup2(log.get(), STDERR_FILENO);
   return toTerminal;
 }
 

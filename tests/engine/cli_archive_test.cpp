@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "cli_fixture.h"
-#include "engine/unique_fd.h"
 #include "model/temp_names.h"
+#include "model/unique_fd.h"
 
 namespace tavrin::test {
 namespace {

@@ -11,7 +11,9 @@
 
 #include "engine/batch.h"
 #include "engine/path_names.h"
+#include "engine/picture_size.h"
 #include "engine/png_metadata.h"
+#include "engine/source_pixels.h"
 #include "engine/temp_file.h"
 #include "support/raw_png.h"
 #include "test_support.h"
@@ -163,6 +165,29 @@ TEST(HostileFiles, EachFailsAloneAtOnceWithMemoryFlat) {
     EXPECT_EQ(left, std::set<std::string>{c.file});
     ::unlink(path.c_str());
   }
+}
+
+// A progressive JPEG whose first scan comes `copies` more times: each one a full pass over the
+// picture for the decoder, which only warns about it.
+std::string jpegOfManyScans(int copies) {
+  const std::string jpeg = makeJpeg({.progressive = true});
+  const std::size_t start = jpeg.find("\xFF\xDA");
+  std::size_t end = start + 2;
+  while (!(jpeg[end] == '\xFF' && jpeg[end + 1] != '\0' &&
+           (static_cast<unsigned char>(jpeg[end + 1]) & 0xF8) != 0xD0)) {
+    ++end;
+  }
+  std::string scans;
+  for (int i = 0; i < copies; ++i) scans += jpeg.substr(start, end - start);
+  return jpeg.substr(0, end) + scans + jpeg.substr(end);
+}
+
+TEST(HostileFiles, AJpegOfMoreScansThanAPhotoHasIsRefusedBeforeItsPixels) {
+  const Result<SourcePixels> photo = DecodeSourcePixels(jpegOfManyScans(100), JobMemoryBudget(1));
+  EXPECT_TRUE(photo) << photo.error().message;
+  const Result<SourcePixels> bomb = DecodeSourcePixels(jpegOfManyScans(600), JobMemoryBudget(1));
+  ASSERT_FALSE(bomb);
+  EXPECT_EQ(bomb.error().message, "source JPEG cannot be decoded: JPEG has more than 500 scans");
 }
 
 TEST(HostileFiles, AFaultThrownOnOneFileFailsItAndTheBatchGoesOn) {
