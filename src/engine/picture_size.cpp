@@ -101,6 +101,10 @@ Result<PictureSize> readPngSize(std::string_view bytes) {
   return size;
 }
 
+std::uint64_t bytesPerPixel(PictureWork work) {
+  return work == PictureWork::Transcode ? kTranscodeBytesPerPixel : kPixelsBytesPerPixel;
+}
+
 std::uint64_t physicalMemory() {
   const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
   std::uint64_t memory = pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) *
@@ -146,9 +150,12 @@ std::uint64_t JobMemoryBudget(int workers) {
   return JobMemoryBudget(physicalMemory(), workers);
 }
 
+std::uint64_t PictureMemory(PictureSize size, PictureWork work) {
+  return size.pixels() * bytesPerPixel(work);
+}
+
 std::uint64_t PixelLimit(PictureWork work, std::uint64_t budgetBytes) {
-  return budgetBytes /
-         (work == PictureWork::Transcode ? kTranscodeBytesPerPixel : kPixelsBytesPerPixel);
+  return budgetBytes / bytesPerPixel(work);
 }
 
 Status RequirePictureFits(PictureSize size, PictureWork work, std::uint64_t budgetBytes) {

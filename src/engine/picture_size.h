@@ -35,6 +35,9 @@ enum class PictureWork {
   Pixels,     // a lossless encode of pixels, and their decode for the proof
 };
 
+// The peak memory of the work on a picture of that size.
+std::uint64_t PictureMemory(PictureSize size, PictureWork work);
+
 // The most pixels the work may be given with budgetBytes of memory.
 std::uint64_t PixelLimit(PictureWork work, std::uint64_t budgetBytes);
 

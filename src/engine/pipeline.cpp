@@ -12,6 +12,7 @@
 #include "engine/jxl_container.h"
 #include "engine/jxl_encoder.h"
 #include "engine/jxl_restore.h"
+#include "engine/memory_share.h"
 #include "engine/output_files.h"
 #include "engine/path_names.h"
 #include "engine/photo_encoding.h"
@@ -210,9 +211,13 @@ void compressItem(const std::stop_token& token, const SourceInfo& src, const Out
   if (!temporary)
     return outcome.failed(Because(FailureReason::FolderNotWritable, temporary.error()));
 
-  // A crafted header must be refused before any encoder or decoder sees the file.
-  const std::uint64_t budget = JobMemoryBudget(settings.Concurrency);
-  Result<std::string> sourceBytes = readRegularFile(src.path, budget);
+  // A crafted header must be refused before any encoder or decoder sees the file: one larger
+  // than all the memory the jobs share. A picture larger than its even part of it waits until
+  // the other jobs leave it room.
+  MemoryShare& memory = ProcessMemoryShare();
+  const std::uint64_t budget = memory.total();
+  Result<std::string> sourceBytes =
+      readRegularFile(src.path, JobMemoryBudget(settings.Concurrency));
   if (!sourceBytes) return outcome.failed(sourceReadError(src.path, sourceBytes.error()));
   Result<PictureSize> declared = ReadDeclaredSize(*sourceBytes);
   if (!declared) return outcome.failed(Because(photoFault(*sourceBytes), declared.error()));
@@ -221,6 +226,8 @@ void compressItem(const std::stop_token& token, const SourceInfo& src, const Out
   if (Status fits = RequirePictureFits(*declared, work, budget); !fits) {
     return outcome.failed(Because(FailureReason::TooLarge, fits.error()));
   }
+  const std::optional<MemoryShare::Hold> held = memory.Take(PictureMemory(*declared, work), token);
+  if (!held) return outcome.pending();
   JxlEncoderWorker& encoder = ThreadEncoder(EncoderThreads(settings.Concurrency));
   Result<EncodedPhoto> encoded =
       EncodePhoto(token, src.path, *sourceBytes, settings.Effort, encoder, budget);
