@@ -195,8 +195,8 @@ std::string xargs(const fs::path& script, const fs::path& corpus, const char* mo
          mode;
 }
 
-std::string cli(const fs::path& corpus, const char* program = TAVRIN_CLI_PATH) {
-  return std::string("'") + program + "' compress --jobs " + std::to_string(kJobs) +
+std::string cli(const fs::path& corpus, const char* program = TAVRIN_CLI_PATH, int jobs = kJobs) {
+  return std::string("'") + program + "' compress --jobs " + std::to_string(jobs) +
          " --effort 7 '" + corpus.string() + "' > /dev/null";
 }
 
@@ -297,6 +297,35 @@ void encodeBenchmark(int rounds) {
   cutPhotoBenchmark(root, script, rounds);
   memoryBenchmark(root, corpora[0].jpegs, kJpegs, rounds);
   std::printf("  load average at the end %s\n", loadAverage().c_str());
+  fs::remove_all(root);
+}
+
+void bigPictureBenchmark(double megapixels) {
+  const fs::path root = makeTempDir("tavrin-bench-big");
+  const fs::path folder = root / "big";
+  const std::int64_t bytes = writeCorpus(folder, 1, megapixels, true);
+  std::printf("big: one photo-like PNG of %.0f MP (%.1f MB), effort 7; load average %s\n",
+              megapixels, static_cast<double>(bytes) / 1048576.0, loadAverage().c_str());
+  std::fflush(stdout);
+  const std::string png = (folder / "photo0.png").string();
+  const struct {
+    const char* name;
+    std::string command;
+  } contenders[] = {
+      {"tavrin-cli --jobs 1", cli(folder, TAVRIN_CLI_PATH, 1)},
+      {"tavrin-cli --jobs 2", cli(folder)},
+      {"cjxl -d 0", "cjxl '" + png + "' '" + png + ".jxl' -d 0 -e 7 --container=1 2>/dev/null"},
+  };
+  for (const auto& c : contenders) {
+    shell("rm -f '" + folder.string() + "'/*.jxl");
+    Footprint f;
+    const double cpu = childCpuSeconds([&] { f = footprint(c.command, root); });
+    std::printf("  %-20s peak %.2f GB, %.1f s CPU, result %lld bytes\n", c.name,
+                static_cast<double>(f.peakKiB) * 1024 / 1e9, cpu,
+                static_cast<long long>(jxlBytes(folder)));
+    std::fflush(stdout);
+  }
+  std::printf("  goal: one job's peak <= 1.5 GB, or the picture converted with fewer jobs\n");
   fs::remove_all(root);
 }
 

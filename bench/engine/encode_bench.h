@@ -18,4 +18,8 @@ std::int64_t writeCorpus(const std::filesystem::path& folder, int count, double 
 // JPEGs.
 void encodeBenchmark(int rounds);
 
+// One huge photo-like PNG: the peak memory and CPU of tavrin-cli with one job and with two (the
+// photo then runs alone), against cjxl's.
+void bigPictureBenchmark(double megapixels);
+
 }  // namespace tavrin::bench

@@ -7,6 +7,8 @@
 //                        photo and over the batch.
 //                        With TAVRIN_BENCH_EARLIER_CLI set to another tavrin-cli, that
 //                        build runs in the same rounds and is compared too.
+//   engine_bench big [MP]  one photo-like PNG of MP megapixels (default 40): one job's peak
+//                        memory and CPU, and two jobs', against cjxl -d 0
 //   engine_bench restore tavrin-cli restore --jobs 2 vs xargs -P 2 djxl alone over the JXLs of
 //                        generated JPEGs, median of alternating runs
 //   engine_bench verify  tavrin-cli verify --jobs 2 vs xargs -P 2 djxl decoding the same JXLs
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 0;
   if (which == "batch" || which == "all") encodeBenchmark(rounds > 0 ? rounds : 5);
   if (which == "restore") restoreBenchmark();
+  if (which == "big") bigPictureBenchmark(argc > 2 ? std::atof(argv[2]) : 40);
   if (which == "verify") verifyBenchmark();
   const int photos = argc > 2 ? std::atoi(argv[2]) : 0;
   if (which == "rerun") rerunBenchmark(photos > 0 ? photos : 2000);
