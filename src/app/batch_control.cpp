@@ -64,12 +64,14 @@ void App::StartBatch() {
         if (win == nullptr) return Fail("no desktop to move " + path + " to the trash");
         return win->MoveToTrash(path);
       });
-  // The thread owns everything it reads: the snapshot, the translator and the settings copy.
-  batchThread_ = std::thread([token, snapshot = batchSnapshot_, tr = tr, settings = settings,
-                              callbacks = std::move(callbacks)] {
-    yieldToInterface();
-    RunBatch(token, *snapshot, settings, callbacks);
-  });
+  // The thread owns everything it reads: the snapshot, the translator and the options.
+  const BatchOptions options{
+      .effort = settings.Effort, .jobs = settings.Concurrency, .source = settings.DeleteBehavior};
+  batchThread_ = std::thread(
+      [token, snapshot = batchSnapshot_, tr = tr, options, callbacks = std::move(callbacks)] {
+        yieldToInterface();
+        RunBatch(token, *snapshot, options, callbacks);
+      });
 }
 
 std::stop_token App::beginBatch(int total) {

@@ -39,7 +39,7 @@ void settle(GuardedRun& run, const TaskRef& item, Disposition disposition, TaskS
 
 }  // namespace
 
-void processGuardedItem(std::stop_token token, const TaskRef& item, GuardedRun& run) {
+void processGuardedItem(const std::stop_token& token, const TaskRef& item, GuardedRun& run) {
   const std::string& source = item->FilePath;
   const std::string sibling = SiblingResultPath(source, run.mode);
   post(run, item, [kind = kindOf(source, run.mode), sibling](TaskItem&, ItemNote& note) {
@@ -71,14 +71,14 @@ void processGuardedItem(std::stop_token token, const TaskRef& item, GuardedRun& 
     // Taken before the proof reads the source, so a later version is never removed.
     const Result<SourceIdentity> identity = IdentifySource(source);
     const EarlierResult earlier =
-        FindProvenResult(token, source, run.mode, JobMemoryBudget(run.settings.Concurrency));
+        FindProvenResult(token, source, run.mode, JobMemoryBudget(run.options.jobs));
     if (token.stop_requested()) {
       return settle(run, item, Disposition::Pipeline, StatusPending);
     }
     if (earlier.proven) {
       post(run, item,
            [](TaskItem&, ItemNote& note) { note.disposition = Disposition::AlreadyConverted; });
-      return SettleAlreadyConverted(item, earlier, identity, run.settings, run.callbacks,
+      return SettleAlreadyConverted(item, earlier, identity, run.options, run.callbacks,
                                     run.dryRun);
     }
     distrusted = earlier.distrusted;
@@ -88,7 +88,7 @@ void processGuardedItem(std::stop_token token, const TaskRef& item, GuardedRun& 
   }
   if (run.dryRun) return settle(run, item, Disposition::WouldConvert, StatusSkipped);
   // Earlier results were looked at above, or are to be converted again.
-  processSingleItem(token, item, run.callbacks, run.settings, EarlierResults::Ignore);
+  processSingleItem(token, item, run.callbacks, run.options, EarlierResults::Ignore);
 }
 
 }  // namespace tavrin::cli

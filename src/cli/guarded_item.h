@@ -13,14 +13,14 @@
 
 #include "cli/item_notes.h"
 #include "engine/batch_callbacks.h"
-#include "model/settings.h"
+#include "engine/batch_options.h"
 #include "model/task.h"
 
 namespace tavrin::cli {
 
 struct GuardedRun {
   const BatchCallbacks& callbacks;
-  const AppSettings& settings;
+  const BatchOptions& options;
   WorkflowMode mode = ModeCompress;
   bool trustProvenResults = true;  // off with --convert-again
   bool dryRun = false;
@@ -32,6 +32,6 @@ struct GuardedRun {
   std::atomic<bool> warned{false};
 };
 
-void processGuardedItem(std::stop_token token, const TaskRef& item, GuardedRun& run);
+void processGuardedItem(const std::stop_token& token, const TaskRef& item, GuardedRun& run);
 
 }  // namespace tavrin::cli

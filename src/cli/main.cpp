@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "cli/batch_driver.h"
 #include "cli/batch_report.h"
@@ -32,10 +33,8 @@ int run(const CliOptions& options, const std::vector<std::string>& paths) {
     return unreadable ? kExitFailed : kExitOk;
   }
 
-  AppSettings settings;
-  settings.Concurrency = options.jobs;
-  settings.Effort = options.effort;
-  settings.DeleteBehavior = options.source;
+  const BatchOptions batchOptions{
+      .effort = options.effort, .jobs = options.jobs, .source = options.source};
 
   CallbackQueue queue;
   std::vector<ItemNote> notes(tasks.size());
@@ -49,7 +48,7 @@ int run(const CliOptions& options, const std::vector<std::string>& paths) {
   };
 
   GuardedRun guarded{.callbacks = callbacks,
-                     .settings = settings,
+                     .options = batchOptions,
                      .mode = options.mode,
                      .trustProvenResults = !options.convertAgain,
                      .dryRun = options.dryRun,
@@ -57,14 +56,14 @@ int run(const CliOptions& options, const std::vector<std::string>& paths) {
                      .noteIndex = {},
                      .warn = [&report](const std::string& line) { report.Note(line); }};
   for (std::size_t i = 0; i < tasks.size(); ++i) guarded.noteIndex.emplace(tasks[i].get(), i);
-  const ItemStep step = [&guarded](std::stop_token token, const TaskRef& item) {
+  const ItemStep step = [&guarded](const std::stop_token& token, const TaskRef& item) {
     processGuardedItem(token, item, guarded);
   };
 
   DriveBatch(queue, finished,
              {.run =
                   [&](std::stop_token token) {
-                    RunBatch(token, tasks, settings, callbacks, step,
+                    RunBatch(std::move(token), tasks, batchOptions, callbacks, step,
                              options.dryRun ? StaleTemps::Keep : StaleTemps::Remove);
                   },
               .stopping = [&] { report.Stopping(); },

@@ -9,6 +9,7 @@
 #include <new>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "engine/path_names.h"
 #include "engine/pipeline.h"
@@ -29,7 +30,7 @@ void postProcessing(const BatchCallbacks& callbacks, const TaskRef& item) {
 
 // A fault thrown while working on one file (an allocation refused, a bound broken inside a
 // library) fails that file, never the batch: unwinding has removed its temporary on the way.
-void runStep(const ItemStep& step, std::stop_token token, const TaskRef& item,
+void runStep(const ItemStep& step, const std::stop_token& token, const TaskRef& item,
              const BatchCallbacks& callbacks) {
   Error failure;
   try {
@@ -60,15 +61,15 @@ void keepFreedMemory() {
 
 }  // namespace
 
-void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSettings settings,
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, const BatchOptions& options,
               BatchCallbacks callbacks) {
-  const ItemStep step = [&](std::stop_token stop, const TaskRef& item) {
-    processSingleItem(stop, item, callbacks, settings);
+  const ItemStep step = [&](const std::stop_token& stop, const TaskRef& item) {
+    processSingleItem(stop, item, callbacks, options);
   };
-  RunBatch(token, items, settings, callbacks, step);
+  RunBatch(std::move(token), items, options, callbacks, step);
 }
 
-void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSettings settings,
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, const BatchOptions& options,
               BatchCallbacks callbacks, const ItemStep& step, StaleTemps staleTemps) {
   std::vector<TaskRef> pending;
   for (const TaskRef& item : items) {
@@ -80,8 +81,8 @@ void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSetti
     for (const TaskRef& item : pending) folders.insert(FolderOf(item->FilePath));
     for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
   }
-  RunEach(token, pending, settings.Concurrency, callbacks,
-          [&](std::stop_token stop, const TaskRef& item) {
+  RunEach(std::move(token), pending, options.jobs, callbacks,
+          [&](const std::stop_token& stop, const TaskRef& item) {
             postProcessing(callbacks, item);
             runStep(step, stop, item, callbacks);
           });

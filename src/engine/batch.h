@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "engine/batch_callbacks.h"
-#include "model/settings.h"
+#include "engine/batch_options.h"
 #include "model/task.h"
 
 namespace tavrin {
 
-// Takes the tasks pending now, in list order, on min(pending, Concurrency ≥ 1) workers. Progress
+// Takes the tasks pending now, in list order, on min(pending, options.jobs ≥ 1) workers. Progress
 // counts 1, 2, … are posted in that order after each task's own outcome; OnFinish is posted last,
 // once every worker has ended. Returns after that post.
-void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSettings settings,
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, const BatchOptions& options,
               BatchCallbacks callbacks);
 
 // What a worker does with one task it took; the default is processSingleItem. A step posts every
@@ -27,7 +27,7 @@ enum class StaleTemps { Remove, Keep };
 
 // The same batch with another per-task step (a program that wraps the pipeline in checks of its
 // own).
-void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, AppSettings settings,
+void RunBatch(std::stop_token token, const std::vector<TaskRef>& items, const BatchOptions& options,
               BatchCallbacks callbacks, const ItemStep& step,
               StaleTemps staleTemps = StaleTemps::Remove);
 

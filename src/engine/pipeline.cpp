@@ -30,12 +30,12 @@ namespace tavrin {
 
 namespace {
 
-// Where a result went, and why its source stayed when the settings asked to remove it.
+// Where a result went, and why its source stayed when the options asked to remove it.
 struct Placed {
   std::string path;
   KeptReason kept = KeptReason::None;
   std::string keptDetails = {};
-  bool sourceRemoved = false;  // trashed or deleted, as the settings asked
+  bool sourceRemoved = false;  // trashed or deleted, as the options asked
 
   void keep(KeptReason reason, std::string details) {
     kept = reason;
@@ -137,7 +137,7 @@ struct SourceInfo {
 // with the source. The source is only removed once the result is durably on disk, and never
 // when keepReason says the result cannot give all of it back.
 Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, const SourceInfo& src,
-                          const AppSettings& settings, const BatchCallbacks& callbacks,
+                          const BatchOptions& options, const BatchCallbacks& callbacks,
                           const std::string& keepReason = {}) {
   temporary.CopyAttributes(src.st);
   // Tags, ratings and comments go with the picture; where they cannot, the source stays.
@@ -146,7 +146,7 @@ Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, cons
   Result<std::string> final = temporary.Commit(std::string(BaseName(proposed)));
   if (!final) return final.error();
   Placed placed{*final};
-  if (settings.DeleteBehavior != MoveToTrash && settings.DeleteBehavior != DeleteImmediately) {
+  if (options.source != MoveToTrash && options.source != DeleteImmediately) {
     return placed;
   }
   if (!keepReason.empty()) {
@@ -164,9 +164,9 @@ Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, cons
     return placed;
   }
   const Status removed =
-      applyDeleteBehavior(src.path, src.identity, settings.DeleteBehavior, callbacks.MoveToTrash);
+      applyDeleteBehavior(src.path, src.identity, options.source, callbacks.MoveToTrash);
   if (!removed) {
-    placed.keep(keptBecause(removed.error(), settings.DeleteBehavior, callbacks.MoveToTrash),
+    placed.keep(keptBecause(removed.error(), options.source, callbacks.MoveToTrash),
                 removed.error().message);
   }
   placed.sourceRemoved = removed.ok();
@@ -174,7 +174,7 @@ Result<Placed> putInPlace(TempFile& temporary, const std::string& proposed, cons
 }
 
 void restoreItem(const std::stop_token& token, const SourceInfo& src, const Outcome& outcome,
-                 const AppSettings& settings, const BatchCallbacks& callbacks) {
+                 const BatchOptions& options, const BatchCallbacks& callbacks) {
   const JxlKind kind = InspectJxl(src.path);
   if (kind == JxlNative) {
     // Merely named .jxl: not a JXL of its own to pass over, but no JXL at all.
@@ -191,21 +191,20 @@ void restoreItem(const std::stop_token& token, const SourceInfo& src, const Outc
   if (!temporary)
     return outcome.failed(Because(FailureReason::FolderNotWritable, temporary.error()));
 
-  const Result<std::int64_t> restored =
-      RestoreJxl(token, src.path, kind, {temporary->fd(), temporary->path()},
-                 JobMemoryBudget(settings.Concurrency));
+  const Result<std::int64_t> restored = RestoreJxl(
+      token, src.path, kind, {temporary->fd(), temporary->path()}, JobMemoryBudget(options.jobs));
   if (!restored) {
     if (token.stop_requested()) return outcome.pending();
     const char* step = kind == JxlFromJpeg ? "rebuilding the JPEG" : "restoring the PNG";
     return outcome.failed(explainDecodeFailure(src.path, step, restored.error()));
   }
-  Result<Placed> placed = putInPlace(*temporary, proposed, src, settings, callbacks);
+  Result<Placed> placed = putInPlace(*temporary, proposed, src, options, callbacks);
   if (!placed) return outcome.failed(Because(FailureReason::FolderNotWritable, placed.error()));
   outcome.completed(src.st.st_size, *restored, std::move(*placed), false);
 }
 
 void compressItem(const std::stop_token& token, const SourceInfo& src, const Outcome& outcome,
-                  const AppSettings& settings, const BatchCallbacks& callbacks) {
+                  const BatchOptions& options, const BatchCallbacks& callbacks) {
   const std::string proposed = uniqueOutputPath(JoinPath(src.folder, src.stem + ".jxl"), src.path);
   Result<TempFile> temporary = TempFile::Create(src.folder, src.stem, ".jxl");
   if (!temporary)
@@ -217,7 +216,7 @@ void compressItem(const std::stop_token& token, const SourceInfo& src, const Out
   MemoryShare& memory = ProcessMemoryShare();
   const std::uint64_t budget = memory.total();
   Result<std::string> sourceBytes =
-      readRegularFile(src.path, JobMemoryBudget(settings.Concurrency));
+      readRegularFile(src.path, JobMemoryBudget(options.jobs));
   if (!sourceBytes) return outcome.failed(sourceReadError(src.path, sourceBytes.error()));
   Result<PictureSize> declared = ReadDeclaredSize(*sourceBytes);
   if (!declared) return outcome.failed(Because(photoFault(*sourceBytes), declared.error()));
@@ -228,9 +227,9 @@ void compressItem(const std::stop_token& token, const SourceInfo& src, const Out
   }
   const std::optional<MemoryShare::Hold> held = memory.Take(PictureMemory(*declared, work), token);
   if (!held) return outcome.pending();
-  JxlEncoderWorker& encoder = ThreadEncoder(EncoderThreads(settings.Concurrency));
+  JxlEncoderWorker& encoder = ThreadEncoder(EncoderThreads(options.jobs));
   Result<EncodedPhoto> encoded =
-      EncodePhoto(token, src.path, *sourceBytes, settings.Effort, encoder, budget);
+      EncodePhoto(token, src.path, *sourceBytes, options.effort, encoder, budget);
   if (token.stop_requested()) return outcome.pending();
   if (!encoded) {
     return outcome.failed(explainEncodeFailure(*sourceBytes, "encoding", encoded.error()));
@@ -259,7 +258,7 @@ void compressItem(const std::stop_token& token, const SourceInfo& src, const Out
                                                Because(FailureReason::Unproven, verified.error())));
   }
   Result<Placed> placed =
-      putInPlace(*temporary, proposed, src, settings, callbacks, records.keepReason);
+      putInPlace(*temporary, proposed, src, options, callbacks, records.keepReason);
   if (!placed) return outcome.failed(Because(FailureReason::FolderNotWritable, placed.error()));
   outcome.completed(src.st.st_size, written, std::move(*placed), true);
 }
@@ -279,12 +278,11 @@ Status applyDeleteBehavior(const std::string& source, const SourceIdentity& prov
 }
 
 void SettleAlreadyConverted(const TaskRef& item, const EarlierResult& earlier,
-                            const Result<SourceIdentity>& identity, const AppSettings& settings,
+                            const Result<SourceIdentity>& identity, const BatchOptions& options,
                             const BatchCallbacks& callbacks, bool lookOnly) {
   const std::string& source = item->FilePath;
   const std::string& result = *earlier.proven;
-  const bool removesSource =
-      settings.DeleteBehavior == MoveToTrash || settings.DeleteBehavior == DeleteImmediately;
+  const bool removesSource = options.source == MoveToTrash || options.source == DeleteImmediately;
   const std::int64_t sourceBytes = sizeOf(source), resultBytes = sizeOf(result);
   Placed placed{result};
   if (!lookOnly && removesSource) {
@@ -295,10 +293,10 @@ void SettleAlreadyConverted(const TaskRef& item, const EarlierResult& earlier,
       placed.keep(earlier.keep, earlier.keepDetails);
     } else if (synced = syncFileAndFolder(result); !synced) {
       placed.keep(KeptReason::Other, synced.error().message);
-    } else if (Status removed = applyDeleteBehavior(source, *identity, settings.DeleteBehavior,
-                                                    callbacks.MoveToTrash);
+    } else if (Status removed =
+                   applyDeleteBehavior(source, *identity, options.source, callbacks.MoveToTrash);
                !removed) {
-      placed.keep(keptBecause(removed.error(), settings.DeleteBehavior, callbacks.MoveToTrash),
+      placed.keep(keptBecause(removed.error(), options.source, callbacks.MoveToTrash),
                   removed.error().message);
     }
   }
@@ -307,7 +305,7 @@ void SettleAlreadyConverted(const TaskRef& item, const EarlierResult& earlier,
 }
 
 void processSingleItem(const std::stop_token& token, const TaskRef& item,
-                       const BatchCallbacks& callbacks, const AppSettings& settings,
+                       const BatchCallbacks& callbacks, const BatchOptions& options,
                        EarlierResults earlier) {
   const Outcome outcome(item, callbacks);
   SourceInfo src;
@@ -326,18 +324,18 @@ void processSingleItem(const std::stop_token& token, const TaskRef& item,
   src.identity = *identity;
   if (earlier == EarlierResults::Trust) {
     const EarlierResult found =
-        FindProvenResult(token, src.path, item->Mode, JobMemoryBudget(settings.Concurrency));
+        FindProvenResult(token, src.path, item->Mode, JobMemoryBudget(options.jobs));
     if (token.stop_requested()) return outcome.pending();
     if (found.proven) {
-      return SettleAlreadyConverted(item, found, identity, settings, callbacks, false);
+      return SettleAlreadyConverted(item, found, identity, options, callbacks, false);
     }
   }
   src.folder = FolderOf(src.path);
   src.stem = std::string(StemOf(src.path));
   if (item->Mode == ModeRestore) {
-    restoreItem(token, src, outcome, settings, callbacks);
+    restoreItem(token, src, outcome, options, callbacks);
   } else {
-    compressItem(token, src, outcome, settings, callbacks);
+    compressItem(token, src, outcome, options, callbacks);
   }
 }
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/batch_callbacks.h"
+#include "engine/batch_options.h"
 #include "engine/earlier_result.h"
 #include "engine/source_identity.h"
-#include "model/settings.h"
 #include "model/task.h"
 
 namespace tavrin {
@@ -20,14 +20,14 @@ enum class EarlierResults {
 
 // Never changes the record itself: every change is posted through callbacks.Dispatch.
 void processSingleItem(const std::stop_token& token, const TaskRef& item,
-                       const BatchCallbacks& callbacks, const AppSettings& settings,
+                       const BatchCallbacks& callbacks, const BatchOptions& options,
                        EarlierResults earlier = EarlierResults::Trust);
 
 // Settles the task as converted by the earlier result, and deals with the source as after a
 // conversion while it is still the file `identity` names; not when only looking, nor when the
 // result cannot give the source back.
 void SettleAlreadyConverted(const TaskRef& item, const EarlierResult& earlier,
-                            const Result<SourceIdentity>& identity, const AppSettings& settings,
+                            const Result<SourceIdentity>& identity, const BatchOptions& options,
                             const BatchCallbacks& callbacks, bool lookOnly);
 
 // Keeps, trashes (through moveToTrash) or deletes the source, but only while it is still the

@@ -4,13 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "model/delete_behavior.h"
 #include "model/error.h"
 #include "model/rfc3339.h"
 
 namespace tavrin {
-
-// What happens to a source file once its result has been verified.
-enum DeleteBehavior : int { Keep = 0, MoveToTrash = 1, DeleteImmediately = 2 };
 
 struct AppSettings {
   tavrin::DeleteBehavior DeleteBehavior = Keep;

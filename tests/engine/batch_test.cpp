@@ -72,14 +72,14 @@ TEST(Batch, WithoutPendingTasksOnlyTheEndIsPosted) {
   tasks[0]->Status = StatusCompleted;
   tasks[1]->Status = StatusFailed;
   Recorder recorder;
-  RunBatch({}, tasks, AppSettings{}, recorder.callbacks());
+  RunBatch({}, tasks, BatchOptions{}, recorder.callbacks());
   recorder.drain();
   EXPECT_EQ(recorder.finishes, std::vector<bool>{false});
   EXPECT_TRUE(recorder.progress.empty());
 
   BatchCallbacks noFinish = recorder.callbacks();
   noFinish.OnFinish = nullptr;
-  RunBatch({}, tasks, AppSettings{}, noFinish);
+  RunBatch({}, tasks, BatchOptions{}, noFinish);
   EXPECT_EQ(recorder.queue.RunPending(0ms), 0);
 }
 
@@ -89,7 +89,7 @@ TEST(Batch, AnAlreadyStoppedBatchLaunchesNothing) {
   std::stop_source stop;
   stop.request_stop();
   BatchLog log(tasks);
-  RunBatch(stop.get_token(), tasks, AppSettings{}, log.callbacks());
+  RunBatch(stop.get_token(), tasks, BatchOptions{}, log.callbacks());
   log.recorder.drain();
   EXPECT_EQ(log.recorder.finishes, std::vector<bool>{true});
   for (const auto& c : log.changes) EXPECT_TRUE(c.empty());
@@ -106,8 +106,8 @@ TEST(Batch, EachTaskShowsProcessingThenItsOutcomeAndProgressCountsUp) {
   tasks[2]->Status = StatusCompleted;  // finished in an earlier batch: not part of this one
   tasks[5]->Status = StatusSkipped;
   BatchLog log(tasks);
-  AppSettings settings;
-  settings.Concurrency = 2;
+  BatchOptions settings;
+  settings.jobs = 2;
   RunBatch({}, tasks, settings, log.callbacks());
   log.recorder.drain();
 
@@ -167,8 +167,8 @@ TEST(Batch, WorkersAreBoundedByConcurrencyAtLeastOne) {
     Meeting meeting(c.meet, c.ticks);
     std::vector<TaskRef> tasks = cutTasks(dir, c.tasks);
     Recorder recorder;
-    AppSettings settings;
-    settings.Concurrency = c.concurrency;
+    BatchOptions settings;
+    settings.jobs = c.concurrency;
     RunBatch({}, tasks, settings, recorder.callbacks(), meeting.step());
     recorder.drain();
     EXPECT_EQ(meeting.seen, c.seen);
@@ -181,8 +181,8 @@ TEST(Batch, StoppingTenWhileTwoEncodeReturnsThoseTwoAndLeavesTheRestUntouched) {
   std::vector<TaskRef> tasks = cutTasks(dir, 10);
   const std::set<std::string> sources = dir.names();
   BatchLog log(tasks);
-  AppSettings settings;
-  settings.Concurrency = 2;
+  BatchOptions settings;
+  settings.jobs = 2;
   std::stop_source stop;
   std::atomic<int> encoding{0};
   // Each task the workers take stays in the pipeline until the stop, which its encode then meets.

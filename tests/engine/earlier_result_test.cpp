@@ -108,8 +108,8 @@ TEST(EarlierResults, AProvenResultBesideTheSourceIsTheConversion) {
     c.before(dir);
     const std::set<std::string> before = dir.names();
     const std::string source = dir / c.source;
-    AppSettings settings;
-    settings.DeleteBehavior = MoveToTrash;
+    BatchOptions settings;
+    settings.source = MoveToTrash;
     TaskRef task = processOne(source, c.mode, settings,
                               [&](const std::string& path, const SourceIdentity&) -> Status {
                                 std::filesystem::rename(path, trash / c.source);
@@ -245,7 +245,7 @@ TEST(EarlierResults, OnlyLookingLeavesTheSourceAndSaysWhyTheSiblingIsNotTrusted)
 
   TaskRef task = NewTaskItem(source, 0, ModeCompress);
   Recorder recorder;
-  AppSettings settings = deletingSources();
+  BatchOptions settings = deletingSources();
   SettleAlreadyConverted(task, found, IdentifySource(source), settings, recorder.callbacks(),
                          /*lookOnly=*/true);
   recorder.drain();

@@ -203,8 +203,8 @@ TEST(HostileFiles, AFaultThrownOnOneFileFailsItAndTheBatchGoesOn) {
     if (item == tasks[1]) throw std::bad_alloc();
   };
   Recorder recorder;
-  AppSettings oneAtATime;
-  oneAtATime.Concurrency = 1;
+  BatchOptions oneAtATime;
+  oneAtATime.jobs = 1;
   RunBatch({}, tasks, oneAtATime, recorder.callbacks(), step);
   recorder.drain();
   EXPECT_EQ(tasks[0]->Status, StatusFailed);

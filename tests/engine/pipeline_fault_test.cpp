@@ -83,8 +83,8 @@ TEST_F(PipelineFault, StoppingEndsAnEncodeUnderWayAndPutsTheTaskBackToPending) {
   task->Status = StatusProcessing;
   Recorder recorder;
   const BatchCallbacks cb = recorder.callbacks();
-  AppSettings settings;
-  settings.Effort = 9;
+  BatchOptions settings;
+  settings.effort = 9;
   std::stop_source stop;
   std::thread worker([&] { processSingleItem(stop.get_token(), task, cb, settings); });
   // The temporary file is made just before the photo is read and encoded.

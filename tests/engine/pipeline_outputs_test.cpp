@@ -83,8 +83,8 @@ TEST(PipelineOutputs, SameStemSourcesEncodingTogetherNeverShareATemporaryFile) {
     allVerifying.notify_all();
     allVerifying.wait_for(lock, std::chrono::seconds(20), [&] { return verifying == 3; });
   };
-  AppSettings settings;
-  settings.Concurrency = 3;
+  BatchOptions settings;
+  settings.jobs = 3;
   RunBatch({}, tasks, settings, cb);
   EXPECT_EQ(verifying, 3);
 
@@ -132,8 +132,8 @@ TEST(PipelineOutputs, SourceIsHandledOnlyOnceTheResultIsInPlace) {
         return {};
       };
     }
-    AppSettings settings;
-    settings.DeleteBehavior = c.behavior;
+    BatchOptions settings;
+    settings.source = c.behavior;
     TaskRef task = processOne(source, ModeCompress, settings, moveToTrash);
     ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
     EXPECT_EQ(task->SourceKept, c.kept);
@@ -179,8 +179,8 @@ TEST(PipelineOutputs, ASourceChangedAfterItWasProvenIsKept) {
         ASSERT_TRUE(
             runProgram({"sh", "-c", std::string("sleep 0.05; ") + change.change, "sh", source}));
       };
-      AppSettings settings;
-      settings.DeleteBehavior = behavior;
+      BatchOptions settings;
+      settings.source = behavior;
       processSingleItem({}, task, cb, settings);
       ASSERT_TRUE(changed);
       ASSERT_EQ(task->Status, StatusCompleted) << task->ErrorMessage;
@@ -273,7 +273,7 @@ TEST(PipelineOutputs, LeftoversOfKilledRunsAreRemovedAndNothingElse) {
 
   std::vector<TaskRef> tasks = {NewTaskItem(dir / "photo.jpg", 0, ModeCompress)};
   Recorder recorder;
-  RunBatch({}, tasks, AppSettings{}, recorder.callbacks());
+  RunBatch({}, tasks, BatchOptions{}, recorder.callbacks());
   recorder.drain();
   ASSERT_EQ(tasks[0]->Status, StatusCompleted) << tasks[0]->ErrorMessage;
   std::set<std::string> want = kept;

@@ -26,7 +26,7 @@ const Translator& translator() {
   return tr;
 }
 
-TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings& settings,
+TaskRef processOne(const std::string& path, WorkflowMode mode, const BatchOptions& settings,
                    MoveToTrashFunc trash) {
   TaskRef task = NewTaskItem(path, 0, mode);
   task->Status = StatusProcessing;
@@ -66,9 +66,9 @@ std::string slowPng() {
   return png;
 }
 
-AppSettings deletingSources() {
-  AppSettings settings;
-  settings.DeleteBehavior = DeleteImmediately;
+BatchOptions deletingSources() {
+  BatchOptions settings;
+  settings.source = DeleteImmediately;
   return settings;
 }
 

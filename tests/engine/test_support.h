@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/batch_callbacks.h"
+#include "engine/batch_options.h"
 #include "engine/callback_queue.h"
 #include "model/i18n.h"
-#include "model/settings.h"
 #include "model/task.h"
 #include "support/files.h"
 #include "support/pictures.h"
@@ -30,7 +30,7 @@ struct Recorder {
 };
 
 // One task through processSingleItem with the given settings; the posted changes are applied.
-TaskRef processOne(const std::string& path, WorkflowMode mode, const AppSettings& settings = {},
+TaskRef processOne(const std::string& path, WorkflowMode mode, const BatchOptions& settings = {},
                    MoveToTrashFunc trash = nullptr);
 
 const Translator& translator();
@@ -52,6 +52,6 @@ std::string arithmeticJpeg();
 std::string slowPng();
 
 // Settings that delete a source once its result is proven.
-AppSettings deletingSources();
+BatchOptions deletingSources();
 
 }  // namespace tavrin::test

@@ -27,8 +27,8 @@ std::string compressed(const std::string& folder, const std::string& name,
   TaskRef task = NewTaskItem(source, static_cast<std::int64_t>(photo.size()), ModeCompress);
   BatchCallbacks callbacks;
   callbacks.Dispatch = [](std::function<void()> change) { change(); };
-  AppSettings settings;
-  settings.Effort = 3;
+  BatchOptions settings;
+  settings.effort = 3;
   processSingleItem({}, task, callbacks, settings);
   EXPECT_EQ(task->Status, StatusCompleted) << name << ": " << task->ErrorMessage;
   const std::string result = readFile(task->OutputPath);
