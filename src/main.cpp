@@ -76,7 +76,8 @@ struct Program {
     if (!launch.args.empty()) window->Host().RehearseWithFirstFrame();
     desktop = std::make_unique<app::GtkDesktop>(*window, shell);
     app->SetWindow(desktop.get());
-    app::AttachLiveWindowStatePersistence(window.get(), kStateKey);
+    app::AttachLiveWindowStatePersistence(window.get(), kStateKey,
+                                          [this] { app->ReportSaveFailure(); });
     window->OnClosed([this] { shell.Release(); });
     window->OnCloseRequest([this] { return app->MayClose(); });
     shell.Hold();

@@ -199,6 +199,7 @@ void App::Shutdown(std::chrono::milliseconds grace) {
   }
   queue_->Close();
   statsWriter_->Flush();
+  settingsWriter_->Flush();
 }
 
 }  // namespace tavrin::app

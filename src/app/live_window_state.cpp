@@ -11,21 +11,24 @@ namespace {
 struct LiveSave {
   shell::MainWindow* window;
   std::string key;
+  std::function<void()> onFailure;
   bool closed = false;
   unsigned timer = 0;
 
   void save() {
     timer = 0;
     if (closed || window->Minimized()) return;
-    (void)persistWindowState(WindowStateFilePath(), key, window->Maximized(), window->FullScreen(),
-                             window->Bounds(), {});
+    const Status saved = persistWindowState(WindowStateFilePath(), key, window->Maximized(),
+                                            window->FullScreen(), window->Bounds(), {});
+    if (!saved && onFailure) onFailure();
   }
 };
 }  // namespace
 
-void AttachLiveWindowStatePersistence(shell::MainWindow* window, const std::string& key) {
+void AttachLiveWindowStatePersistence(shell::MainWindow* window, const std::string& key,
+                                      std::function<void()> onFailure) {
   if (!window || key.empty()) return;
-  auto live = std::make_shared<LiveSave>(LiveSave{window, key});
+  auto live = std::make_shared<LiveSave>(LiveSave{window, key, std::move(onFailure)});
   window->OnGeometryChanged([live] {
     if (live->closed) return;
     if (live->timer) g_source_remove(live->timer);
