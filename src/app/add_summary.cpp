@@ -50,6 +50,11 @@ std::string AddSummary(const Translator& tr, const AddOutcome& outcome) {
     reasons.push_back(
         tr.T(outcome.mode == ModeCompress ? "Skip_JxlOnCompress" : "Skip_PhotoOnRestore"));
   if (outcome.alreadyListed > 0) reasons.push_back(tr.T("Skip_AlreadyListed"));
+  // A path typed wrong on a command line would otherwise vanish without a word.
+  if (const std::vector<std::string>& missing = outcome.skipped.missing; missing.size() == 1)
+    reasons.push_back(tr.Tf("Skip_MissingOneFmt", missing.front()));
+  else if (missing.size() > 1)
+    reasons.push_back(tr.Tf("Skip_MissingFmt", GroupedCount(std::ssize(missing))));
   if (reasons.empty())
     return outcome.added == 0 ? tr.T("Toast_NothingFound") : tr.Tf("Toast_AddedFmt", added);
   std::string why;

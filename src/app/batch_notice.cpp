@@ -20,8 +20,9 @@ BatchNotice SummarizeBatch(const Translator& tr, WorkflowMode mode,
   BatchNotice notice;
   if (mode == ModeCompress) {
     notice.title = tr.T("Notify_CompressTitle");
-    notice.body = done == 1 ? tr.Tf("Notify_CompressedOneFmt", FormatBytes(saved))
-                            : tr.Tf("Notify_CompressedFmt", GroupedCount(done), FormatBytes(saved));
+    notice.body = done == 1
+                      ? tr.Tf("Notify_CompressedOneFmt", FormatBytes(saved, tr))
+                      : tr.Tf("Notify_CompressedFmt", GroupedCount(done), FormatBytes(saved, tr));
   } else {
     notice.title = tr.T("Notify_RestoreTitle");
     notice.body =

@@ -108,7 +108,7 @@ void App::RetryFailed() {
   if (isProcessing) return;
   std::vector<TaskRef> failed;
   for (const TaskRef& task : currentTasks()) {
-    if (task->Status != StatusFailed) continue;
+    if (!task->Retryable()) continue;
     resetToPending(*task);
     failed.push_back(task);
   }
@@ -136,8 +136,9 @@ void App::reportRetries(bool stopped) {
                [](const TaskRef& task) { return task->Status == StatusFailed; });
   if (failed.size() == 1) {
     const TaskItem& task = *failed.front();
-    ShowToast(ToastKind::Failure, tr->Tf("Toast_RetryFailedAgainFmt", task.FileName,
-                                         FailureSentence(task.Failure, task.DirectoryPath, *tr)));
+    ShowToast(ToastKind::Failure,
+              tr->Tf("Toast_RetryFailedAgainFmt", task.FileName,
+                     FailureSentence(task.Failure, task.DirectoryPath, task.Mode, *tr)));
   } else if (failed.size() > 1) {
     ShowToast(ToastKind::Failure,
               tr->Tf("Toast_RetriesFailedAgainFmt", static_cast<int>(failed.size())));

@@ -25,12 +25,24 @@ Result<UpdateInfo> checkWithin(const UpdateChecker& check, std::chrono::seconds 
   return check(timeout.get_token());
 }
 
+const char* problemMessage(UpdateProblem problem) {
+  switch (problem) {
+    case UpdateProblem::NoConnection:
+      return "Toast_UpdateCheckNoNetwork";
+    case UpdateProblem::ServerError:
+      return "Toast_UpdateCheckServerError";
+    case UpdateProblem::BadAnswer:
+      break;
+  }
+  return "Toast_UpdateCheckFailed";
+}
+
 void showOutcome(App& app, const Result<UpdateInfo>& result) {
   app.checkingUpdates = false;
   const Translator& tr = *app.tr;
   if (!result) {
-    app.ShowToast(ToastKind::Failure, tr.T("Toast_UpdateCheckFailed"),
-                  3500ms);  // an earlier find is kept
+    // An earlier find is kept.
+    app.ShowToast(ToastKind::Failure, tr.T(problemMessage(UpdateProblemOf(result.error()))), 5s);
     return;
   }
   if (IsRemoteVersionNewer(result->Version, AppVersion())) {

@@ -20,7 +20,7 @@ void WorkspaceFigures::Add(std::span<const TaskRef> tasks) {
     const TaskItem& t = *task;
     f.totalOriginal += t.OriginalSize;
     f.hasPending |= t.Status == StatusPending;
-    f.failedCount += t.Status == StatusFailed;
+    f.retryableCount += t.Retryable();
     // Mode last: it lies apart from the other fields in memory, and few tasks get that far.
     if (t.Status == StatusCompleted && t.CompressedSize > 0 && t.Mode == ModeCompress) {
       ++f.completedCount;

@@ -15,7 +15,7 @@ struct WorkspaceFigures {
   int completedCount = 0;
   std::int64_t completedOriginal = 0, completedCompressed = 0;
   bool hasPending = false;
-  int failedCount = 0;
+  int retryableCount = 0;  // failed rows a retry may convert
 
   // True when the completed compressions saved anything (what the saved badge needs).
   bool Saved() const { return completedCount > 0 && completedCompressed < completedOriginal; }

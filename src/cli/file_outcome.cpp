@@ -26,7 +26,7 @@ void describePipelineOutcome(const TaskItem& task, const Translator& tr, FileOut
     case StatusFailed:
       out.status = "failed";
       out.failure = FailureCode(task.Failure);
-      out.reason = FailureSentence(task.Failure, task.DirectoryPath, tr);
+      out.reason = FailureSentence(task.Failure, task.DirectoryPath, task.Mode, tr);
       out.details = task.ErrorMessage;
       break;
     default:
@@ -36,7 +36,7 @@ void describePipelineOutcome(const TaskItem& task, const Translator& tr, FileOut
                        : "the result (" + std::to_string(task.CompressedSize) +
                              " bytes) is not smaller than the source";
       if (task.Note == NoteDamagedSource) {
-        out.reason = FailureSentence(FailureReason::Damaged, task.DirectoryPath, tr);
+        out.reason = FailureSentence(FailureReason::Damaged, task.DirectoryPath, task.Mode, tr);
       }
       break;
   }

@@ -41,6 +41,8 @@ class Chunker {
     ++skipped_.types[ext];
   }
 
+  void Missing(const std::string& input) { skipped_.missing.push_back(input); }
+
   void Finish(bool stopped) {
     if (!decided_) decide();
     // Everything held back while undecided goes out in chunks of the usual size.
@@ -107,7 +109,7 @@ class Chunker {
 }  // namespace
 
 int SkipTally::total() const {
-  int n = otherMode;
+  int n = otherMode + static_cast<int>(missing.size());
   for (const auto& [ext, count] : types) n += count;
   return n;
 }
@@ -126,7 +128,8 @@ void RunScan(const ScanRequest& request, std::stop_token stop,
                         .restore = request.suggest || !compress};
   const ScanSink sink{
       .found = [&](DiscoveredFile&& f, WorkflowMode kind) { chunker.Found(std::move(f), kind); },
-      .passedOver = [&](std::string_view name) { chunker.PassedOver(name); }};
+      .passedOver = [&](std::string_view name) { chunker.PassedOver(name); },
+      .missing = [&](const std::string& input) { chunker.Missing(input); }};
   WalkInputs(request.paths, kinds, stop, sink);
   chunker.Finish(stop.stop_requested());
 }

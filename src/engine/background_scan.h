@@ -18,6 +18,7 @@ struct SkipTally {
   int otherMode = 0;                 // photos that belong to the other list
   std::map<std::string, int> types;  // files of no supported type, by lower-case extension
                                      // without its dot ("" for none)
+  std::vector<std::string> missing;  // inputs named that do not exist, as given
   int total() const;
 };
 

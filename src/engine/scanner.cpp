@@ -119,7 +119,10 @@ class Walk {
   std::optional<Root> Resolve(const std::string& input) {
     const std::string clean = CleanPath(input);
     struct stat st;
-    if (::stat(clean.c_str(), &st) != 0) return std::nullopt;
+    if (::stat(clean.c_str(), &st) != 0) {
+      if (sink_.missing) sink_.missing(input);
+      return std::nullopt;
+    }
     if (S_ISDIR(st.st_mode)) {
       std::optional<std::string> folder = realPath(clean);
       if (!folder) return std::nullopt;

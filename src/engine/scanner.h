@@ -36,6 +36,8 @@ struct ScanSink {
   std::function<void(DiscoveredFile&& file, WorkflowMode kind)> found;
   // A file named or found that is of no kind asked for (temporaries excepted).
   std::function<void(std::string_view name)> passedOver;
+  // An input named that does not exist (or cannot be looked at), as it was given.
+  std::function<void(const std::string& input)> missing;
 };
 
 // Every input is made absolute against the working folder with its folders resolved (`..`, `.`,

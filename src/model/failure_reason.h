@@ -22,6 +22,23 @@ enum class FailureReason : int {
   JpegNotTranscodable,  // a JPEG coded in a way the transcoder cannot keep (arithmetic coding…)
 };
 
+// Whether trying again can end otherwise: the file, its folder or the disk may have changed
+// since. A picture of a kind that cannot be converted, a damaged one, one too large, or one
+// whose result cannot be proven fails the same way each time.
+constexpr bool RetryCanHelp(FailureReason reason) {
+  switch (reason) {
+    case FailureReason::NotAnImage:
+    case FailureReason::CmykJpeg:
+    case FailureReason::JpegNotTranscodable:
+    case FailureReason::Damaged:
+    case FailureReason::TooLarge:
+    case FailureReason::Unproven:
+      return false;
+    default:
+      return true;
+  }
+}
+
 // The reason as a code that scripts can match on: the same in every language and version.
 constexpr std::string_view FailureCode(FailureReason reason) {
   switch (reason) {

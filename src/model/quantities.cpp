@@ -1,6 +1,7 @@
 #include "model/quantities.h"
 
 #include "model/fixed_point.h"
+#include "model/i18n.h"
 
 namespace tavrin {
 
@@ -32,10 +33,25 @@ SizeParts SizeOf(std::int64_t n) {
   return {FormatFixed(static_cast<double>(n) / factor, 1), kUnits[unit]};
 }
 
-std::string FormatBytes(std::int64_t n) {
-  const SizeParts size = SizeOf(n);
+namespace {
+std::string joined(const SizeParts& size) {
   // The no-break space keeps a figure and its unit on one line, as the desktop writes them.
   return size.figure + (size.bytes ? " " : "\u00A0") + size.unit;
+}
+}  // namespace
+
+std::string FormatBytes(std::int64_t n) {
+  return joined(SizeOf(n));
+}
+
+SizeParts SizeOf(std::int64_t n, const Translator& tr) {
+  SizeParts size = SizeOf(n);
+  if (size.bytes) size.unit = tr.T(size.figure == "1" ? "Size_Byte" : "Size_Bytes");
+  return size;
+}
+
+std::string FormatBytes(std::int64_t n, const Translator& tr) {
+  return joined(SizeOf(n, tr));
 }
 
 }  // namespace tavrin

@@ -7,6 +7,8 @@
 
 namespace tavrin {
 
+class Translator;
+
 // 12345 → "12,345": counts of a large folder stay readable.
 std::string GroupedCount(std::int64_t n);
 
@@ -21,5 +23,9 @@ struct SizeParts {
 // negative: a negative size reads 0 bytes.
 SizeParts SizeOf(std::int64_t n);
 std::string FormatBytes(std::int64_t n);
+// The same, with plain bytes in the interface language ("11 字节"); the decimal units read
+// alike in both, as the desktop writes them.
+SizeParts SizeOf(std::int64_t n, const Translator& tr);
+std::string FormatBytes(std::int64_t n, const Translator& tr);
 
 }  // namespace tavrin

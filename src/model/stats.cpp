@@ -113,8 +113,8 @@ void RecordCompression(StatsData& stats, const std::string& fileName, std::int64
   (void)SaveStats(stats);  // the totals in memory stay right; the next save catches up
 }
 
-std::pair<std::string, std::string> StatsData::FormattedFreedSpace() const {
-  SizeParts size = SizeOf(FreedBytes);
+std::pair<std::string, std::string> StatsData::FormattedFreedSpace(const Translator& tr) const {
+  SizeParts size = SizeOf(FreedBytes, tr);
   return {std::move(size.figure), std::move(size.unit)};
 }
 
@@ -132,9 +132,9 @@ std::string StatsData::AverageSavingsPercent() const {
          "%";
 }
 
-std::string StatsData::AverageSavedPerPhoto() const {
-  if (ProcessedCount <= 0 || SavedBytes <= 0) return FormatBytes(0);
-  return FormatBytes(SavedBytes / ProcessedCount);
+std::string StatsData::AverageSavedPerPhoto(const Translator& tr) const {
+  if (ProcessedCount <= 0 || SavedBytes <= 0) return FormatBytes(0, tr);
+  return FormatBytes(SavedBytes / ProcessedCount, tr);
 }
 
 float StatsData::CompressedRatio() const {

@@ -11,6 +11,8 @@
 
 namespace tavrin {
 
+class Translator;
+
 struct RecentHistoryItem {
   std::string FileName;  // without its folder
   std::int64_t SavedBytes = 0;
@@ -33,11 +35,11 @@ struct StatsData {
   std::vector<RecentHistoryItem> RecentList;  // newest first, at most kRecentListCap
 
   // The freed total as a number and its unit, by the program's one rule for sizes.
-  std::pair<std::string, std::string> FormattedFreedSpace() const;
+  std::pair<std::string, std::string> FormattedFreedSpace(const Translator& tr) const;
   // What the photos take now: every result, and the originals kept beside theirs.
   std::int64_t OccupiedBytes() const;
   std::string AverageSavingsPercent() const;
-  std::string AverageSavedPerPhoto() const;
+  std::string AverageSavedPerPhoto(const Translator& tr) const;
   // The share of occupied and freed bytes that is occupied, kept within 0.08–0.92.
   float CompressedRatio() const;
   // How many 5 MB photos the freed space would hold.

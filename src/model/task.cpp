@@ -102,12 +102,12 @@ std::string TaskItem::ResolvedPath() const {
   return FilePath;
 }
 
-std::string TaskItem::FormattedOriginalSize() const {
-  return FormatBytes(OriginalSize);
+std::string TaskItem::FormattedOriginalSize(const Translator& tr) const {
+  return FormatBytes(OriginalSize, tr);
 }
 
-std::string TaskItem::FormattedCompressedSize() const {
-  return ResultKept() ? FormatBytes(CompressedSize) : "\u2014";
+std::string TaskItem::FormattedCompressedSize(const Translator& tr) const {
+  return ResultKept() ? FormatBytes(CompressedSize, tr) : "\u2014";
 }
 
 std::string TaskItem::OtherOutputName() const {

@@ -59,11 +59,13 @@ struct TaskItem {
   const std::string& ID() const { return FilePath; }
   // The file that opening or revealing the task acts on.
   std::string ResolvedPath() const;
-  std::string FormattedOriginalSize() const;
+  std::string FormattedOriginalSize(const Translator& tr) const;
   // A result is on disk: one that was not smaller was never kept.
   bool ResultKept() const { return Status == StatusCompleted && CompressedSize > 0; }
+  // Failed for a reason that trying again may change.
+  bool Retryable() const { return Status == StatusFailed && RetryCanHelp(Failure); }
   // "—" unless a result was kept.
-  std::string FormattedCompressedSize() const;
+  std::string FormattedCompressedSize(const Translator& tr) const;
   // The result's file name when it is not the one expected (another file held that name, so
   // "a (2).jpg"); empty otherwise.
   std::string OtherOutputName() const;

@@ -12,7 +12,9 @@ const std::string& StatusLabel(const TaskItem& task, const Translator& tr) {
       return tr.T(task.Note == NoteAlreadyConverted ? "Status_AlreadyConverted"
                                                     : "Status_Completed");
     case StatusFailed:
-      return tr.T("Status_Failed");
+      // A damaged file is one however it was found: the same word as a skipped one.
+      return tr.T(task.Failure == FailureReason::Damaged ? "Status_DamagedSource"
+                                                         : "Status_Failed");
     case StatusSkipped:
       if (task.Note == NoteAlreadyOptimal) return tr.T("Table_AlreadyOptimal");
       if (task.Note == NoteNativeJxl) return tr.T("Status_NativeJxl");
@@ -23,14 +25,19 @@ const std::string& StatusLabel(const TaskItem& task, const Translator& tr) {
 }
 
 std::string StatusSentence(const TaskItem& task, const Translator& tr) {
-  if (task.Status == StatusFailed) return FailureSentence(task.Failure, task.DirectoryPath, tr);
+  if (task.Status == StatusFailed) {
+    const std::string sentence = FailureSentence(task.Failure, task.DirectoryPath, task.Mode, tr);
+    // Nothing more is known than the step's own words, which the row's menu copies.
+    if (task.Failure == FailureReason::Unknown) return tr.Tf("Failure_DetailsInMenuFmt", sentence);
+    return sentence;
+  }
   if (task.Status == StatusCompleted) return KeptSentence(task.SourceKept, tr);
   if (task.Status != StatusSkipped) return {};
   if (task.Note == NoteDamagedSource) {
-    return FailureSentence(FailureReason::Damaged, task.DirectoryPath, tr);
+    return FailureSentence(FailureReason::Damaged, task.DirectoryPath, task.Mode, tr);
   }
   if (task.Note == NoteAlreadyOptimal && task.CompressedSize > 0) {
-    return tr.Tf("Status_NotSmallerFmt", FormatBytes(task.CompressedSize));
+    return tr.Tf("Status_NotSmallerFmt", FormatBytes(task.CompressedSize, tr));
   }
   return {};
 }
@@ -59,7 +66,9 @@ std::string KeptSentence(KeptReason reason, const Translator& tr) {
   return tr.T("Kept_Other");
 }
 
-std::string FailureSentence(FailureReason reason, const std::string& folder, const Translator& tr) {
+namespace {
+
+std::string failureCause(FailureReason reason, const std::string& folder, const Translator& tr) {
   switch (reason) {
     case FailureReason::Unknown:
       break;
@@ -89,6 +98,18 @@ std::string FailureSentence(FailureReason reason, const std::string& folder, con
       return tr.T("Failure_ChangedAfterProof");
   }
   return tr.T("Failure_Unknown");
+}
+
+}  // namespace
+
+std::string FailureSentence(FailureReason reason, const std::string& folder, WorkflowMode mode,
+                            const Translator& tr) {
+  std::string cause = failureCause(reason, folder, tr);
+  // A file that is gone or cannot be read was left alone; every other failure left the file it
+  // started from: the photo when compressing, the JXL when restoring.
+  if (reason == FailureReason::SourceMissing || reason == FailureReason::SourceUnreadable)
+    return cause;
+  return tr.Tf(mode == ModeRestore ? "Failure_KeptJxlFmt" : "Failure_KeptOriginalFmt", cause);
 }
 
 }  // namespace tavrin

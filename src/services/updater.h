@@ -45,6 +45,12 @@ struct UpdateHttpClient {
 };
 
 Result<UpdateInfo> CheckForUpdates(std::stop_token token);
+
+// Why a check failed, as much as a user can act on: no answer at all (no network, a server out
+// of reach, a check that ran out of time), an answer that is an HTTP error, or one that is no
+// feed.
+enum class UpdateProblem { NoConnection, ServerError, BadAnswer };
+UpdateProblem UpdateProblemOf(const Error& error);
 // `client` may be null; a client with the default limit is used then.
 Result<UpdateInfo> CheckForUpdatesFromURLs(std::stop_token token, const UpdateHttpClient* client,
                                            const std::vector<std::string>& urls);

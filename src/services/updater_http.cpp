@@ -30,8 +30,13 @@ using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
+// The first words of the errors UpdateProblemOf tells apart.
+constexpr std::string_view kCancelled = "update check cancelled";
+constexpr std::string_view kTransportPrefix = "GET ";
+constexpr std::string_view kStatusPrefix = "HTTP ";
+
 Error cancelled() {
-  return Fail("update check cancelled");
+  return Fail(std::string(kCancelled));
 }
 
 void initCurlOnce() {
@@ -157,12 +162,12 @@ Result<UpdateInfo> fetchUpdateFeed(std::stop_token token, const UpdateHttpClient
   const bool cutAtLimit = *done == CURLE_WRITE_ERROR && sink.cut;
   if (*done != CURLE_OK && !cutAtLimit) {
     const std::string detail = errorText[0] ? errorText : curl_easy_strerror(*done);
-    return Fail("GET " + url + ": " + detail);
+    return Fail(std::string(kTransportPrefix) + url + ": " + detail);
   }
   long status = 0;
   curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
   if (status < 200 || status > 299) {
-    return Fail("HTTP " + std::to_string(status) + " from " + url);
+    return Fail(std::string(kStatusPrefix) + std::to_string(status) + " from " + url);
   }
   return ParseUpdateFeed(sink.bytes, os, arch);
 }
@@ -180,6 +185,14 @@ Result<UpdateInfo> CheckForUpdatesFromURLs(std::stop_token token, const UpdateHt
     last = info.error();
   }
   return last;
+}
+
+UpdateProblem UpdateProblemOf(const Error& error) {
+  const std::string_view message = error.message;
+  if (message == kCancelled || message.starts_with(kTransportPrefix))
+    return UpdateProblem::NoConnection;
+  if (message.starts_with(kStatusPrefix)) return UpdateProblem::ServerError;
+  return UpdateProblem::BadAnswer;
 }
 
 Result<UpdateInfo> CheckForUpdates(std::stop_token token) {

@@ -10,8 +10,10 @@
 // the elements that are focusable, enabled (themselves and their ancestors) and take the
 // pointer (hidden layers and closed popups do not), within the innermost focus scope. Space
 // and Enter click the focused element. A press focuses the innermost focusable element under
-// the pointer (or nothing) and hides the ring; keyboard use shows it again. The ring is the
-// theme's accent, two pixels outside the element.
+// the pointer (or nothing) and hides the ring; keyboard use shows it again. When the element
+// the keyboard is on goes (a choice removed it), the nearest focusable one before it, else after
+// it, takes the focus, so that the ring never vanishes. The ring is the theme's accent, two
+// pixels outside the element.
 
 #include <optional>
 #include <string>
@@ -25,6 +27,7 @@ struct Focus {
   struct Scope {
     std::string key;       // a scope holding the focus
     std::string returnTo;  // focused when it came, focused again when it goes
+    int returnNode = -1;   // where returnTo was then: its neighbours stand in if it is gone
   };
   std::string key;       // may name an element that is not built now
   int node = -1;         // its node in the last frame, else where it last was

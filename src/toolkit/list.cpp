@@ -12,7 +12,22 @@ constexpr unsigned kSelectionMods[] = {NoMods, Shift, Ctrl, Ctrl | Shift};
 
 struct ListLocal {
   float shownY = 0;  // offset this list asked for last frame
+  // The last plain click on a row, the first half of a double-click.
+  std::string clickedKey;
+  double clickedAt = -1e9;
+  float clickedX = 0, clickedY = 0;
 };
+
+// A plain click on the row clicked last, soon enough and close enough, opens it.
+bool secondClick(Ui& ui, ListLocal& local, const std::string& itemKey) {
+  const float x = ui.PointerX(), y = ui.PointerY();
+  const bool again = ui.PointerMods() == NoMods && local.clickedKey == itemKey &&
+                     ui.Now() - local.clickedAt <= ui.DoubleClickSeconds() &&
+                     std::hypot(x - local.clickedX, y - local.clickedY) <= ui.DoubleClickDistance();
+  local.clickedKey = again ? std::string() : itemKey;
+  local.clickedAt = ui.Now(), local.clickedX = x, local.clickedY = y;
+  return again;
+}
 
 int indexOf(const ListSpec& rows, const std::string& key) {
   for (int i = 0; i < rows.count; ++i)
@@ -114,6 +129,7 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
   float viewport = last.h > 0 ? last.h : ui.Window().h;
   const bool focused = ui.Focused(key);
   const bool menu = focused && listKeys(ui, state, selection, rows, viewport, pad, gap + rowH);
+  const bool enter = focused && !state.cursor.empty() && ui.KeyPressed(Key::Enter);
   int count = std::max(0, rows.count);
   float content = pad.Vertical() + count * rowH + std::max(0, count - 1) * gap;
   float limit = last.h > 0 ? std::max(0.0f, content - viewport) : content;
@@ -147,6 +163,8 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
                                .cursor = Cursor::Default});
       item.style().focusable = false;  // the list is one stop of the Tab order
       Interaction in = item.interaction();
+      const bool opened =
+          (in.clicked && secondClick(ui, local, itemKey)) || (enter && itemKey == state.cursor);
       if (in.clicked) SelectByClick(selection, state, rows, i, ui.PointerMods());
       bool selected = selection.count(itemKey) > 0;
       Style& s = item.style();
@@ -159,8 +177,8 @@ El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, cons
         sem->setSize = count;
       const bool cursor = focused && itemKey == state.cursor;
       if (cursor) ui.FocusRingOn(item);
-      ListRow r{i,          std::move(itemKey), item,   selected,
-                in.hovered, in.pressed,         cursor, cursor && menu};
+      ListRow r{i,      std::move(itemKey), item,  selected, in.hovered, in.pressed,
+                cursor, cursor && menu,     opened};
       item.Add([&] { row(r); });
     }
     if (end < count) Box(ui, {.height = (count - end) * stride - gap, .shrink = false});

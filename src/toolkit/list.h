@@ -13,8 +13,9 @@
 // Up, Down, Home, End, Page Up and Page Down move the cursor row (the last one clicked or
 // reached), scrolled into view and drawn with the focus ring: alone they select it, with
 // Shift the range from the anchor, with Ctrl they move the cursor only; Space selects the
-// cursor row by the rules of a click with the same modifiers (Ctrl+Space toggles it), and the
-// Menu key or Shift+F10 asks for its context menu (ListRow::menuRequested).
+// cursor row by the rules of a click with the same modifiers (Ctrl+Space toggles it), the
+// Menu key or Shift+F10 asks for its context menu (ListRow::menuRequested), and Enter opens it
+// as a double-click on a row does (ListRow::opened).
 // Each row is a pressable element keyed "<list key>/<item key>",
 // filled from the theme (hover; accent tint when selected, inactiveAccent in an inactive
 // window; corner radius), and passed to the builder with its state, to be styled further.
@@ -52,6 +53,7 @@ struct ListRow {
   bool selected, hovered, pressed;
   bool cursor = false;         // the keyboard's row, while the list has the focus
   bool menuRequested = false;  // the keyboard asked for its context menu this frame
+  bool opened = false;         // double-clicked, or Enter on the cursor row, this frame
 };
 
 El VirtualList(Ui& ui, Style style, ListState& state, Selection& selection, const ListSpec& rows,

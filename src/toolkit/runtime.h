@@ -194,6 +194,7 @@ class Runtime {
   bool focusable(int i, int scope) const;
   int focusScopeNode() const;
   void settleFocusScopes();
+  std::string nearestFocusable(int at) const;
   void moveFocus(bool forward);
   void revealFocused();
   void takeActions();

@@ -36,8 +36,22 @@ void Runtime::pressFocus(float x, float y) {
   focus_.live = false;
 }
 
+// The focusable element before where node `at` was, nearest first, else the first after it, so
+// that Tab goes on as it would have; none: "".
+std::string Runtime::nearestFocusable(int at) const {
+  const int scope = focusScopeNode(), n = static_cast<int>(nodes_.size());
+  if (at < 0) return {};
+  for (int i = std::min(at, n) - 1; i >= 0; --i)
+    if (focusable(i, scope)) return nodes_[i].style.key;
+  for (int i = at; i < n; ++i)
+    if (focusable(i, scope)) return nodes_[i].style.key;
+  return {};
+}
+
 // A scope that went gives the focus back to what had it before, unless it went on to
 // something that is still there; a scope that came takes the focus to its first element.
+// When what had it is gone too (a choice in a dialog removed the control that opened it), its
+// nearest neighbour takes the focus instead of nothing.
 void Runtime::settleFocusScopes() {
   std::vector<int> present;
   for (int i : focus_.scopes)
@@ -47,10 +61,16 @@ void Runtime::settleFocusScopes() {
                        [&](int i) { return nodes_[i].style.key == key; });
   };
   while (!focus_.stack.empty() && !isPresent(focus_.stack.back().key)) {
-    std::string back = std::move(focus_.stack.back().returnTo);
+    const Focus::Scope gone = std::move(focus_.stack.back());
     focus_.stack.pop_back();
-    auto it = byKey_.find(focus_.key);
-    if (it == byKey_.end() || !focusable(it->second, focusScopeNode())) focus_.key = back;
+    auto stillThere = [&](const std::string& key) {
+      auto it = byKey_.find(key);
+      return it != byKey_.end() && focusable(it->second, focusScopeNode());
+    };
+    if (stillThere(focus_.key)) continue;
+    focus_.key = gone.returnTo;
+    if (!gone.returnTo.empty() && !stillThere(gone.returnTo))
+      focus_.key = nearestFocusable(gone.returnNode);
   }
   std::erase_if(focus_.stack, [&](const Focus::Scope& s) { return !isPresent(s.key); });
   for (int i : present) {
@@ -58,7 +78,7 @@ void Runtime::settleFocusScopes() {
     if (std::any_of(focus_.stack.begin(), focus_.stack.end(),
                     [&](const Focus::Scope& s) { return s.key == key; }))
       continue;
-    focus_.stack.push_back({key, focus_.key});
+    focus_.stack.push_back({key, focus_.key, focus_.node});
     for (size_t j = i + 1; j < nodes_.size(); ++j)
       if (focusable(static_cast<int>(j), i)) {
         focus_.key = nodes_[j].style.key;
@@ -106,6 +126,9 @@ void Runtime::settleFocus() {
   settleFocusScopes();
   const int scope = focusScopeNode();
   bool moved = false;
+  // The keyboard's element went (a choice removed it): a neighbour takes the ring, not nothing.
+  if (focus_.visible && !focus_.key.empty() && !byKey_.contains(focus_.key) && !focus_.request)
+    focus_.key = nearestFocusable(focus_.node);
   if (focus_.request) {
     auto it = byKey_.find(*focus_.request);
     if (it != byKey_.end() && focusable(it->second, scope)) focus_.key = *focus_.request;

@@ -130,12 +130,14 @@ TEST_F(AppTest, EachAddEndsWithOneToastInTheUserLanguage) {
   const std::vector<std::string> jpegs = Jpegs("mixed", 3), jxl = JxlNames("mixed", 1);
   tavrin::test::writeFile(photos / "mixed/x.webp", "");
   const std::string gif = tavrin::test::writeFile(photos / "other/y.gif", "");
+  std::filesystem::create_directories(photos / "empty");
+  const std::string typo = photos / "IMG_0001.jgp", gone = photos / "gone";
   const struct {
     const char* name;
     std::vector<std::string> paths;
     WorkflowMode list;
     bool again;
-    const char *english, *chinese;
+    std::string english, chinese;
     ToastKind kind;
   } cases[] = {
       {"a WebP and a JXL on a compress list",
@@ -162,11 +164,25 @@ TEST_F(AppTest, EachAddEndsWithOneToastInTheUserLanguage) {
        ToastKind::Info},
       {"one photo", {jpegs[0]}, ModeCompress, false, "1 added", "已添加 1 项", ToastKind::Success},
       {"nothing there",
-       {photos / "none"},
+       {photos / "empty"},
        ModeRestore,
        false,
        "No photos found",
        "未找到照片",
+       ToastKind::Info},
+      {"a path that does not exist",
+       {jpegs[1], typo},
+       ModeCompress,
+       false,
+       "1 added, 1 skipped (\u201c" + typo + "\u201d does not exist)",
+       "已添加 1 项，跳过 1 项（\u201c" + typo + "\u201d不存在）",
+       ToastKind::Info},
+      {"two paths that do not exist",
+       {typo, gone},
+       ModeCompress,
+       false,
+       "0 added, 2 skipped (2 paths do not exist)",
+       "已添加 0 项，跳过 2 项（2 个路径不存在）",
        ToastKind::Info},
   };
   for (const auto& c : cases) {
@@ -192,7 +208,7 @@ TEST_F(AppTest, IslandFiguresFollowAddsRemovalsAndEdits) {
     EXPECT_EQ(shown.itemCount, whole.itemCount);
     EXPECT_EQ(shown.totalOriginal, whole.totalOriginal);
     EXPECT_EQ(shown.hasPending, whole.hasPending);
-    EXPECT_EQ(shown.failedCount, whole.failedCount);
+    EXPECT_EQ(shown.retryableCount, whole.retryableCount);
   };
   AddForMode(ModeCompress, Jpegs("a", 2));
   expectCounted("first add");

@@ -132,36 +132,42 @@ TEST_F(BatchControl, RetryingOneFailedTaskRunsEveryPendingTask) {
   FinishBatch();
   ASSERT_EQ(Count(StatusFailed), 1);
   EXPECT_EQ(app->failedCount(), 1);
-  EXPECT_EQ(app->currentFigures().failedCount, 1);
+  EXPECT_EQ(app->currentFigures().retryableCount, 0) << "a file that is no picture fails again";
   EXPECT_FALSE(app->compressTasks[0]->ErrorMessage.empty());
   EXPECT_EQ(app->compressTasks[0]->Failure, FailureReason::NotAnImage);
 
   AddForMode(ModeCompress, good);  // pending, as after a stopped batch
   writeFile(broken, tavrin::test::makeJpeg({.seed = 9}));
   app->RetryItem(app->compressTasks[0]);
-  EXPECT_EQ(app->currentFigures().failedCount, 0);
   EXPECT_EQ(app->totalBatchCount, 3);
   FinishBatch();
   EXPECT_EQ(Count(StatusCompleted), 3);
   EXPECT_TRUE(app->compressTasks[0]->ErrorMessage.empty());
 }
 
+// Files gone since they were added may come back: a retry is offered and says when it failed
+// again. A file that is no picture fails the same way each time: no retry is offered for it.
 TEST_F(BatchControl, ARetryThatFailsAgainSaysSo) {
-  const std::string one = writeFile(photos / "again/one.jpg", "not a jpeg");
-  const std::string two = writeFile(photos / "again/two.jpg", "not a jpeg either");
-  AddForMode(ModeCompress, {one, two});
+  const std::string one = writeFile(photos / "again/one.jpg", "");
+  const std::string two = writeFile(photos / "again/two.jpg", "");
+  const std::string junk = writeFile(photos / "again/junk.jpg", "not a jpeg");
+  AddForMode(ModeCompress, {one, two, junk});
+  std::filesystem::remove(one);
+  std::filesystem::remove(two);
   app->StartBatch();
   FinishBatch();
-  ASSERT_EQ(Count(StatusFailed), 2);
+  ASSERT_EQ(Count(StatusFailed), 3);
+  EXPECT_EQ(app->currentFigures().retryableCount, 2);
   app->toastMsg.clear();
 
   app->RetryItem(app->compressTasks[0]);
   FinishBatch();
   EXPECT_EQ(app->toastKind, ToastKind::Failure);
   EXPECT_EQ(app->toastMsg,
-            app->tr->Tf("Toast_RetryFailedAgainFmt", "one.jpg", T("Failure_NotAnImage")));
+            app->tr->Tf("Toast_RetryFailedAgainFmt", "one.jpg", T("Failure_SourceMissing")));
 
   app->RetryFailed();
+  EXPECT_EQ(app->totalBatchCount, 2) << "the file that is no picture is not tried again";
   FinishBatch();
   EXPECT_EQ(app->toastMsg, app->tr->Tf("Toast_RetriesFailedAgainFmt", 2));
 

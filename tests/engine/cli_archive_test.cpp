@@ -226,7 +226,7 @@ TEST_F(CliArchive, JsonLinesAddUpToTheirSummary) {
     }
     if (l["status"] == "failed") {
       EXPECT_EQ(l["failure"], "cmyk-jpeg");
-      EXPECT_EQ(l["reason"], "CMYK JPEGs can't be converted without loss; the original was kept.");
+      EXPECT_EQ(l["reason"], "CMYK JPEGs can't be converted without loss. The original was kept.");
       EXPECT_NE(l["details"].get<std::string>().find("JXL encoder"), std::string::npos);
     }
   }

@@ -161,7 +161,7 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
   EXPECT_EQ(r.exitCode, 1);
   // The sentence a person acts on, then the encoder's own words for whoever digs deeper.
   EXPECT_NE(r.out.find(dir / "cmyk.jpg" +
-                       ": CMYK JPEGs can't be converted without loss; the original was kept.\n"
+                       ": CMYK JPEGs can't be converted without loss. The original was kept.\n"
                        "    the JXL encoder cannot keep this JPEG's bytes"),
             std::string::npos)
       << r.out;
@@ -171,7 +171,7 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
       << r.out;
   // A cut photo is kept even when sources are deleted, and the line says why.
   EXPECT_NE(
-      r.out.find(dir / "cut.jpg" + ": The file is cut short or damaged; the original was kept."),
+      r.out.find(dir / "cut.jpg" + ": The file is cut short or damaged. The original was kept."),
       std::string::npos)
       << r.out;
   EXPECT_EQ(readFile(dir / "cut.jpg"), cut);
@@ -183,6 +183,16 @@ TEST_F(Cli, FailuresAreListedWithTheirMessagesAndSetTheExitStatus) {
   ASSERT_TRUE(std::getline(err, line)) << r.err;
   EXPECT_EQ(line, "tavrin-cli: cannot read '" + (dir / "missing") + "': No such file or directory");
   while (std::getline(err, line)) EXPECT_TRUE(line.starts_with("./lib/jxl/")) << line;
+
+  // In a restore the file kept is the JXL, and a terminal has no rows to copy details from.
+  const std::string jxl = readFile(dir / "good.jxl");
+  writeFile(dir / "cut.jxl", jxl.substr(0, jxl.size() / 2));
+  const CliRun back = run({"restore", dir / "cut.jxl"});
+  EXPECT_NE(
+      back.out.find(dir / "cut.jxl" + ": The file is cut short or damaged. The JXL file was kept."),
+      std::string::npos)
+      << back.out;
+  EXPECT_EQ(back.out.find("row's menu"), std::string::npos) << back.out;
 }
 
 // Temporary files in the folder: encodes under way.

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/jxl_container.h"
+#include "model/i18n.h"
 #include "test_support.h"
 
 namespace tavrin::test {
@@ -107,7 +108,7 @@ TEST(PipelineRealTools, ACutJpegIsADamagedFileNeverAnOptimalOne) {
   TaskRef task = processOne(dir / "photo.jpg", ModeCompress);
   ASSERT_EQ(task->Status, StatusFailed) << task->ErrorMessage;
   EXPECT_EQ(task->Failure, FailureReason::Damaged);
-  EXPECT_EQ(task->FormattedCompressedSize(), "\u2014") << "its result was not kept";
+  EXPECT_EQ(task->FormattedCompressedSize(Translator{}), "\u2014") << "its result was not kept";
   EXPECT_EQ(readFile(dir / "photo.jpg"), cut);
   EXPECT_EQ(dir.names(), std::set<std::string>{"photo.jpg"});
 }

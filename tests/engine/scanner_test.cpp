@@ -107,14 +107,18 @@ TEST(Scanner, FoldersBelowTheDepthCapArePassedOver) {
   EXPECT_EQ(BaseName(found.back().Path), "at" + std::to_string(kMaxScanDepth) + ".jpg");
 }
 
+// An input named that does not exist is reported as given, so that an add can say so.
 TEST_F(ScannerTree, WalkReportsBothKindsAndWhatItPassedOver) {
   std::vector<std::pair<std::string, WorkflowMode>> found;
-  std::vector<std::string> passed;
+  std::vector<std::string> passed, missing;
   const ScanSink sink{
       .found = [&](DiscoveredFile&& f,
                    WorkflowMode kind) { found.emplace_back(std::string(BaseName(f.Path)), kind); },
-      .passedOver = [&](std::string_view name) { passed.emplace_back(name); }};
-  WalkInputs({dir.path()}, {.compress = true, .restore = true}, {}, sink);
+      .passedOver = [&](std::string_view name) { passed.emplace_back(name); },
+      .missing = [&](const std::string& input) { missing.push_back(input); }};
+  const std::string typo = dir / "IMG_0001.jgp";
+  WalkInputs({dir.path(), typo}, {.compress = true, .restore = true}, {}, sink);
+  EXPECT_EQ(missing, std::vector<std::string>{typo});
   EXPECT_EQ(found, (std::vector<std::pair<std::string, WorkflowMode>>{{"a.jpg", ModeCompress},
                                                                       {"b.PNG", ModeCompress},
                                                                       {"c.jxl", ModeRestore},

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/i18n.h"
+
 namespace tavrin {
 namespace {
 
@@ -43,6 +45,22 @@ TEST(FormatBytes, AgreesWithTheDesktop) {
   for (std::int64_t n : sizes) EXPECT_EQ(FormatBytes(n), desktopSize(n)) << n;
   EXPECT_EQ(FormatBytes(218'680), "218.7\u00a0kB");
   EXPECT_EQ(FormatBytes(-5), "0 bytes");
+}
+
+// Plain bytes are a word of the interface language; the decimal units read alike in both.
+TEST(FormatBytes, SpeaksTheInterfaceLanguage) {
+  const struct {
+    const char* lang;
+    std::int64_t n;
+    const char* want;
+  } cases[] = {{"en-US", 11, "11 bytes"},           {"en-US", 1, "1 byte"},
+               {"zh-CN", 11, "11 \u5b57\u8282"},    {"zh-CN", 1, "1 \u5b57\u8282"},
+               {"zh-CN", 218'680, "218.7\u00a0kB"}, {"en-US", 218'680, "218.7\u00a0kB"}};
+  for (const auto& c : cases) {
+    Translator tr;
+    tr.SetLanguage(c.lang);
+    EXPECT_EQ(FormatBytes(c.n, tr), c.want) << c.lang << " " << c.n;
+  }
 }
 
 TEST(GroupedCount, GroupsThousands) {

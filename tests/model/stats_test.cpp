@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "isolated_config.h"
+#include "model/i18n.h"
 #include "model/settings.h"
 #include "support/files.h"
 
@@ -35,9 +36,10 @@ TEST_F(StatsStore, NoFileGivesEmptyStatistics) {
   const StatsData s = LoadStats();
   EXPECT_EQ(s, StatsData{});
   EXPECT_EQ(StatsFilePath(), SettingsDir() + "/stats.json");
-  EXPECT_EQ(s.FormattedFreedSpace(), std::make_pair(std::string("0"), std::string("bytes")));
+  EXPECT_EQ(s.FormattedFreedSpace(Translator{}),
+            std::make_pair(std::string("0"), std::string("bytes")));
   EXPECT_EQ(s.AverageSavingsPercent(), "0.0%");
-  EXPECT_EQ(s.AverageSavedPerPhoto(), "0 bytes");
+  EXPECT_EQ(s.AverageSavedPerPhoto(Translator{}), "0 bytes");
   EXPECT_EQ(s.CompressedRatio(), 0.5f);
   EXPECT_EQ(s.EquivalentPhotosCount(), 0);
 }
@@ -209,9 +211,10 @@ TEST(StatsDerivedValues, ThresholdsAndRounding) {
   for (const auto& c : cases) {
     const StatsData s = Totals(c.saved, c.original, c.count);
     SCOPED_TRACE(c.saved);
-    EXPECT_EQ(s.FormattedFreedSpace(), std::make_pair(std::string(c.space), std::string(c.unit)));
+    EXPECT_EQ(s.FormattedFreedSpace(Translator{}),
+              std::make_pair(std::string(c.space), std::string(c.unit)));
     EXPECT_EQ(s.AverageSavingsPercent(), c.percent);
-    EXPECT_EQ(s.AverageSavedPerPhoto(), c.perPhoto);
+    EXPECT_EQ(s.AverageSavedPerPhoto(Translator{}), c.perPhoto);
     EXPECT_EQ(s.CompressedRatio(), c.ratio);
     EXPECT_EQ(s.EquivalentPhotosCount(), c.photos);
   }
@@ -243,7 +246,8 @@ TEST(StatsDerivedValues, DecimalPointIgnoresTheLocale) {
     }
   }
   const StatsData s = Totals(3 * 1073741824LL / 2, 4 * 1073741824LL, 3);
-  const std::string space = s.FormattedFreedSpace().first, percent = s.AverageSavingsPercent();
+  const std::string space = s.FormattedFreedSpace(Translator{}).first,
+                    percent = s.AverageSavingsPercent();
   std::setlocale(LC_ALL, old.c_str());
   if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma is installed";
   EXPECT_EQ(space, "1.6");

@@ -52,7 +52,7 @@ TEST(TaskItem, SavingsTextByModeAndStatus) {
   Translator tr;
   auto t = NewTaskItem("/p.jpg", 1000, ModeCompress);
   EXPECT_EQ(t->SavingsText(tr), "");
-  EXPECT_EQ(t->FormattedCompressedSize(), "\u2014");
+  EXPECT_EQ(t->FormattedCompressedSize(tr), "\u2014");
   t->Status = StatusCompleted;
   t->CompressedSize = 750;
   EXPECT_EQ(t->SavingsText(tr), "\u221225.0%");
@@ -62,7 +62,7 @@ TEST(TaskItem, SavingsTextByModeAndStatus) {
   }
   t->Status = StatusSkipped;
   EXPECT_EQ(t->SavingsText(tr), tr.T("Table_AlreadyOptimal"));
-  EXPECT_EQ(t->FormattedCompressedSize(), "\u2014") << "a result not smaller was not kept";
+  EXPECT_EQ(t->FormattedCompressedSize(tr), "\u2014") << "a result not smaller was not kept";
 
   auto r = NewTaskItem("/p.jxl", 1000, ModeRestore);
   r->Status = StatusSkipped;

@@ -15,7 +15,8 @@ Translator inLanguage(const char* code) {
   return tr;
 }
 
-// A failure is one sentence in each language, and a code for scripts that never changes.
+// A failure is one sentence in each language, and a code for scripts that never changes; it says
+// which file was kept: the photo when compressing, the JXL when restoring.
 TEST(TaskText, EveryFailureReasonIsOneSentenceInEachLanguage) {
   const Translator en = inLanguage("en-US"), zh = inLanguage("zh-CN");
   const struct {
@@ -23,56 +24,81 @@ TEST(TaskText, EveryFailureReasonIsOneSentenceInEachLanguage) {
     const char* code;
     const char* english;
     const char* chinese;
+    bool keeps = true;
   } cases[] = {
-      {FailureReason::Unknown, "unknown",
-       "Couldn't be converted; the original was kept. Copy the error details from the row's menu.",
-       "无法处理，原文件已保留。可在此行的右键菜单中复制错误详情。"},
+      {FailureReason::Unknown, "unknown", "Couldn't be converted.", "无法处理。"},
       {FailureReason::NotAnImage, "not-an-image",
-       "This file isn't a picture that can be converted; it was kept.",
-       "此文件不是可转换的图片，已保留原样。"},
-      {FailureReason::CmykJpeg, "cmyk-jpeg",
-       "CMYK JPEGs can't be converted without loss; the original was kept.",
-       "CMYK 色彩的 JPEG 无法无损转换，原文件已保留。"},
+       "This file isn't a picture that can be converted.", "此文件不是可转换的图片。"},
+      {FailureReason::CmykJpeg, "cmyk-jpeg", "CMYK JPEGs can't be converted without loss.",
+       "CMYK 色彩的 JPEG 无法无损转换。"},
       {FailureReason::JpegNotTranscodable, "jpeg-not-transcodable",
-       "This JPEG is coded in a way JPEG XL can't keep byte for byte (such as arithmetic coding); "
-       "the original was kept.",
-       "此 JPEG 的编码方式（如算术编码）无法逐字节保存在 JPEG XL 中，原文件已保留。"},
-      {FailureReason::Damaged, "damaged",
-       "The file is cut short or damaged; the original was kept.",
-       "文件不完整或已损坏，原文件已保留。"},
+       "This JPEG is coded in a way JPEG XL can't keep byte for byte (such as arithmetic coding).",
+       "此 JPEG 的编码方式（如算术编码）无法逐字节保存在 JPEG XL 中。"},
+      {FailureReason::Damaged, "damaged", "The file is cut short or damaged.",
+       "文件不完整或已损坏。"},
       {FailureReason::SourceMissing, "source-missing",
        "The file is no longer there; it was moved or deleted after adding.",
-       "文件已不在原处，添加后被移动或删除了。"},
+       "文件已不在原处，添加后被移动或删除了。", false},
       {FailureReason::SourceUnreadable, "source-unreadable",
        "The file can't be read; check its permissions and retry.",
-       "无法读取此文件，请检查权限后重试。"},
+       "无法读取此文件，请检查权限后重试。", false},
       {FailureReason::FolderNotWritable, "folder-not-writable",
-       "Cannot write to the folder /photos/2024; check its permissions and retry. The original "
-       "was kept.",
-       "无法写入文件夹 /photos/2024，请检查权限后重试。原文件已保留。"},
-      {FailureReason::DiskFull, "disk-full",
-       "The disk is full; free some space and retry. The original was kept.",
-       "磁盘已满，请释放空间后重试。原文件已保留。"},
+       "Cannot write to the folder /photos/2024; check its permissions and retry.",
+       "无法写入文件夹 /photos/2024，请检查权限后重试。"},
+      {FailureReason::DiskFull, "disk-full", "The disk is full; free some space and retry.",
+       "磁盘已满，请释放空间后重试。"},
       {FailureReason::DiskSpaceLow, "disk-space-low",
-       "The drive has less than 500 MB free; free some space and retry. The original was kept.",
-       "磁盘剩余空间不足 500 MB，请释放空间后重试。原文件已保留。"},
-      {FailureReason::TooLarge, "too-large",
-       "The picture is too large to convert safely; the original was kept.",
-       "图片过大，无法安全转换，原文件已保留。"},
+       "The drive has less than 500 MB free; free some space and retry.",
+       "磁盘剩余空间不足 500 MB，请释放空间后重试。"},
+      {FailureReason::TooLarge, "too-large", "The picture is too large to convert safely.",
+       "图片过大，无法安全转换。"},
       {FailureReason::Unproven, "unproven",
-       "The result could not be proven to give back the original, so it was discarded; the "
-       "original was kept.",
-       "无法证明转换结果能完整还原原文件，结果已丢弃，原文件已保留。"},
+       "The result could not be proven to give back the original, so it was discarded.",
+       "无法证明转换结果能完整还原原文件，结果已丢弃。"},
       {FailureReason::ChangedAfterProof, "changed-after-proof",
-       "The file changed while it was being converted; retry to convert it again. The original "
-       "was kept.",
-       "文件在转换过程中发生了变化，请重试。原文件已保留。"},
+       "The file changed while it was being converted; retry to convert it again.",
+       "文件在转换过程中发生了变化，请重试。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.reason));
-    EXPECT_EQ(FailureSentence(c.reason, "/photos/2024", en), c.english);
-    EXPECT_EQ(FailureSentence(c.reason, "/photos/2024", zh), c.chinese);
+    const std::string english = c.english, chinese = c.chinese;
+    EXPECT_EQ(FailureSentence(c.reason, "/photos/2024", ModeCompress, en),
+              c.keeps ? english + " The original was kept." : english);
+    EXPECT_EQ(FailureSentence(c.reason, "/photos/2024", ModeCompress, zh),
+              c.keeps ? chinese + "原文件已保留。" : chinese);
+    EXPECT_EQ(FailureSentence(c.reason, "/photos/2024", ModeRestore, en),
+              c.keeps ? english + " The JXL file was kept." : english);
+    EXPECT_EQ(FailureSentence(c.reason, "/photos/2024", ModeRestore, zh),
+              c.keeps ? chinese + "JXL 文件已保留。" : chinese);
     EXPECT_EQ(FailureCode(c.reason), c.code);
+  }
+}
+
+// Retry is offered only where it may end otherwise.
+TEST(TaskText, OnlyFailuresThatMayEndOtherwiseAreRetried) {
+  const struct {
+    FailureReason reason;
+    bool retry;
+  } cases[] = {{FailureReason::Unknown, true},
+               {FailureReason::NotAnImage, false},
+               {FailureReason::CmykJpeg, false},
+               {FailureReason::Damaged, false},
+               {FailureReason::JpegNotTranscodable, false},
+               {FailureReason::SourceMissing, true},
+               {FailureReason::SourceUnreadable, true},
+               {FailureReason::FolderNotWritable, true},
+               {FailureReason::DiskFull, true},
+               {FailureReason::DiskSpaceLow, true},
+               {FailureReason::TooLarge, false},
+               {FailureReason::Unproven, false},
+               {FailureReason::ChangedAfterProof, true}};
+  for (const auto& c : cases) {
+    TaskItem task;
+    task.Failure = c.reason;
+    task.Status = StatusFailed;
+    EXPECT_EQ(task.Retryable(), c.retry) << FailureCode(c.reason);
+    task.Status = StatusCompleted;
+    EXPECT_FALSE(task.Retryable());
   }
 }
 
@@ -82,6 +108,7 @@ TEST(TaskText, StatusesFollowTheLanguageOfTheMomentNotOfTheirSetting) {
     TaskNote note;
     const char* english;
     const char* chinese;
+    FailureReason failure = FailureReason::Unknown;
   } cases[] = {
       {StatusPending, NoteNone, "Waiting", "等待中"},
       {StatusPending, NoteStopped, "Stopped", "已停止"},
@@ -94,6 +121,8 @@ TEST(TaskText, StatusesFollowTheLanguageOfTheMomentNotOfTheirSetting) {
       {StatusSkipped, NoteAlreadyOptimal, "Optimal", "已最优"},
       {StatusSkipped, NoteNativeJxl, "Not made by Tavrin", "非 Tavrin 生成"},
       {StatusSkipped, NoteDamagedSource, "Damaged file", "文件已损坏"},
+      // A cut JXL fails its restore; it is as damaged as a cut JPEG and says so alike.
+      {StatusFailed, NoteNone, "Damaged file", "文件已损坏", FailureReason::Damaged},
   };
   Translator tr;
   for (const auto& c : cases) {
@@ -101,6 +130,7 @@ TEST(TaskText, StatusesFollowTheLanguageOfTheMomentNotOfTheirSetting) {
     TaskItem task;
     task.Status = c.status;
     task.Note = c.note;
+    task.Failure = c.failure;
     tr.SetLanguage("zh-CN");
     EXPECT_EQ(StatusLabel(task, tr), c.chinese);
     tr.SetLanguage("en-US");  // the same record, drawn again after a switch
@@ -116,13 +146,17 @@ TEST(TaskText, FailedAndSkippedTasksSayWhyInOneSentence) {
     std::int64_t resultSize;
     const char* english;
     const char* chinese;
+    FailureReason failure = FailureReason::FolderNotWritable;
   } cases[] = {
+      {StatusFailed, NoteNone, 0,
+       "Couldn't be converted. The original was kept. Copy the error details from the row's menu.",
+       "无法处理。原文件已保留。可在此行的右键菜单中复制错误详情。", FailureReason::Unknown},
       {StatusSkipped, NoteAlreadyOptimal, 250'675,
        "The result (250.7\u00a0kB) was not smaller; the original was kept.",
        "转换结果（250.7\u00a0kB）并未更小，原文件已保留。"},
       {StatusSkipped, NoteDamagedSource, 250'675,
-       "The file is cut short or damaged; the original was kept.",
-       "文件不完整或已损坏，原文件已保留。"},
+       "The file is cut short or damaged. The original was kept.",
+       "文件不完整或已损坏。原文件已保留。"},
       {StatusFailed, NoteNone, 0,
        "Cannot write to the folder /photos; check its permissions and retry. The original was "
        "kept.",
@@ -137,7 +171,7 @@ TEST(TaskText, FailedAndSkippedTasksSayWhyInOneSentence) {
     task->Status = c.status;
     task->Note = c.note;
     task->CompressedSize = c.resultSize;
-    task->Failure = FailureReason::FolderNotWritable;
+    task->Failure = c.failure;
     EXPECT_EQ(StatusSentence(*task, en), c.english);
     EXPECT_EQ(StatusSentence(*task, zh), c.chinese);
   }
@@ -152,8 +186,9 @@ TEST(TaskText, AConvertedTaskWhoseOriginalStayedSaysWhy) {
   } cases[] = {
       {KeptReason::None, "", ""},
       {KeptReason::DataNotCarried,
-       "The original was kept: some of its data cannot be carried into the result.",
-       "原文件已保留：其中部分数据无法随转换结果保存。"},
+       "The original was kept: some of the data its PNG holds beside the pixels (such as a colour "
+       "profile or text) cannot be carried into the result.",
+       "原文件已保留：PNG 中像素以外的部分数据（如颜色配置文件或文字信息）无法随转换结果保存。"},
       {KeptReason::PixelsOnly,
        "The original was kept: its JXL holds the pixels only, so the JPEG's own bytes cannot be "
        "rebuilt.",

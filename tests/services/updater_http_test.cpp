@@ -72,6 +72,30 @@ TEST(UpdateCheck, AllFailingReportsTheLastError) {
   EXPECT_EQ(info.error().message, "unrecognized update feed schema");
 }
 
+// The window says why a check failed: out of reach, an error from the server, or no feed.
+TEST(UpdateCheck, FailuresAreToldApartAsAUserCanActOnThem) {
+  LocalHttpServer server({{"/broken", {.status = 500, .body = "{}"}},
+                          {"/unknown", {.body = R"({"version":1})"}},
+                          {"/slow", {.body = R"({"vers)", .stall = true}}});
+  std::stop_source stopped;
+  stopped.request_stop();
+  const struct {
+    Result<UpdateInfo> info;
+    UpdateProblem want;
+  } cases[] = {
+      {check({LocalHttpServer::UnreachableURL()}), UpdateProblem::NoConnection},
+      {check({server.URL("/slow")}, std::chrono::milliseconds(200)), UpdateProblem::NoConnection},
+      {CheckForUpdatesFromURLs(stopped.get_token(), nullptr, {server.URL("/broken")}),
+       UpdateProblem::NoConnection},
+      {check({server.URL("/broken")}), UpdateProblem::ServerError},
+      {check({server.URL("/unknown")}), UpdateProblem::BadAnswer},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.info.ok());
+    EXPECT_EQ(UpdateProblemOf(c.info.error()), c.want) << c.info.error().message;
+  }
+}
+
 TEST(UpdateCheck, EmptyListAndMalformedAddressFail) {
   Result<UpdateInfo> info = check({});
   ASSERT_FALSE(info.ok());

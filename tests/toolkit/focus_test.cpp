@@ -22,7 +22,7 @@ bool hasRing(const TestHost& host, std::string_view key) {
 // Buttons in a row of 40 x 30 each; "b" disabled, "c" inside a disabled group, "d" inside a
 // hidden layer, a plain box "e" that is no stop, and a dialog opened by "open".
 struct FocusWindow {
-  bool showB = true, dialog = false;
+  bool showB = true, showOpen = true, dialog = false;
   std::vector<std::string> clicks;
   TestHost host{400, 200, [this](Ui& ui) { build(ui); }};
 
@@ -38,10 +38,11 @@ struct FocusWindow {
       Row(ui, {.disabled = true}, [&] { button(ui, "c"); });
       Box(ui, {.passThrough = true}, [&] { button(ui, "d"); });
       Box(ui, {.key = "e", .width = 40, .height = 30});
-      button(ui, "open");
+      if (showOpen) button(ui, "open");
       button(ui, "z");
     });
     if (clicks.size() && clicks.back() == "open") dialog = true, clicks.push_back("opened");
+    if (clicks.size() && clicks.back() == "ok") dialog = false, showOpen = false;
     Modal(ui, "dlg", dialog, {}, [&] {
       Row(ui, {.gap = 4}, [&] {
         button(ui, "ok");
@@ -124,6 +125,27 @@ TEST(Focus, DialogTakesTheFocusKeepsTabInsideAndGivesItBack) {
   w.key(Key::Escape);
   EXPECT_FALSE(w.dialog);
   EXPECT_EQ(w.focused(), "open");
+  w.key(Key::Tab);
+  EXPECT_EQ(w.focused(), "z");
+}
+
+// The choice made in a dialog removed the control that opened it: its neighbour takes the focus,
+// so the keyboard goes on from where it was.
+TEST(Focus, AChoiceThatRemovesTheOpenerLeavesTheFocusBesideIt) {
+  FocusWindow w;
+  w.host.Frame();
+  w.key(Key::Tab, Shift);
+  w.key(Key::Tab, Shift);
+  ASSERT_EQ(w.focused(), "open");
+  w.key(Key::Enter);
+  ASSERT_EQ(w.focused(), "ok");
+  w.key(Key::Enter);
+  w.host.Frame();  // the dialog closes, giving the focus back to its opener
+  w.host.Frame();  // which the choice then removes
+  EXPECT_FALSE(w.dialog);
+  EXPECT_FALSE(w.host.Exists("open"));
+  EXPECT_EQ(w.focused(), "b");
+  EXPECT_TRUE(hasRing(w.host, "b"));
   w.key(Key::Tab);
   EXPECT_EQ(w.focused(), "z");
 }

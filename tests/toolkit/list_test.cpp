@@ -194,6 +194,46 @@ TEST(VirtualList, ClicksSelectAndRowsKnowTheirState) {
   EXPECT_EQ(w.selection, (Selection{"item-0", "item-1", "item-2", "item-3"}));
 }
 
+// A row opens on a double-click (two plain clicks on it, soon and close enough) or on Enter while
+// it is the keyboard's row; a click on another row, a late second click or one with Ctrl does
+// not open.
+TEST(VirtualList, DoubleClickOrEnterOpensARow) {
+  ListWindow w;
+  std::vector<int> opened;
+  auto click = [&](int index, unsigned mods = NoMods) {
+    w.host.MoveTo("list/" + itemKey(index));
+    w.host.Press(Button::Primary, mods);
+    w.host.Release(Button::Primary, mods);
+    w.host.Frame();
+    for (const ListRow& r : w.rows)
+      if (r.opened) opened.push_back(r.index);
+  };
+  w.host.Frame();
+  click(1);
+  click(1);
+  EXPECT_EQ(opened, std::vector<int>{1});
+  click(2);
+  click(3);
+  w.host.Advance(1000);
+  click(3);
+  click(3, Ctrl);
+  EXPECT_EQ(opened, std::vector<int>{1}) << "another row, too late, or with Ctrl";
+  w.host.Advance(1000);
+  click(0);
+  click(0);
+  click(0);  // the third click starts a new pair
+  EXPECT_EQ(opened, (std::vector<int>{1, 0}));
+
+  w.host.KeyDown(Key::Tab);
+  w.host.Frame();
+  w.host.KeyDown(Key::Down);
+  w.host.Frame();
+  w.host.KeyDown(Key::Enter);
+  w.host.Frame();
+  ASSERT_NE(w.row(1), nullptr);
+  EXPECT_TRUE(w.row(1)->opened) << "the cursor row";
+}
+
 TEST(VirtualList, ThemedScopeDecidesTheListsOwnFills) {
   ListWindow w;
   w.selection = {"item-0"};

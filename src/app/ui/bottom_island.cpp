@@ -13,6 +13,13 @@ using namespace ui;
 
 namespace {
 
+constexpr float kIslandInset = 18, kIslandGap = 8, kCapsulePadding = 14, kCapsuleGap = 10;
+constexpr float kActionSide = 36, kHintHeight = 26, kHintPadding = 10, kIconGap = 5;
+constexpr float kRetryPadding = 9, kClearSide = 24, kSmallIcon = 12, kRetryIcon = 11;
+// Below this the figures would be cut to a word or two.
+constexpr float kFiguresLegible = 150;
+constexpr TextStyle kPillText{.size = 11.5f, .weight = 600};
+
 // While a folder is walked: the photos found so far and a way to stop.
 void addingText(App& app, Ui& ui, const SurfacePalette& p) {
   const Translator& tr = *app.tr;
@@ -43,7 +50,7 @@ void figuresText(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalet
         ui, tr.Tf("Island_ProcessingFmt", app.processedCount, app.totalBatchCount),
         {.key = "island-figures", .color = p.Text, .fontSize = 12, .weight = 600, .tabular = true});
   } else {
-    const std::string original = FormatBytes(f.totalOriginal);
+    const std::string original = FormatBytes(f.totalOriginal, tr);
     Text(ui,
          f.itemCount == 1 ? tr.Tf("Island_OneItemOriginalFmt", original)
                           : tr.Tf("Island_ItemsOriginalFmt", f.itemCount, original),
@@ -55,7 +62,7 @@ void figuresText(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalet
           .ellipsis = true});
   }
   if (app.mode == ModeCompress && f.Saved())
-    Text(ui, tr.Tf("Island_SavedBadgeFmt", FormatBytes(f.SavedBytes()), f.SavedPercent()),
+    Text(ui, tr.Tf("Island_SavedBadgeFmt", FormatBytes(f.SavedBytes(), tr), f.SavedPercent()),
          {.key = "island-saved",
           .minWidth = 0,
           .color = p.Success,
@@ -70,24 +77,25 @@ void listButtons(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalet
   Box(ui, {.width = 1, .height = 14, .shrink = false, .fill = p.CardBorder});
   El clear = subtleIconButton(ui, "island-clear-btn", false, p);
   Style& s = clear.style();
-  s.width = s.height = 24;
-  s.radius = 12;
+  s.width = s.height = kClearSide;
+  s.radius = kClearSide / 2;
   s.tooltip = tr.T("Island_ClearTooltip");
   clear.Add(
       [&] { Icon(ui, Icons().iconTrash, {.width = 12, .height = 12, .color = p.TextMuted}); });
   if (clear.clicked()) app.ClearTasks();
-  if (f.failedCount == 0) return;
+  if (f.retryableCount == 0) return;
   El retry = Pressable(ui, {.key = "island-retry-btn",
                             .shrink = false,
-                            .padding = {3, 9},
-                            .gap = 5,
+                            .padding = {3, kRetryPadding},
+                            .gap = kIconGap,
                             .align = Center,
                             .fill = p.WarningSoft,
                             .color = p.Warning,
                             .radius = 999});
   retry.Add([&] {
-    Icon(ui, Icons().iconRefresh, {.width = 11, .height = 11, .shrink = false});
-    Text(ui, tr.Tf("Island_RetryFailedFmt", f.failedCount), {.fontSize = 11.5f, .weight = 600});
+    Icon(ui, Icons().iconRefresh, {.width = kRetryIcon, .height = kRetryIcon, .shrink = false});
+    Text(ui, tr.Tf("Island_RetryFailedFmt", f.retryableCount),
+         {.key = "island-retry-text", .fontSize = kPillText.size, .weight = kPillText.weight});
   });
   if (retry.clicked()) app.RetryFailed();
 }
@@ -98,8 +106,8 @@ void capsule(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& 
        .height = 36,
        .minWidth = 0,
        .maxWidth = 600,
-       .padding = {0, 14},
-       .gap = 10,
+       .padding = {0, kCapsulePadding},
+       .gap = kCapsuleGap,
        .align = Center,
        .border = {1, p.IslandBorder},
        .radius = 18,
@@ -110,25 +118,48 @@ void capsule(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& 
       });
 }
 
+// Whether the delete hint keeps its words: only while the island has room for them beside the
+// capsule's buttons and legible figures. Without, the hint is its icon, its words on hover and
+// for screen readers; nothing of the island ever lies over anything else.
+bool hintFits(App& app, Ui& ui, const WorkspaceFigures& f) {
+  const Translator& tr = *app.tr;
+  float capsule = 2 * kCapsulePadding + kFiguresLegible;
+  if (app.mode == ModeCompress && f.Saved()) capsule += kCapsuleGap + kFiguresLegible;
+  if (!app.isProcessing && !app.isAdding()) {
+    capsule += 2 * kCapsuleGap + 1 + kClearSide;
+    if (f.retryableCount > 0)
+      capsule += kCapsuleGap + 2 * kRetryPadding + kRetryIcon + kIconGap +
+                 ui.TextWidth(tr.Tf("Island_RetryFailedFmt", f.retryableCount), kPillText);
+  }
+  const float hint = 2 * kHintPadding + kSmallIcon + kIconGap +
+                     ui.TextWidth(tr.T("Island_DeletePermanentlyHint"), kPillText);
+  const float room = ui.Window().w - 2 * kIslandInset;
+  return capsule + kIslandGap + hint + kIslandGap + kActionSide <= room;
+}
+
 // Beside the start button, where the setting acts: sources will not reach the trash.
-void deleteHint(App& app, Ui& ui, const SurfacePalette& p) {
+void deleteHint(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePalette& p) {
   if (app.settings.DeleteBehavior != DeleteImmediately) return;
   const std::string text = app.tr->T("Island_DeletePermanentlyHint");
+  const bool words = hintFits(app, ui, f);
   Row(ui,
       {.key = "island-delete-hint",
-       .height = 26,
+       .width = words ? Fit : Size(kHintHeight),
+       .height = kHintHeight,
        .shrink = false,
-       .padding = {0, 10},
-       .gap = 5,
+       .padding = {0, words ? kHintPadding : 0},
+       .gap = kIconGap,
+       .justify = Center,
        .align = Center,
        .color = p.Danger,
        .border = {1, p.IslandBorder},
-       .radius = 13,
+       .radius = kHintHeight / 2,
        .glass = Glass{.tint = p.IslandTint},  // over the rows, like the rest of the island
-       .label = text},
+       .label = text,
+       .tooltip = words ? std::string() : text},
       [&] {
-        Icon(ui, Icons().iconAlert, {.width = 12, .height = 12, .shrink = false});
-        Text(ui, text, {.fontSize = 11.5f, .weight = 600});
+        Icon(ui, Icons().iconAlert, {.width = kSmallIcon, .height = kSmallIcon, .shrink = false});
+        if (words) Text(ui, text, {.fontSize = kPillText.size, .weight = kPillText.weight});
       });
 }
 
@@ -140,8 +171,8 @@ void actionButton(App& app, Ui& ui, const WorkspaceFigures& f, const SurfacePale
                                                        : tr.T("Island_StartCompress");
   Box(ui,
       {.key = "island-action-host",
-       .width = 36,
-       .height = 36,
+       .width = kActionSide,
+       .height = kActionSide,
        .shrink = false,
        .justify = Center,
        .align = Center,
@@ -183,17 +214,18 @@ void buildFloatingBottomChrome(App& app, Ui& ui, const WorkspaceFigures& figures
                                const SurfacePalette& p) {
   Row(ui,
       {.key = "island",
+       .gap = kIslandGap,
        .justify = Spread,
        .align = Center,
        .absolute = true,
-       .right = 18,
+       .right = kIslandInset,
        .bottom = 14,
-       .left = 18,
+       .left = kIslandInset,
        .passThroughSelf = true},
       [&] {
         capsule(app, ui, figures, p);
-        Row(ui, {.shrink = false, .gap = 8, .align = Center}, [&] {
-          deleteHint(app, ui, p);
+        Row(ui, {.shrink = false, .gap = kIslandGap, .align = Center}, [&] {
+          deleteHint(app, ui, figures, p);
           actionButton(app, ui, figures, p);
         });
       });

@@ -55,17 +55,17 @@ std::vector<Shadow> cardShadows(const SurfacePalette& p) {
 
 }  // namespace
 
-DialogAnswer renderConfirmDialog(Ui& ui, bool& open, const SurfacePalette& p,
-                                 const ConfirmDialogSpec& dialog) {
-  DialogAnswer answer;
+void renderDialogCard(Ui& ui, bool& open, const SurfacePalette& p, const DialogCardSpec& card,
+                      const std::function<void()>& body, const std::function<void()>& footer) {
   // Kept every frame, so that each opening starts from transparent.
   float in =
-      ui.Animate(dialog.Key + "-card-in", open ? 1 : 0, open ? kCardEntranceMs : 0, kCardEntrance);
-  Modal(ui, dialog.Key, open, {.padding = 24, .fill = p.DialogScrim, .label = dialog.Title}, [&] {
+      ui.Animate(card.Key + "-card-in", open ? 1 : 0, open ? kCardEntranceMs : 0, kCardEntrance);
+  Modal(ui, card.Key, open, {.padding = 24, .fill = p.DialogScrim, .label = card.Title}, [&] {
     Column(ui,
-           {.key = dialog.Key + "-card",
-            .width = 420,
-            .maxWidth = 448,
+           {.key = card.Key + "-card",
+            .width = card.Width,
+            .maxWidth = card.Width + 28,
+            .maxHeight = card.MaxHeight,
             .fill = p.DialogBg,
             .border = {1, p.DialogBorder},
             .radius = 8,
@@ -74,11 +74,17 @@ DialogAnswer renderConfirmDialog(Ui& ui, bool& open, const SurfacePalette& p,
             .scale = 1.04f - 0.04f * in,
             .clip = true},
            [&] {
-             Column(ui, {.width = Fill, .padding = {24, 24, 22, 24}, .gap = 12, .fill = p.DialogBg},
+             Column(ui,
+                    {.width = Fill,
+                     .grow = 1,
+                     .minHeight = 0,
+                     .padding = {24, 24, 22, 24},
+                     .gap = 12,
+                     .fill = p.DialogBg},
                     [&] {
                       Row(ui, {.width = Fill, .gap = 10, .align = Center}, [&] {
-                        if (dialog.Icon) iconBadge(ui, *dialog.Icon, dialog.Danger, p);
-                        headingText(ui, dialog.Title,
+                        if (card.Icon) iconBadge(ui, *card.Icon, card.Danger, p);
+                        headingText(ui, card.Title,
                                     {.grow = 1,
                                      .minWidth = 0,
                                      .color = p.Text,
@@ -87,13 +93,7 @@ DialogAnswer renderConfirmDialog(Ui& ui, bool& open, const SurfacePalette& p,
                                      .wrap = true,
                                      .lineHeight = 1.3f});
                       });
-                      if (!dialog.Message.empty())
-                        Text(ui, dialog.Message,
-                             {.width = Fill,
-                              .color = p.DialogBodyText,
-                              .fontSize = 13.5,
-                              .wrap = true,
-                              .lineHeight = 1.55f});
+                      body();
                     });
              Box(ui, {.width = Fill, .height = 1, .fill = p.DialogDivider});
              Row(ui,
@@ -102,14 +102,33 @@ DialogAnswer renderConfirmDialog(Ui& ui, bool& open, const SurfacePalette& p,
                   .gap = 8,
                   .align = Center,
                   .fill = p.DialogFooterBg},
-                 [&] {
-                   answer.confirmed = renderDialogButton(
-                       ui, dialog.Key + "-primary", dialog.ConfirmLabel, true, dialog.Danger, p);
-                   answer.cancelled = renderDialogButton(ui, dialog.Key + "-cancel",
-                                                         dialog.CancelLabel, false, false, p);
-                 });
+                 footer);
            });
   });
+}
+
+DialogAnswer renderConfirmDialog(Ui& ui, bool& open, const SurfacePalette& p,
+                                 const ConfirmDialogSpec& dialog) {
+  DialogAnswer answer;
+  renderDialogCard(
+      ui, open, p,
+      {.Key = dialog.Key, .Icon = dialog.Icon, .Title = dialog.Title, .Danger = dialog.Danger},
+      [&] {
+        if (!dialog.Message.empty())
+          Text(ui, dialog.Message,
+               {.width = Fill,
+                .color = p.DialogBodyText,
+                .fontSize = 13.5,
+                .wrap = true,
+                .lineHeight = 1.55f});
+      },
+      [&] {
+        // As the desktop orders them: the answer that acts last, on the right.
+        answer.cancelled =
+            renderDialogButton(ui, dialog.Key + "-cancel", dialog.CancelLabel, false, false, p);
+        answer.confirmed = renderDialogButton(ui, dialog.Key + "-primary", dialog.ConfirmLabel,
+                                              true, dialog.Danger, p);
+      });
   if (answer.confirmed || answer.cancelled) open = false;
   // The keyboard starts on the harmless answer.
   bool& wasOpen = ui.Local<bool>(dialog.Key + "-was-open");

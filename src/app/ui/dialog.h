@@ -1,6 +1,7 @@
 #pragma once
 // The confirmation dialog over the whole window, and the permanent-deletion question.
 
+#include <functional>
 #include <string>
 
 #include "app/ui/theme.h"
@@ -24,6 +25,20 @@ struct DialogAnswer {
   bool confirmed = false;
   bool cancelled = false;
 };
+
+// A dialog's card over a scrim: a header with an optional badge and the title, the body, a
+// divider and the footer (its buttons). Call on every frame, open or not, so that the scrim can
+// fade; Escape and a click on the scrim close it.
+struct DialogCardSpec {
+  std::string Key{};
+  const ui::SvgIcon* Icon = nullptr;
+  std::string Title{};
+  bool Danger = false;
+  float Width = 420;
+  float MaxHeight = ui::kNone;  // beyond it the body shrinks (a scroll area in it scrolls)
+};
+void renderDialogCard(ui::Ui& ui, bool& open, const SurfacePalette& p, const DialogCardSpec& card,
+                      const std::function<void()>& body, const std::function<void()>& footer);
 
 // Call on every frame, open or not, so that the scrim can fade. Escape and a click on the
 // scrim close it without an answer.

@@ -110,7 +110,7 @@ void heroCard(Ui& ui, const StatsData& stats, const Translator& tr, const Surfac
   const Occupancy o = occupancyOf(stats);
   card.Add([&] {
     Text(ui, tr.T("Stats_HeroLabel"), {.color = p.TextMuted, .fontSize = 12.5});
-    const auto [number, unit] = stats.FormattedFreedSpace();
+    const auto [number, unit] = stats.FormattedFreedSpace(tr);
     Row(ui, {.gap = 6, .align = End}, [&] {
       Text(ui, number,
            {.key = "stats-hero-value",
@@ -128,15 +128,15 @@ void heroCard(Ui& ui, const StatsData& stats, const Translator& tr, const Surfac
     occupancyBar(ui, stats, o, p);
     Row(ui, {.width = Fill, .justify = Spread, .align = Center}, [&] {
       legendEntry(ui, p.OccupancyBar, "stats-occupied",
-                  tr.Tf("Stats_OccupiedFmt", FormatBytes(o.occupied)), {.color = p.TextMuted});
+                  tr.Tf("Stats_OccupiedFmt", FormatBytes(o.occupied, tr)), {.color = p.TextMuted});
       legendEntry(ui, p.Success, "stats-freed",
-                  tr.Tf("Stats_FreedFmt", FormatBytes(stats.FreedBytes)),
+                  tr.Tf("Stats_FreedFmt", FormatBytes(stats.FreedBytes, tr)),
                   {.color = p.Success, .weight = 600});
     });
     // Kept originals still take their space: say what removing them would give, not that it
     // was given.
     if (stats.KeptOriginalBytes > 0)
-      Text(ui, tr.Tf("Stats_KeptOriginalsFmt", FormatBytes(stats.KeptOriginalBytes)),
+      Text(ui, tr.Tf("Stats_KeptOriginalsFmt", FormatBytes(stats.KeptOriginalBytes, tr)),
            {.key = "stats-kept-originals",
             .minWidth = 0,
             .color = p.TextMuted,
@@ -201,7 +201,7 @@ El buildStatsView(App& app, Ui& ui, const SurfacePalette& p) {
                           stats.AverageSavingsPercent(), tr.T("Stats_AvgRatioSub"),
                           Icons().iconExpand, p, p.Success);
           buildMetricCard(ui, "stats-card-per-photo", tr.T("Stats_AvgPerPhoto"),
-                          stats.AverageSavedPerPhoto(), tr.T("Stats_AvgPerPhotoSub"),
+                          stats.AverageSavedPerPhoto(tr), tr.T("Stats_AvgPerPhotoSub"),
                           Icons().iconClock, p, p.Text);
         });
       });

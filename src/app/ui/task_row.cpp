@@ -139,8 +139,8 @@ void describeRow(ListRow& row, const TaskItem& t, const CheckReport* check, bool
   Semantics* s = row.item.semantic();
   if (!s) return;
   s->name = t.FileName + ", " + StatusLabel(t, tr);
-  s->description = t.FormattedOriginalSize();
-  if (t.ResultKept()) s->description += " \u2192 " + t.FormattedCompressedSize();
+  s->description = t.FormattedOriginalSize(tr);
+  if (t.ResultKept()) s->description += " \u2192 " + t.FormattedCompressedSize(tr);
   if (t.Status == StatusCompleted && t.Mode == ModeCompress)
     s->description += ", " + t.SavingsText(tr);
   // Why it failed, was skipped or kept its source: what the status column's tooltip says.
@@ -221,6 +221,15 @@ std::string selectedPaths(App& app) {
   return paths;
 }
 
+// What went wrong with a row, for a bug report or a search: which file, the sentence the row
+// shows, then the failing step's own words.
+std::string errorDetails(const TaskItem& t, const std::string& details, const Translator& tr) {
+  std::string text = t.FilePath;
+  if (const std::string why = StatusSentence(t, tr); !why.empty()) text += "\n" + why;
+  if (!details.empty()) text += "\n" + details;
+  return text;
+}
+
 // The toolkit keeps the menu's open flag in contextMenuTaskID, so one row's menu at most.
 void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
              const SurfacePalette& p) {
@@ -259,11 +268,16 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
     auto item = [&](const SvgIcon& icon, const char* label, bool danger = false) {
       return entry(icon, app.tr->T(label), danger);
     };
+    // A copy changes nothing in view: the toast says it was done.
+    auto copy = [&](std::string text) {
+      ui.CopyText(std::move(text));
+      app.ShowToast(ToastKind::Success, app.tr->T("Toast_Copied"));
+    };
     // A row of a larger selection: the items act on all of it, and say how many.
     if (const std::size_t selected = app.activeSelection().size(); row.selected && selected > 1) {
       const auto count = static_cast<std::int64_t>(selected);
       if (entry(icons.iconCopy, app.tr->Tf("Context_CopyPathsFmt", count)))
-        ui.CopyText(selectedPaths(app));
+        copy(selectedPaths(app));
       if (app.isProcessing) return;
       acrylicMenuSeparator(ui, p);
       if (entry(icons.iconTrash, app.tr->Tf("Context_RemoveItemsFmt", count), true))
@@ -278,16 +292,16 @@ void rowMenu(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx,
     if (item(icons.iconExternal, onResult ? "Context_OpenResult" : "Context_OpenFile"))
       openTaskFile(app, task);
     if (item(icons.iconCopy, onResult ? "Context_CopyResultPath" : "Context_CopyPath"))
-      ui.CopyText(target);
-    if (onResult && item(icons.iconCopy, "Context_CopyOriginalPath")) ui.CopyText(task->FilePath);
+      copy(target);
+    if (onResult && item(icons.iconCopy, "Context_CopyOriginalPath")) copy(task->FilePath);
     if (task->Status == StatusFailed && item(icons.iconCopy, "Context_CopyErrorDetails"))
-      ui.CopyText(task->ErrorMessage);
+      copy(errorDetails(*task, task->ErrorMessage, *app.tr));
     const bool keptSource = task->Status == StatusCompleted && task->SourceKept != KeptReason::None;
     if (keptSource && item(icons.iconCopy, "Context_CopyErrorDetails"))
-      ui.CopyText(task->SourceKeptReason);
+      copy(errorDetails(*task, task->SourceKeptReason, *app.tr));
     if (app.isProcessing) return;  // the list cannot change while a batch runs
     acrylicMenuSeparator(ui, p);
-    if (task->Status == StatusFailed && item(icons.iconRefresh, "Context_RetryItem"))
+    if (task->Retryable() && item(icons.iconRefresh, "Context_RetryItem"))
       ctx.after.push_back([&app, task] { app.RetryItem(task); });
     if (task->Mode == ModeRestore && item(icons.iconCheck, "Context_CheckItem"))
       ctx.after.push_back([&app, task] { app.CheckResults({task}); });
@@ -316,6 +330,8 @@ void buildTaskRow(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx
   const TaskItem& t = *task;
   const Translator& tr = *ctx.app.tr;
   rowMenu(ui, task, row, ctx, p);
+  // As the menu's Open: the result once there is one, else the photo.
+  if (row.opened) openTaskFile(ctx.app, task);
   const CheckReport* check = ctx.app.checkOf(t.ID());
   const bool checking = ctx.app.checking(t.ID());
   describeRow(row, t, check, checking, tr);
@@ -337,8 +353,8 @@ void buildTaskRow(Ui& ui, const TaskRef& task, ListRow& row, TaskRowContext& ctx
                  .left = 10,
                  .passThrough = true});
         nameCell(ui, t, ctx, p);
-        sizeCell(ui, t.FormattedOriginalSize(), p.TextMuted);
-        sizeCell(ui, t.FormattedCompressedSize(), t.ResultKept() ? p.Text : p.TextMuted);
+        sizeCell(ui, t.FormattedOriginalSize(tr), p.TextMuted);
+        sizeCell(ui, t.FormattedCompressedSize(tr), t.ResultKept() ? p.Text : p.TextMuted);
         savingsCell(ui, t, tr, p);
         if (check || checking)
           checkCell(ui, check, ctx, p);

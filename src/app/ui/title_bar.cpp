@@ -26,7 +26,8 @@ void backButton(App& app, Ui& ui, const SurfacePalette& p, float t) {
        .height = 28,
        .shrink = false,
        .align = Center,
-       .clip = true,
+       // Only while it slides: shown, the button's focus ring reaches past the slot.
+       .clip = t < 1,
        .passThrough = onWorkspace},
       [&] {
         El back = subtleIconButton(ui, "tb-back-btn", false, p);

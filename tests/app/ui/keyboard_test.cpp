@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#include "model/task_text.h"
 
 namespace tavrin::app::test {
 namespace {
@@ -148,7 +149,8 @@ TEST_F(KeyboardTest, AFailedRowsReasonIsReadAndShownWithoutAPointer) {
   failed.Failure = FailureReason::NotAnImage;
   host.Assist();
   Settle();
-  const std::string reason = app->tr->T("Failure_NotAnImage");
+  const std::string reason =
+      FailureSentence(FailureReason::NotAnImage, failed.DirectoryPath, ModeCompress, *app->tr);
   const ui::SemanticNode* row = host.Find(ui::Role::ListItem, failed.FileName + ", Failed");
   ASSERT_NE(row, nullptr);
   EXPECT_NE(row->description.find(reason), std::string::npos) << row->description;

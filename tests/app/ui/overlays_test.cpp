@@ -68,6 +68,10 @@ TEST_F(OverlayTest, PermanentDeletionWaitsForConfirmation) {
   EXPECT_EQ(SavedSettings()["deleteBehavior"], 1);
 
   OpenConfirmation();
+  // As the desktop orders them: Cancel first and focused, the danger on the right.
+  EXPECT_LT(host.RectOf("delete-confirm-dialog-cancel").x,
+            host.RectOf("delete-confirm-dialog-primary").x);
+  EXPECT_EQ(host.runtime().FocusedKey(), "delete-confirm-dialog-cancel");
   ClickOn("delete-confirm-dialog-cancel");
   EXPECT_FALSE(app->showDeleteConfirmModal);
   EXPECT_EQ(app->settings.DeleteBehavior, MoveToTrash);

@@ -1,6 +1,8 @@
 // Palette: values of both themes and the variants that follow vibrancy and focus.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "app/ui/theme.h"
 #include "support/toolkit/test_host.h"
 #include "toolkit/ui.h"
@@ -32,7 +34,7 @@ TEST(Palette, VariantsFollowThemeVibrancyAndFocus) {
       {false, false, true, &SurfacePalette::SegmentTextIdle, Hex("#5F5F5F")},
       {false, false, true, &SurfacePalette::TextMuted, Hex("#5E5E5E")},
       {false, false, true, &SurfacePalette::RowPressed, Hex("#00000006")},
-      {false, false, true, &SurfacePalette::RowSelectedPressed, Hex("#00000007")},
+      {false, false, true, &SurfacePalette::RowSelectedPressed, Hex("#0067C017")},
       {false, false, true, &SurfacePalette::RestoreBadgeFg, Hex("#0078D4")},
       {false, false, true, &SurfacePalette::Accent, Hex("#0067C0")},
       {true, false, true, &SurfacePalette::ClosePressedBg, Hex("#C50F1F")},
@@ -44,6 +46,22 @@ TEST(Palette, VariantsFollowThemeVibrancyAndFocus) {
     EXPECT_EQ(p.Dark, c.dark);
     EXPECT_EQ(p.Vibrant, c.vibrant);
     EXPECT_EQ(p.WindowActive, c.active);
+  }
+}
+
+// A selected row is told from a pointed one at a glance: it takes the accent's hue, at least
+// twice the weight of a hover, in both themes and in every state of the pointer.
+TEST(Palette, SelectedRowsAreAccentTintedNotHoverGrey) {
+  for (bool dark : {false, true}) {
+    const SurfacePalette p = PaletteFor(dark, false, true);
+    for (auto field : {&SurfacePalette::RowSelected, &SurfacePalette::RowSelectedHover,
+                       &SurfacePalette::RowSelectedPressed}) {
+      const Color c = p.*field;
+      EXPECT_EQ((std::array{c.r, c.g, c.b}), (std::array{p.Accent.r, p.Accent.g, p.Accent.b}))
+          << dark;
+      EXPECT_NE(c, p.RowHover) << dark;
+    }
+    EXPECT_GE(p.RowSelected.a, 2 * p.RowHover.a) << dark;
   }
 }
 

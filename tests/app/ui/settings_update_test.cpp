@@ -91,7 +91,8 @@ TEST_F(AboutGroup, FailedCheckSaysSoAndKeepsAnEarlierFind) {
   std::latch go(0);
   checkUpdatesAsync(*app, localCheck(server.URL("/missing"), go));
   ASSERT_TRUE(desktop.PumpUntil([&] { return !app->checkingUpdates; }));
-  EXPECT_EQ(app->toastMsg, "Update check failed. Visit website to check.");
+  EXPECT_EQ(app->toastMsg,
+            "Update check failed: the update server reported an error. Try again later.");
   host.Frame();
   EXPECT_EQ(host.TextOf("settings-download-text"), "Download v0.2.0");
   Click("settings-download-btn");  // no address in the feed: the home page

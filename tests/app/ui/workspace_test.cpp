@@ -305,11 +305,14 @@ TEST_F(WorkspaceTest, RowsShowSizesBadgesAndStatusesByState) {
   }
 }
 
+// A retry is offered only where it may end otherwise: never for a CMYK JPEG.
 TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
   TaskRef ok = Add("/photos/ok.jpg", 1000);
   TaskRef failed = Add("/photos/bad.jpg", 1000, StatusFailed);
-  failed->Failure = FailureReason::NotAnImage;
-  failed->ErrorMessage = "cjxl: not a JPEG";
+  failed->Failure = FailureReason::DiskFull;
+  failed->ErrorMessage = "write: No space left on device";
+  TaskRef cmyk = Add("/photos/cmyk.jpg", 1000, StatusFailed);
+  cmyk->Failure = FailureReason::CmykJpeg;
   Frames();
   // Hover the status cell: its tooltip is the error.
   const Rect row = host.RectOf(RowKey(failed));
@@ -318,7 +321,8 @@ TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
   host.Advance(600);
   host.Frame();
   EXPECT_TRUE(host.Exists("toolkit-tooltip"));
-  EXPECT_EQ(tip, T("Failure_NotAnImage")) << "the sentence, not the tool's log";
+  EXPECT_EQ(tip, FailureSentence(FailureReason::DiskFull, "/photos", ModeCompress, *app->tr))
+      << "the sentence, not the tool's log";
 
   const std::vector<std::string> idle = {
       T("Context_ShowInFileManager"), T("Context_OpenFile"),  T("Context_CopyPath"),
@@ -332,6 +336,19 @@ TEST_F(WorkspaceTest, FailedRowExplainsItselfAndOffersRetryOnlyWhileIdle) {
   EXPECT_FALSE(contains(MenuLabels(ok), T("Context_RetryItem"))) << "only failed rows retry";
   host.KeyDown(Key::Escape);
   Frames();
+  RightClick(RowKey(cmyk));
+  EXPECT_FALSE(contains(MenuLabels(cmyk), T("Context_RetryItem"))) << "it would fail again";
+  host.KeyDown(Key::Escape);
+  Frames();
+  // The error's details say which file they are about, and a copy says it was done.
+  RightClick(RowKey(failed));
+  host.MoveTo(RowKey(failed) + "-menu-item-3");
+  host.Press();
+  host.Release();
+  host.Frame();
+  EXPECT_EQ(host.Clipboard(),
+            "/photos/bad.jpg\n" + StatusSentence(*failed, *app->tr) + "\n" + failed->ErrorMessage);
+  EXPECT_EQ(app->toastMsg, T("Toast_Copied"));
   app->isProcessing = true;
   RightClick(RowKey(failed));
   EXPECT_EQ(MenuLabels(failed), std::vector<std::string>(idle.begin(), idle.begin() + 4));
@@ -493,7 +510,8 @@ TEST_F(WorkspaceTest, CutTextsAndSkippedRowsCanBeReadWhole) {
   host.Frame();
   EXPECT_EQ(tip, name);
   EXPECT_EQ(hoverStatus(optimal), app->tr->Tf("Status_NotSmallerFmt", "1.2\u00a0kB"));
-  EXPECT_EQ(hoverStatus(damaged), T("Failure_Damaged"));
+  EXPECT_EQ(hoverStatus(damaged), FailureSentence(FailureReason::Damaged, damaged->DirectoryPath,
+                                                  ModeCompress, *app->tr));
 
   app->mode = ModeRestore;
   TaskRef native = Add("/photos/native.jxl", 1000, StatusSkipped);
@@ -538,6 +556,34 @@ TEST_F(WorkspaceTest, RowActionsAreNamedAfterTheFileTheyActOn) {
                                       T("Context_CopyPath"), T("Context_RemoveItem")}));
 }
 
+// A double-click or Enter on a row opens it with the desktop's application, as the menu's Open
+// does: the result once there is one, else the photo.
+TEST_F(WorkspaceTest, DoubleClickOrEnterOpensTheRowsFile) {
+  const std::string source = tavrin::test::writeFile(photos / "a.jpg", "jpeg");
+  const std::string result = tavrin::test::writeFile(photos / "a.jxl", "jxl");
+  TaskRef done = Add(source, 4, StatusCompleted, 3);
+  done->OutputPath = result;
+  TaskRef waiting = Add(tavrin::test::writeFile(photos / "b.jpg", "jpeg"), 4);
+  Frames();
+  for (int click = 0; click < 2; ++click) {
+    host.MoveTo(RowKey(done));
+    host.Press();
+    host.Release();
+    host.Frame();
+  }
+  EXPECT_EQ(desktop.shownURIs, std::vector<std::string>{"file://" + result});
+  for (int i = 0; i < 30 && host.runtime().FocusedKey() != "task-list-compress"; ++i) {
+    host.KeyDown(Key::Tab);
+    host.Frame();
+  }
+  host.KeyDown(Key::Down);
+  host.Frame();
+  host.KeyDown(Key::Enter);
+  Frames();
+  EXPECT_EQ(desktop.shownURIs,
+            (std::vector<std::string>{"file://" + result, "file://" + waiting->FilePath}));
+}
+
 // Asked to go, an original that stayed is marked on its row, which says why on hover, in the
 // language of the moment, and offers the step's own words to copy.
 TEST_F(WorkspaceTest, ARowWhoseOriginalStayedSaysWhy) {
@@ -575,7 +621,8 @@ TEST_F(WorkspaceTest, ARowWhoseOriginalStayedSaysWhy) {
   host.Press();
   host.Release();
   host.Frame();
-  EXPECT_EQ(host.Clipboard(), "no desktop trash is available");
+  EXPECT_EQ(host.Clipboard(),
+            kept->FilePath + "\n" + T("Kept_NoTrash") + "\nno desktop trash is available");
   host.KeyDown(Key::Escape);
   Frames();
   RightClick(RowKey(gone));
@@ -756,6 +803,44 @@ TEST_F(WorkspaceTest, RetryPillResetsTheFailedAndStartsABatch) {
   EXPECT_FALSE(host.Exists("island-retry-btn"));
   FinishBatch();
   for (const TaskRef& task : app->currentTasks()) EXPECT_EQ(task->Status, StatusCompleted);
+}
+
+// Nothing of the island lies over anything else of it at any allowed width, down to the
+// window's minimum, and the retry pill keeps its words: the delete hint gives up its words first,
+// keeping them for its tooltip and screen readers.
+TEST_F(WorkspaceTest, IslandPartsNeverOverlapDownToTheMinimumWidth) {
+  app->settings.DeleteBehavior = DeleteImmediately;
+  for (int i = 0; i < 3; ++i)
+    Add("/photos/done-" + std::to_string(i) + ".jpg", 2'400'000, StatusCompleted, 1'900'000);
+  Add("/photos/failed.jpg", 900'000, StatusFailed);
+  auto disjoint = [](const Rect& a, const Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  for (const char* language : {"en-US", "zh-CN"}) {
+    app->tr->SetLanguage(language);
+    for (float width : {1280.0f, 800.0f, 720.0f}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+      host.Resize(width, 548);
+      Frames();
+      const Rect island = host.RectOf("island"), capsule = host.RectOf("island-capsule"),
+                 hint = host.RectOf("island-delete-hint"),
+                 action = host.RectOf("island-action-host"),
+                 retry = host.RectOf("island-retry-btn");
+      EXPECT_TRUE(disjoint(capsule, hint));
+      EXPECT_TRUE(disjoint(capsule, action));
+      EXPECT_TRUE(disjoint(hint, action));
+      EXPECT_LE(retry.x + retry.w, capsule.x + capsule.w) << "inside the capsule";
+      EXPECT_GE(capsule.x, island.x);
+      EXPECT_LE(action.x + action.w, island.x + island.w + 0.5f);
+      EXPECT_EQ(host.TextOf("island-retry-text"), app->tr->Tf("Island_RetryFailedFmt", 1));
+      EXPECT_EQ(host.LabelOf("island-delete-hint"), T("Island_DeletePermanentlyHint"));
+    }
+  }
+  app->tr->SetLanguage("en-US");
+  host.Advance(1000);
+  Frames(3);
+  EXPECT_TRUE(MatchesGolden(host, "island-minimum-light"));
+  host.Resize(kWidth, kHeight);
 }
 
 // A list in mixed states against a stored picture of it, one per theme. Set
