@@ -80,6 +80,8 @@ struct App {
   std::shared_ptr<const UpdateInfo> availableUpdate;
   bool showDeleteConfirmModal = false;
   bool showQuitConfirmModal = false;  // closing while a batch runs asks first
+  bool showAbout = false;
+  bool showShortcuts = false;
   bool addMenuOpen = false;
   bool langMenuOpen = false;
   bool deleteMenuOpen = false;

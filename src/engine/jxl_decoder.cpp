@@ -16,4 +16,10 @@ JxlDecoderPtr startJxlDecoder(std::string_view fileBytes, int events, bool compl
   return dec;
 }
 
+std::string LibjxlVersion() {
+  const std::uint32_t v = JxlDecoderVersion();
+  return std::to_string(v / 1000000) + "." + std::to_string(v / 1000 % 1000) + "." +
+         std::to_string(v % 1000);
+}
+
 }  // namespace tavrin

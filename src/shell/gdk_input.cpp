@@ -26,6 +26,7 @@ Key KeyFromKeyval(unsigned keyval) {
     case GDK_KEY_equal:
       return Key::Equal;
     case GDK_KEY_slash:
+    case GDK_KEY_question:  // Ctrl+? comes as Shift and the question mark
       return Key::Slash;
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:

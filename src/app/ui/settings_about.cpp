@@ -83,6 +83,26 @@ void updateButton(App& app, Ui& ui, const SurfacePalette& p) {
   if (button.clicked() && !app.checkingUpdates) checkUpdatesAsync(app);
 }
 
+// The About window and the shortcuts, for whoever looks for them among the settings.
+void helpButtons(App& app, Ui& ui, const SurfacePalette& p) {
+  Row(ui, {.width = Fill, .gap = 8, .align = Center}, [&] {
+    El about = secondaryActionButton(ui, "settings-about-btn", p);
+    about.style().padding = {6, 12};
+    about.Add([&] {
+      buttonContent(ui, Icons().iconPhoto, "settings-about-text", app.tr->T("About_Button"),
+                    p.Text);
+    });
+    if (about.clicked()) app.showAbout = true;
+    El keys = secondaryActionButton(ui, "settings-shortcuts-btn", p);
+    keys.style().padding = {6, 12};
+    keys.Add([&] {
+      buttonContent(ui, Icons().iconExpand, "settings-shortcuts-text",
+                    app.tr->T("Shortcuts_Button"), p.Text);
+    });
+    if (keys.clicked()) app.showShortcuts = true;
+  });
+}
+
 }  // namespace
 
 El buildAboutSettingsGroup(App& app, Ui& ui, const SurfacePalette& p) {
@@ -99,6 +119,7 @@ El buildAboutSettingsGroup(App& app, Ui& ui, const SurfacePalette& p) {
         updateButton(app, ui, p);
       });
     });
+    helpButtons(app, ui, p);
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/ui/command_bar.h"
 #include "app/ui/dialog.h"
+#include "app/ui/help_dialogs.h"
 #include "app/ui/settings_view.h"
 #include "app/ui/stats_view.h"
 #include "app/ui/title_bar.h"
@@ -79,6 +80,8 @@ void View(App& app, Ui& ui) {
          });
   buildDeleteConfirmModal(app, ui, p);
   buildQuitConfirmModal(app, ui, p);
+  buildAboutDialog(app, ui, p);
+  buildShortcutsDialog(app, ui, p);
 }
 
 void renderSubViewLayer(App& app, Ui& ui, ViewPage page, std::string_view name,
@@ -111,9 +114,14 @@ void renderSubViewLayer(App& app, Ui& ui, ViewPage page, std::string_view name,
 }
 
 void handleShortcuts(App& app, Ui& ui) {
-  if (app.showDeleteConfirmModal || app.showQuitConfirmModal) return;
+  if (app.showDeleteConfirmModal || app.showQuitConfirmModal || app.showAbout || app.showShortcuts)
+    return;
   if (ui.Shortcut(Ctrl, Key::Q)) {
     app.RequestQuit();
+  } else if (ui.Shortcut(NoMods, Key::F1) || ui.Shortcut(Ctrl | Shift, Key::Slash) ||
+             ui.Shortcut(Ctrl, Key::Slash)) {
+    app.closeMenus();
+    app.showShortcuts = true;
   } else if (ui.Shortcut(Ctrl, Key::I)) {
     app.toggleView(ViewStats);
   } else if (ui.Shortcut(Ctrl, Key::Comma)) {

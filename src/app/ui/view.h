@@ -21,7 +21,7 @@ void View(App& app, ui::Ui& ui);
 // pointer only while it is the current page.
 void renderSubViewLayer(App& app, ui::Ui& ui, ViewPage page, std::string_view name,
                         const PageBuilder& builder, const SurfacePalette& p);
-// The window's keyboard shortcuts; none while the confirmation is open.
+// The window's keyboard shortcuts; none while a dialog is open.
 void handleShortcuts(App& app, ui::Ui& ui);
 // Files dropped on the window in this frame join the lists, with a mode suggestion.
 void handleRootFileDrop(App& app, ui::Ui& ui);

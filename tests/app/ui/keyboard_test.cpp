@@ -49,7 +49,8 @@ TEST_F(KeyboardTest, TabOrderOfEachPageFollowsTheReadingOrder) {
       {ViewSettings,
        {"tb-back-btn", "cmd-stats-btn", "cmd-settings-btn", "settings-lang-combo",
         "settings-delete-combo", "settings-concurrency-slider", "settings-effort-slider",
-        "settings-website-btn", "settings-check-btn"}},
+        "settings-website-btn", "settings-check-btn", "settings-about-btn",
+        "settings-shortcuts-btn"}},
       {ViewStats, {"tb-back-btn", "cmd-stats-btn", "cmd-settings-btn"}},
   };
   for (const auto& page : pages) {

@@ -58,7 +58,22 @@ TEST_F(ScreenReaderTest, EveryPageOffersItsControlsByRoleAndName) {
                     {Role::ComboBox, "Settings_LanguageLabel"},
                     {Role::ComboBox, "Settings_DeleteStrategyTitle"},
                     {Role::Slider, "Settings_ConcurrencyTitle"},
-                    {Role::Slider, "Settings_EffortTitle"}})},
+                    {Role::Slider, "Settings_EffortTitle"},
+                    {Role::PushButton, "About_Button"},
+                    {Role::PushButton, "Shortcuts_Button"}})},
+      {"about window",
+       ViewSettings,
+       [](App& a) { a.showAbout = true; },
+       {{Role::Dialog, "About_Title"},
+        {Role::PushButton, "About_CopyDebugInfo"},
+        {Role::PushButton, "Common_Close"}}},
+      {"shortcuts window",
+       ViewWorkspace,
+       [](App& a) { a.showShortcuts = true; },
+       {{Role::Dialog, "Shortcuts_Title"},
+        {Role::List, "Shortcuts_Window"},
+        {Role::List, "Shortcuts_Lists"},
+        {Role::PushButton, "Common_Close"}}},
       {"statistics", ViewStats, [](App&) {},
        with(pages, {{Role::Heading, "Stats_Title"}, {Role::Label, "Stats_HeroLabel"}})},
       {"add menu", ViewWorkspace, [](App& a) { a.addMenuOpen = true; },
@@ -77,7 +92,7 @@ TEST_F(ScreenReaderTest, EveryPageOffersItsControlsByRoleAndName) {
   };
   for (const PageCase& c : cases) {
     SCOPED_TRACE(c.page);
-    app->showDeleteConfirmModal = false;
+    app->showDeleteConfirmModal = app->showAbout = app->showShortcuts = false;
     app->setMode(ModeCompress);  // back on the workspace, menus closed
     if (c.view != ViewWorkspace) app->toggleView(c.view);
     AddTasks(app->mode, 1);
@@ -90,6 +105,12 @@ TEST_F(ScreenReaderTest, EveryPageOffersItsControlsByRoleAndName) {
       EXPECT_NE(Find(want.role, T(want.nameKey)), nullptr) << ui::RoleName(want.role);
     }
   }
+  // Each shortcut is read with its keys.
+  app->showDeleteConfirmModal = false;
+  app->showShortcuts = true;
+  Show();
+  EXPECT_NE(Find(Role::ListItem, T("Shortcut_Undo") + ", Ctrl+Z"), nullptr);
+  EXPECT_NE(Find(Role::ListItem, T("Shortcut_Clear") + ", Ctrl+K"), nullptr);
 }
 
 TEST_F(ScreenReaderTest, StatesFollowTheWindow) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_fixture.h"
+#include "model/settings.h"
 
 namespace tavrin::app::test {
 namespace {
@@ -170,6 +171,46 @@ TEST_F(ShortcutTest, NothingActsWhileTheConfirmationIsOpen) {
   EXPECT_EQ(app->currentView, ViewSettings);
   Press(Key::Escape);
   EXPECT_EQ(app->currentView, ViewWorkspace);
+}
+
+// F1 and Ctrl+? show the shortcuts, whose Close has the focus; Escape or Close ends them. The
+// About window opens from the settings page by the keyboard, and copies its debug info.
+TEST_F(ShortcutTest, HelpAndAboutOpenFromTheKeyboard) {
+  Frame();
+  const std::pair<Key, unsigned> chords[] = {{Key::F1, NoMods}, {Key::Slash, Ctrl | Shift}};
+  for (const auto& [key, mods] : chords) {
+    Press(key, mods);
+    Settle();
+    ASSERT_TRUE(app->showShortcuts) << int(key);
+    EXPECT_EQ(host.runtime().FocusedKey(), "shortcuts-dialog-close");
+    Press(Key::I, Ctrl);
+    EXPECT_EQ(app->currentView, ViewWorkspace) << "nothing else acts while it is open";
+    Press(key == Key::F1 ? Key::Escape : Key::Enter);
+    EXPECT_FALSE(app->showShortcuts);
+    Settle();
+  }
+  Press(Key::Comma, Ctrl);
+  ASSERT_EQ(app->currentView, ViewSettings);
+  Settle();
+  for (int i = 0; i < 30 && host.runtime().FocusedKey() != "settings-about-btn"; ++i)
+    Press(Key::Tab);
+  ASSERT_EQ(host.runtime().FocusedKey(), "settings-about-btn");
+  Press(Key::Enter);
+  Settle();
+  ASSERT_TRUE(app->showAbout);
+  EXPECT_EQ(host.runtime().FocusedKey(), "about-dialog-close");
+  EXPECT_EQ(host.TextOf("about-settings"), app->tr->Tf("About_SettingsFmt", SettingsDir()));
+  Press(Key::Tab, Shift);
+  EXPECT_EQ(host.runtime().FocusedKey(), "about-dialog-copy");
+  Press(Key::Enter);
+  EXPECT_NE(host.Clipboard().find("Tavrin 0.0.5\nlibjxl 0."), std::string::npos)
+      << host.Clipboard();
+  EXPECT_NE(host.Clipboard().find("Settings: " + SettingsFilePath()), std::string::npos);
+  EXPECT_EQ(app->toastMsg, T("Toast_Copied"));
+  Press(Key::Escape);
+  Settle();
+  EXPECT_FALSE(app->showAbout);
+  EXPECT_EQ(host.runtime().FocusedKey(), "settings-about-btn") << "back where it was";
 }
 
 TEST_F(ShortcutTest, CtrlQQuits) {
