@@ -7,6 +7,7 @@
 #include "engine/jxl_decoder.h"
 #include "model/stats.h"
 #include "services/updater.h"
+#include "shell/log_file.h"
 
 namespace tavrin::app {
 
@@ -46,7 +47,8 @@ std::string DebugInfo(const App& app) {
          "Workers: " + std::to_string(s.Concurrency) + ", effort " + std::to_string(s.Effort) +
          ", originals: " + sourceHandling(s.DeleteBehavior) + "\n" +  //
          "Settings: " + SettingsFilePath() + "\n" +                   //
-         "Statistics: " + StatsFilePath() + "\n";
+         "Statistics: " + StatsFilePath() + "\n" +                    //
+         "Log: " + shell::LogFilePath() + "\n";
 }
 
 }  // namespace tavrin::app

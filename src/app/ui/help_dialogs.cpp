@@ -9,6 +9,7 @@
 #include "app/ui/icons.h"
 #include "model/settings.h"
 #include "services/updater.h"
+#include "shell/log_file.h"
 
 namespace tavrin::app {
 
@@ -50,7 +51,7 @@ void aboutBody(const App& app, Ui& ui, const SurfacePalette& p) {
            tr.Tf("About_LicenceFmt", kLicence) + " \u00b7 " + tr.T("About_Copyright"), p.TextMuted);
   bodyLine(ui, "about-credits", tr.Tf("About_CreditsFmt", kCredits), p.TextMuted);
   bodyLine(ui, "about-settings", tr.Tf("About_SettingsFmt", SettingsDir()), p.TextMuted);
-  bodyLine(ui, "about-logs", tr.T("About_Logs"), p.TextMuted);
+  bodyLine(ui, "about-logs", tr.Tf("About_LogFmt", shell::LogFilePath()), p.TextMuted);
 }
 
 struct Shortcut {
