@@ -242,7 +242,7 @@ TEST_F(Cli, ASourceThatCannotBeDeletedIsKeptAndTheLineSaysWhy) {
     GTEST_SKIP() << "this file system cannot make a file immutable";
   }
   const CliRun r = run({"compress", "--source", "delete", dir.path()});
-  std::system(("chattr -i '" + source + "'").c_str());
+  EXPECT_EQ(std::system(("chattr -i '" + source + "'").c_str()), 0);
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("source kept: delete " + source + ": Operation not permitted"),
             std::string::npos)
