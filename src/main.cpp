@@ -76,8 +76,7 @@ struct Program {
     if (!launch.args.empty()) window->Host().RehearseWithFirstFrame();
     desktop = std::make_unique<app::GtkDesktop>(*window, shell);
     app->SetWindow(desktop.get());
-    app::AttachLiveWindowStatePersistence(window.get(), kStateKey,
-                                          [this] { app->ReportSaveFailure(); });
+    app::AttachLiveWindowStatePersistence(window.get(), kStateKey);
     window->OnClosed([this] { shell.Release(); });
     window->OnCloseRequest([this] { return app->MayClose(); });
     shell.Hold();

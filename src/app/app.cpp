@@ -29,10 +29,7 @@ ui::Bitmap decodeLogo(std::span<const std::uint8_t> logo) {
 
 App::App()
     : queue_(std::make_shared<DispatchQueue>()),
-      statsWriter_(
-          std::make_unique<StatsWriter>(SaveStats, [this](const Error&) { ReportSaveFailure(); })),
-      settingsWriter_(std::make_unique<LatestWriter<AppSettings>>(
-          SaveSettings, [this](const Error&) { ReportSaveFailure(); })),
+      statsWriter_(std::make_unique<StatsWriter>()),
       timers_(std::make_unique<OneShotTimers>()) {}
 
 App::~App() {

@@ -41,8 +41,7 @@ using TaskList = std::vector<TaskRef>;
 using ToastClock = std::chrono::steady_clock;
 
 class DispatchQueue;
-template <typename T>
-class LatestWriter;
+class StatsWriter;
 class OneShotTimers;
 
 struct App {
@@ -183,18 +182,6 @@ struct App {
   // Waits until the statistics recorded so far are on disk.
   void FlushStats();
 
-  // --- Saving (saving.cpp) ---
-
-  // Hands the settings to their writer, off the interface thread: quick changes (a slider
-  // dragged) cost a few writes, the last holding the newest settings. A failed write keeps
-  // them in effect for this run.
-  void PersistSettings();
-  // Waits until the settings handed over so far are written (or failed).
-  void FlushSettings();
-  // A settings, statistics or window-state file could not be written: one failure toast per
-  // run says so. Any thread.
-  void ReportSaveFailure();
-
   // --- Checks of results (result_checks.cpp) ---
 
   // Checks the given rows' files as one batch, writing and removing nothing; each row then shows
@@ -232,9 +219,7 @@ struct App {
   std::stop_token beginBatch(int total);
 
   std::shared_ptr<DispatchQueue> queue_;
-  std::unique_ptr<LatestWriter<StatsData>> statsWriter_;
-  std::unique_ptr<LatestWriter<AppSettings>> settingsWriter_;
-  bool saveFailureTold_ = false;
+  std::unique_ptr<StatsWriter> statsWriter_;
   std::unique_ptr<OneShotTimers> timers_;
   std::thread batchThread_;
   std::shared_ptr<const TaskList> batchSnapshot_;

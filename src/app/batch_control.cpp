@@ -199,7 +199,6 @@ void App::Shutdown(std::chrono::milliseconds grace) {
   }
   queue_->Close();
   statsWriter_->Flush();
-  settingsWriter_->Flush();
 }
 
 }  // namespace tavrin::app

@@ -11,24 +11,21 @@ namespace {
 struct LiveSave {
   shell::MainWindow* window;
   std::string key;
-  std::function<void()> onFailure;
   bool closed = false;
   unsigned timer = 0;
 
   void save() {
     timer = 0;
     if (closed || window->Minimized()) return;
-    const Status saved = persistWindowState(WindowStateFilePath(), key, window->Maximized(),
-                                            window->FullScreen(), window->Bounds(), {});
-    if (!saved && onFailure) onFailure();
+    (void)persistWindowState(WindowStateFilePath(), key, window->Maximized(), window->FullScreen(),
+                             window->Bounds(), {});
   }
 };
 }  // namespace
 
-void AttachLiveWindowStatePersistence(shell::MainWindow* window, const std::string& key,
-                                      std::function<void()> onFailure) {
+void AttachLiveWindowStatePersistence(shell::MainWindow* window, const std::string& key) {
   if (!window || key.empty()) return;
-  auto live = std::make_shared<LiveSave>(LiveSave{window, key, std::move(onFailure)});
+  auto live = std::make_shared<LiveSave>(LiveSave{window, key});
   window->OnGeometryChanged([live] {
     if (live->closed) return;
     if (live->timer) g_source_remove(live->timer);

@@ -2,10 +2,9 @@
 // Saves where the window is while it is used, so that a crash or a power cut still reopens it
 // where it was: 400 ms after the last move, resize, maximise or restore, the window's state is
 // merged into window-state.json under `key`. Closing the window drops a pending save (the
-// window saves its final state itself). A save that fails is told to onFailure.
-//   AttachLiveWindowStatePersistence(&window, "main", [&] { app.ReportSaveFailure(); });
+// window saves its final state itself).
+//   AttachLiveWindowStatePersistence(&window, "main");
 
-#include <functional>
 #include <string>
 
 #include "shell/main_window.h"
@@ -14,7 +13,6 @@ namespace tavrin::app {
 
 inline constexpr unsigned kWindowStateSaveDelayMs = 400;
 
-void AttachLiveWindowStatePersistence(shell::MainWindow* window, const std::string& key,
-                                      std::function<void()> onFailure);
+void AttachLiveWindowStatePersistence(shell::MainWindow* window, const std::string& key);
 
 }  // namespace tavrin::app

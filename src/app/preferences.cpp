@@ -23,7 +23,7 @@ void refreshLanguageSideEffects(App& app) {
 void setLanguage(App& app, const std::string& code) {
   if (code == app.settings.Language) return;
   app.settings.Language = code;
-  app.PersistSettings();
+  (void)SaveSettings(app.settings);  // a failed save keeps the language for this run
   refreshLanguageSideEffects(app);
 }
 
@@ -34,7 +34,7 @@ void setDeleteBehavior(App& app, DeleteBehavior value) {
     return;
   }
   app.settings.DeleteBehavior = value;
-  app.PersistSettings();
+  (void)SaveSettings(app.settings);
 }
 
 }  // namespace tavrin::app

@@ -259,8 +259,6 @@ constexpr Message kBaseMessages[] = {
      "转换后的照片依然可以查看：图片查看器可以打开，文件管理器也会显示缩略图"},
     {"Toast_RetryFailedAgainFmt", "%s failed again: %s", "%s 再次失败：%s"},
     {"Toast_RetriesFailedAgainFmt", "Tried again: %d still failed", "已重试：仍有 %d 项失败"},
-    {"Toast_SaveFailedFmt", "Changes can't be saved in %s; they apply until Tavrin closes",
-     "无法在 %s 中保存更改；更改在 Tavrin 关闭前有效"},
     {"Toast_UpdateUpToDateFmt", "You're up to date (v%s)", "当前已是最新版本 (v%s)"},
     {"Toast_UpdateAvailableFmt", "New version v%s available — click to download",
      "发现新版本 v%s，点击按钮前往下载"},

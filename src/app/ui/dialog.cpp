@@ -179,7 +179,7 @@ void buildDeleteConfirmModal(App& app, Ui& ui, const SurfacePalette& p) {
                                              .Danger = true});
   if (answer.confirmed) {
     app.settings.DeleteBehavior = DeleteImmediately;
-    app.PersistSettings();
+    (void)SaveSettings(app.settings);  // a failed save keeps the choice for this run
   }
 }
 

@@ -19,6 +19,11 @@ namespace {
 
 using namespace ui;
 
+// A failed save is not reported: the new value stays in effect for this run.
+void saveSettings(const App& app) {
+  (void)SaveSettings(app.settings);
+}
+
 void groupTitle(Ui& ui, const std::string& text, const SurfacePalette& p) {
   headingText(ui, text, {.color = p.Text, .fontSize = 13, .weight = 600});
 }
@@ -225,7 +230,7 @@ void buildPerformanceSettingsGroup(App& app, Ui& ui, const SurfacePalette& p) {
                                                : tr.Tf("Settings_ThreadsFmt", concurrency),
                               p.Accent, p.AccentSoft, tr.T("Settings_ConcurrencyTitle")})) {
                    app.settings.Concurrency = *v;
-                   app.PersistSettings();
+                   saveSettings(app);
                  }
                });
 
@@ -236,7 +241,7 @@ void buildPerformanceSettingsGroup(App& app, Ui& ui, const SurfacePalette& p) {
                          ui, {"settings-effort-slider", 1, 9, effort, effortPillText(tr, effort),
                               p.Success, p.SuccessSoft, tr.T("Settings_EffortTitle")})) {
                    app.settings.Effort = *v;
-                   app.PersistSettings();
+                   saveSettings(app);
                  }
                });
   });
